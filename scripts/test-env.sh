@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs a command the way the tests need it: a private X display (Xvfb), a
+# private D-Bus session, XDG folders and a Wine prefix in a temporary folder,
+# so nothing of the user's desktop or home is touched.
+#   scripts/test-env.sh ctest --preset win64
+set -euo pipefail
+
+if [ -z "${VTL_TEST_ENV:-}" ]; then
+    root=$(mktemp -d -t vantrel-test.XXXXXX)
+    trap 'rm -rf "$root"' EXIT
+    mkdir -p "$root"/{home,config,cache,data,state,runtime}
+    chmod 700 "$root/runtime"
+    export VTL_TEST_ENV=$root
+    export HOME=$root/home
+    export XDG_CONFIG_HOME=$root/config XDG_CACHE_HOME=$root/cache
+    export XDG_DATA_HOME=$root/data XDG_STATE_HOME=$root/state XDG_RUNTIME_DIR=$root/runtime
+    export WINEPREFIX=$root/wine WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    export NO_AT_BRIDGE=1
+    status=0
+    xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@" || status=$?
+    exit $status
+fi
+
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+export VTL_WINE64=$wine64
+if [ -x "$wine64" ]; then
+    if [ ! -d "$WINEPREFIX" ]; then
+        "$wine64" wineboot --init >/dev/null 2>&1 </dev/null || echo "test-env: wineboot failed" >&2
+        "$wineserver" -w 2>/dev/null || true
+    fi
+    # One persistent server with Wine's services already running: otherwise
+    # every test pays their start-up, and services started by a test inherit
+    # the test runner's output pipes and keep it waiting.
+    "$wineserver" -p
+    "$wine64" cmd /c exit >/dev/null 2>&1 </dev/null || true
+    trap '"$wineserver" -k 2>/dev/null || true' EXIT
+fi
+"$@"
