@@ -1,5 +1,3 @@
-target_sources(vtl_platform PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/WideText.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TextEncoding.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MimeRegistry.cpp)
+file(GLOB vtl_platform_win32_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+target_sources(vtl_platform PRIVATE ${vtl_platform_win32_sources})
 target_link_libraries(vtl_platform PUBLIC advapi32)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Vantrel::Platform {
+
+// A shared library loaded at run time (LoadLibraryW / dlopen), released when
+// the object goes.
+class DynamicLibrary {
+public:
+    // Loads the library at `path` (UTF-8). Empty when it cannot be loaded;
+    // `LastError()` then says why.
+    static DynamicLibrary Load(const std::string& path);
+
+    DynamicLibrary();
+    DynamicLibrary(DynamicLibrary&&) noexcept;
+    DynamicLibrary& operator=(DynamicLibrary&&) noexcept;
+    ~DynamicLibrary();
+
+    explicit operator bool() const;
+
+    // The address of an exported symbol, or nullptr.
+    void* Symbol(const char* name) const;
+
+    template <typename Function>
+    Function* FunctionNamed(const char* name) const {
+        return reinterpret_cast<Function*>(Symbol(name));
+    }
+
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+    std::string lastError_;
+};
+
+} // namespace Vantrel::Platform

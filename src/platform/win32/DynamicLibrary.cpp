@@ -1,0 +1,41 @@
+#include "platform/DynamicLibrary.hpp"
+
+#include "platform/UniqueHandle.hpp"
+#include "platform/win32/WideText.hpp"
+
+#include <windows.h>
+
+namespace Vantrel::Platform {
+
+namespace {
+void ReleaseModule(HMODULE module) { FreeLibrary(module); }
+} // namespace
+
+struct DynamicLibrary::Handle {
+    UniqueHandle<HMODULE, ReleaseModule> library;
+};
+
+DynamicLibrary DynamicLibrary::Load(const std::string& path) {
+    DynamicLibrary result;
+    HMODULE library = LoadLibraryW(Win32::Widen(path).c_str());
+    if (library == nullptr) {
+        result.lastError_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        return result;
+    }
+    result.handle_ = std::make_unique<Handle>();
+    result.handle_->library.reset(library);
+    return result;
+}
+
+DynamicLibrary::DynamicLibrary() = default;
+DynamicLibrary::DynamicLibrary(DynamicLibrary&&) noexcept = default;
+DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&&) noexcept = default;
+DynamicLibrary::~DynamicLibrary() = default;
+
+DynamicLibrary::operator bool() const { return handle_ != nullptr; }
+
+void* DynamicLibrary::Symbol(const char* name) const {
+    return handle_ ? reinterpret_cast<void*>(GetProcAddress(handle_->library.get(), name)) : nullptr;
+}
+
+} // namespace Vantrel::Platform
