@@ -1,0 +1,73 @@
+#include "shared/Paths.hpp"
+
+namespace Vantrel::Shared::Paths {
+
+namespace {
+
+// Where the file name begins: after the last folder (or drive) delimiter.
+std::size_t FileNameStart(std::string_view path, PathStyle style) {
+    const std::size_t delimiter =
+        style == PathStyle::Windows ? path.find_last_of("\\:") : path.find_last_of('/');
+    return delimiter == std::string_view::npos ? 0 : delimiter + 1;
+}
+
+} // namespace
+
+char PathDelimiter(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
+
+std::string ExtractFilePath(std::string_view path, PathStyle style) {
+    return std::string(path.substr(0, FileNameStart(path, style)));
+}
+
+std::string ExtractFileDir(std::string_view path, PathStyle style) {
+    const auto isDelimiter = [style](char c) {
+        return style == PathStyle::Windows ? c == '\\' || c == ':' : c == '/';
+    };
+    std::size_t end = FileNameStart(path, style);
+    // A root ("/", "C:\") keeps its delimiter.
+    if (end > 1 && path[end - 1] == PathDelimiter(style) && !isDelimiter(path[end - 2])) {
+        --end;
+    }
+    return std::string(path.substr(0, end));
+}
+
+std::string ExtractFileName(std::string_view path, PathStyle style) {
+    return std::string(path.substr(FileNameStart(path, style)));
+}
+
+std::string ExtractFileExt(std::string_view path, PathStyle style) {
+    const std::size_t nameStart = FileNameStart(path, style);
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || dot < nameStart) {
+        return {};
+    }
+    return std::string(path.substr(dot));
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view extension, PathStyle style) {
+    const std::size_t nameStart = FileNameStart(path, style);
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || dot < nameStart) {
+        dot = path.size();
+    }
+    return std::string(path.substr(0, dot)) + std::string(extension);
+}
+
+std::string IncludeTrailingPathDelimiter(std::string_view path, PathStyle style) {
+    std::string result(path);
+    if (result.empty() || result.back() != PathDelimiter(style)) {
+        result.push_back(PathDelimiter(style));
+    }
+    return result;
+}
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace Vantrel::Shared::Paths

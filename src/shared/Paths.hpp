@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Target.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// File-name rules of the target: backslash and drive letters on Windows,
+// "/" on Linux. Every helper takes the style so both rule sets can be
+// exercised on any host; callers use the native default.
+namespace Vantrel::Shared::Paths {
+
+enum class PathStyle { Windows, Posix };
+
+inline constexpr PathStyle NativePathStyle =
+    Platform::IsWindows ? PathStyle::Windows : PathStyle::Posix;
+
+char PathDelimiter(PathStyle style = NativePathStyle);
+
+// The folder part with its trailing delimiter ("" when there is none).
+std::string ExtractFilePath(std::string_view path, PathStyle style = NativePathStyle);
+// The folder part without its trailing delimiter.
+std::string ExtractFileDir(std::string_view path, PathStyle style = NativePathStyle);
+std::string ExtractFileName(std::string_view path, PathStyle style = NativePathStyle);
+// The file name's extension with its dot, or "" when the name has none.
+std::string ExtractFileExt(std::string_view path, PathStyle style = NativePathStyle);
+std::string ChangeFileExt(std::string_view path, std::string_view extension,
+                          PathStyle style = NativePathStyle);
+std::string IncludeTrailingPathDelimiter(std::string_view path, PathStyle style = NativePathStyle);
+
+// A filesystem path from UTF-8 text (std::filesystem would read a narrow
+// string in the ANSI code page on Windows).
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+} // namespace Vantrel::Shared::Paths
