@@ -12,6 +12,8 @@ packages=(
     wine wine64
     # tests: a display, a session bus, input, archives made by other tools
     xvfb xauth dbus dbus-x11 xdotool zip unzip
+    # page-side script tests
+    nodejs
 )
 
 sudo=""

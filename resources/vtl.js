@@ -1,0 +1,144 @@
+// window.vtl: the page's side of the native bridge. Each call posts
+// {id, uuid, data} to the runtime and returns a promise that the answer
+// carrying the same uuid settles.
+(function () {
+  'use strict';
+
+  function makeUuid() {
+    return 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, function (c) {
+      var r = Math.floor(Math.random() * 16);
+      return (c === 'x' ? r : (r & 3) | 8).toString(16);
+    });
+  }
+
+  function call(funcID, args) {
+    var uuid = makeUuid();
+    return new Promise(function (resolve, reject) {
+      var webview = window.chrome.webview;
+      function listener(message) {
+        if (!message.data || message.data.uuid !== uuid) {
+          return;
+        }
+        webview.removeEventListener('message', listener);
+        if (message.data.success) {
+          resolve(message.data.result);
+        } else {
+          reject(message.data.result);
+        }
+      }
+      webview.addEventListener('message', listener);
+      webview.postMessage({ id: funcID, uuid: uuid, data: args });
+    });
+  }
+
+  // Functions that take an argument object pass it on unchanged; the others
+  // send an empty one.
+  function withArgs(id) {
+    return function (args) {
+      return window.vtl.call(id, args);
+    };
+  }
+  function withoutArgs(id) {
+    return function () {
+      return window.vtl.call(id, {});
+    };
+  }
+
+  window.vtl = {
+    call: call,
+    hello: function () {
+      return this.call(10001, {});
+    },
+    isRuntime: function () {
+      return this.call(10002, {});
+    },
+    dialogs: {
+      openFile: withArgs(20001),
+      saveFile: withArgs(20002),
+      selFolder: withArgs(20003)
+    },
+    files: {
+      fileExists: withArgs(30001),
+      deleteFile: withArgs(30002),
+      writeTextFile: withArgs(30003),
+      extractFile: withArgs(30004)
+    },
+    folders: {
+      dirExists: withArgs(40001),
+      deleteDir: withArgs(40002),
+      getTempDir: withoutArgs(40003),
+      getUserDocumentsDir: withoutArgs(40004),
+      getUserDesktopDir: withoutArgs(40005),
+      getAppExecutableDir: withoutArgs(40006),
+      getAppDataDir: withoutArgs(40007)
+    },
+    app: {
+      close: withoutArgs(50001),
+      inFullscreen: withoutArgs(50002),
+      enterFullscreen: withoutArgs(50003),
+      exitFullscreen: withoutArgs(50004),
+      getArgs: withoutArgs(50005)
+    },
+    window: {
+      getStyle: withoutArgs(60001),
+      setStyle: withArgs(60002),
+      getState: withoutArgs(60003),
+      setState: withArgs(60004),
+      getTitle: withoutArgs(60005),
+      setTitle: withArgs(60006),
+      getZoom: withoutArgs(60007),
+      setZoom: withArgs(60008),
+      getSize: withoutArgs(60009),
+      setSize: withArgs(60010)
+    },
+    shell: {
+      execute: withArgs(70001),
+      explore: withArgs(70002),
+      command: withArgs(70003),
+      windows: withoutArgs(70004)
+    },
+    themes: {
+      getTheme: withoutArgs(80001),
+      getThemes: withoutArgs(80002),
+      setTheme: withArgs(80003)
+    },
+    base64: {
+      decodeToFile: withArgs(90001)
+    },
+    system: {
+      logoff: withoutArgs(11001),
+      reboot: withoutArgs(11002),
+      shutdown: withoutArgs(11003),
+      notification: withArgs(11004)
+    },
+    mainMenu: {
+      setItems: withArgs(12001),
+      updateItem: withArgs(12002)
+    },
+    registry: {
+      writeValue: withArgs(13001),
+      readValue: withArgs(13002),
+      valueExist: withArgs(13003),
+      deleteValue: withArgs(13004),
+      keyExist: withArgs(13005),
+      deleteKey: withArgs(13006)
+    },
+    trayMenu: {
+      showIcon: withoutArgs(14001),
+      hideIcon: withoutArgs(14002),
+      setItems: withArgs(14003),
+      updateItem: withArgs(14004)
+    },
+    // The runtime looks these up each time it fires, so a page replaces one
+    // by assigning to it.
+    events: {
+      onCloseQuery: function () {
+        window.vtl.app.close();
+      },
+      onMainMenuItemClick: function (itemId) {},
+      onTrayMenuItemClick: function (itemId) {},
+      onTrayIconClick: function () {},
+      onNotificationClick: function (notifName) {}
+    }
+  };
+})();

@@ -1,0 +1,12 @@
+#include "bridge/BrowserExternalModule.hpp"
+
+namespace Vantrel::Bridge {
+
+// Never answered: the window closes instead.
+void TBrowserExternalModule::AppClose() {
+    if (OnAppCloseRequest) {
+        OnAppCloseRequest();
+    }
+}
+
+} // namespace Vantrel::Bridge

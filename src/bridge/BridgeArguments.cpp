@@ -1,0 +1,87 @@
+#include "bridge/BridgeArguments.hpp"
+
+#include "shared/Unicode.hpp"
+
+#include <charconv>
+
+namespace Vantrel::Bridge {
+
+namespace {
+
+const nlohmann::json* FindMember(const nlohmann::json& data, std::string_view name) {
+    if (!data.is_object()) {
+        return nullptr;
+    }
+    const auto found = data.find(std::string(name));
+    return found == data.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+std::string JsonScalarText(const nlohmann::json& value, std::string_view name) {
+    if (value.is_null()) {
+        return {};
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_number() || value.is_boolean()) {
+        return value.dump();
+    }
+    throw EArgumentError("Argument '" + std::string(name) + "' must be text, not " +
+                         (value.is_array() ? "an array" : "an object"));
+}
+
+std::string GetArgString(const nlohmann::json& data, std::string_view name,
+                         std::string_view defaultValue) {
+    const nlohmann::json* member = FindMember(data, name);
+    if (member == nullptr || member->is_null()) {
+        return std::string(defaultValue);
+    }
+    return JsonScalarText(*member, name);
+}
+
+bool GetArgBoolean(const nlohmann::json& data, std::string_view name, bool defaultValue) {
+    const nlohmann::json* member = FindMember(data, name);
+    if (member == nullptr || member->is_null()) {
+        return defaultValue;
+    }
+    if (member->is_boolean()) {
+        return member->get<bool>();
+    }
+    if (member->is_number()) {
+        return member->get<double>() != 0.0;
+    }
+    if (member->is_string()) {
+        const std::string text = member->get<std::string>();
+        if (Shared::Unicode::AsciiEqualIgnoringCase(text, "true")) {
+            return true;
+        }
+        if (Shared::Unicode::AsciiEqualIgnoringCase(text, "false")) {
+            return false;
+        }
+        double number = 0.0;
+        const char* end = text.data() + text.size();
+        if (const auto [stop, error] = std::from_chars(text.data(), end, number);
+            error == std::errc() && stop == end && !text.empty()) {
+            return number != 0.0;
+        }
+    }
+    throw EArgumentError("Argument '" + std::string(name) + "' is not a boolean");
+}
+
+bool TryGetArgString(const nlohmann::json& data, std::string_view name, std::string& value) {
+    value.clear();
+    const nlohmann::json* member = FindMember(data, name);
+    if (member == nullptr) {
+        return false;
+    }
+    try {
+        value = JsonScalarText(*member, name);
+        return true;
+    } catch (const EArgumentError&) {
+        return false;
+    }
+}
+
+} // namespace Vantrel::Bridge

@@ -1,0 +1,149 @@
+// The page-side object under node, against a fake window.chrome.webview that
+// serializes posted objects as the browser does and delivers answers.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import vm from 'node:vm';
+
+const source = readFileSync(new URL('../../resources/vtl.js', import.meta.url), 'utf8');
+
+function loadPage() {
+  const listeners = new Set();
+  const posted = [];
+  const webview = {
+    addEventListener(type, listener) {
+      if (type === 'message') listeners.add(listener);
+    },
+    removeEventListener(type, listener) {
+      if (type === 'message') listeners.delete(listener);
+    },
+    postMessage(message) {
+      posted.push(JSON.parse(JSON.stringify(message)));
+    },
+  };
+  const context = vm.createContext({ chrome: { webview } });
+  context.window = context;
+  vm.runInContext(source, context);
+  const answer = (uuid, success, result) => {
+    for (const listener of [...listeners]) listener({ data: { uuid, success, result } });
+  };
+  return { vtl: context.vtl, posted, listeners, answer };
+}
+
+const settled = (promise) =>
+  Promise.race([
+    promise.then((value) => ({ resolved: value }), (reason) => ({ rejected: reason })),
+    new Promise((resolve) => setImmediate(() => resolve('pending'))),
+  ]);
+
+test('members in order', () => {
+  const { vtl } = loadPage();
+  assert.deepEqual(Object.keys(vtl), [
+    'call', 'hello', 'isRuntime', 'dialogs', 'files', 'folders', 'app', 'window', 'shell',
+    'themes', 'base64', 'system', 'mainMenu', 'registry', 'trayMenu', 'events',
+  ]);
+});
+
+test('uuids have the random-UUID layout and differ', () => {
+  const { vtl, posted } = loadPage();
+  for (let i = 0; i < 200; i++) vtl.isRuntime();
+  const uuids = posted.map((m) => m.uuid);
+  for (const uuid of uuids) {
+    assert.match(uuid, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+  }
+  assert.equal(new Set(uuids).size, uuids.length);
+});
+
+test('a call posts id, uuid and data in that order; no argument object sends no data', () => {
+  const { vtl, posted } = loadPage();
+  vtl.files.fileExists({ filePath: 'data/a.txt' });
+  vtl.files.fileExists();
+  vtl.hello();
+  assert.deepEqual(Object.keys(posted[0]), ['id', 'uuid', 'data']);
+  assert.deepEqual(posted[0].data, { filePath: 'data/a.txt' });
+  assert.equal(posted[0].id, 30001);
+  assert.deepEqual(Object.keys(posted[1]), ['id', 'uuid']);
+  assert.deepEqual(posted[2].data, {});
+});
+
+test('answers settle only their own call and remove its listener', async () => {
+  const { vtl, posted, listeners, answer } = loadPage();
+  const first = vtl.hello();
+  const second = vtl.isRuntime();
+  assert.equal(listeners.size, 2);
+  answer(posted[1].uuid, true, true);
+  answer('00000000-0000-4000-8000-000000000000', true, 'stranger');
+  assert.deepEqual(await settled(second), { resolved: true });
+  assert.equal(await settled(first), 'pending');
+  assert.equal(listeners.size, 1);
+  answer(posted[0].uuid, false, 'Missing filePath');
+  assert.deepEqual(await settled(first), { rejected: 'Missing filePath' });
+  assert.equal(listeners.size, 0);
+});
+
+test('calls that are never answered stay pending with their listener', async () => {
+  const { vtl, listeners } = loadPage();
+  const close = vtl.app.close();
+  assert.equal(await settled(close), 'pending');
+  assert.equal(listeners.size, 1);
+});
+
+test('every namespace function posts its function ID', () => {
+  const expected = {
+    'system.logoff': 11001, 'system.reboot': 11002, 'system.shutdown': 11003,
+    'system.notification': 11004, 'mainMenu.setItems': 12001, 'mainMenu.updateItem': 12002,
+    'registry.writeValue': 13001, 'registry.readValue': 13002, 'registry.valueExist': 13003,
+    'registry.deleteValue': 13004, 'registry.keyExist': 13005, 'registry.deleteKey': 13006,
+    'trayMenu.showIcon': 14001, 'trayMenu.hideIcon': 14002, 'trayMenu.setItems': 14003,
+    'trayMenu.updateItem': 14004, 'dialogs.openFile': 20001, 'dialogs.saveFile': 20002,
+    'dialogs.selFolder': 20003, 'files.fileExists': 30001, 'files.deleteFile': 30002,
+    'files.writeTextFile': 30003, 'files.extractFile': 30004, 'folders.dirExists': 40001,
+    'folders.deleteDir': 40002, 'folders.getTempDir': 40003, 'folders.getUserDocumentsDir': 40004,
+    'folders.getUserDesktopDir': 40005, 'folders.getAppExecutableDir': 40006,
+    'folders.getAppDataDir': 40007, 'app.close': 50001, 'app.inFullscreen': 50002,
+    'app.enterFullscreen': 50003, 'app.exitFullscreen': 50004, 'app.getArgs': 50005,
+    'window.getStyle': 60001, 'window.setStyle': 60002, 'window.getState': 60003,
+    'window.setState': 60004, 'window.getTitle': 60005, 'window.setTitle': 60006,
+    'window.getZoom': 60007, 'window.setZoom': 60008, 'window.getSize': 60009,
+    'window.setSize': 60010, 'shell.execute': 70001, 'shell.explore': 70002,
+    'shell.command': 70003, 'shell.windows': 70004, 'themes.getTheme': 80001,
+    'themes.getThemes': 80002, 'themes.setTheme': 80003, 'base64.decodeToFile': 90001,
+  };
+  const { vtl, posted } = loadPage();
+  const seen = {};
+  for (const [namespace, members] of Object.entries(vtl)) {
+    if (typeof members !== 'object' || namespace === 'events') continue;
+    for (const name of Object.keys(members)) {
+      const args = { marker: name };
+      members[name](args);
+      const message = posted.at(-1);
+      seen[`${namespace}.${name}`] = message.id;
+      const takesArgs = message.data && message.data.marker === name;
+      assert.ok(takesArgs || JSON.stringify(message.data) === '{}', `${namespace}.${name}`);
+    }
+  }
+  assert.deepEqual(seen, expected);
+  assert.equal(Object.keys(seen).length + 2, 55); // with hello and isRuntime
+});
+
+test('namespace functions go through window.vtl.call, so a page can wrap it', () => {
+  const { vtl } = loadPage();
+  const calls = [];
+  vtl.call = (id, args) => calls.push([id, args]);
+  vtl.window.setTitle({ title: 5 });
+  vtl.hello();
+  assert.deepEqual(JSON.parse(JSON.stringify(calls)), [[60006, { title: 5 }], [10001, {}]]);
+});
+
+test('the default close handler asks to close; a replaced one does not', () => {
+  const { vtl, posted } = loadPage();
+  vtl.events.onCloseQuery();
+  assert.equal(posted.at(-1).id, 50001);
+  vtl.events.onCloseQuery = () => {};
+  vtl.events.onCloseQuery();
+  assert.equal(posted.length, 1);
+  for (const name of ['onMainMenuItemClick', 'onTrayMenuItemClick', 'onTrayIconClick', 'onNotificationClick']) {
+    vtl.events[name]('7');
+  }
+  assert.equal(posted.length, 1);
+});

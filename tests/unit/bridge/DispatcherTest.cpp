@@ -1,0 +1,138 @@
+#include "bridge/BridgeProtocol.hpp"
+#include "bridge/BrowserExternalModule.hpp"
+#include "bridge/FunctionTable.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace Vantrel::Bridge {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class RecordingHost : public IBridgeHost {
+public:
+    void PostWebMessageAsJson(const std::string& json) override { answers.push_back(json); }
+    void ExecuteScript(const std::string& script) override { scripts.push_back(script); }
+    std::vector<std::string> answers;
+    std::vector<std::string> scripts;
+};
+
+class Dispatcher : public ::testing::Test {
+protected:
+    Dispatcher() { module.Host = &host; }
+    void Dispatch(std::string_view json, std::string_view source = "file:///index.html") {
+        module.DispatchWebMessage(json, source);
+    }
+    RecordingHost host;
+    TBrowserExternalModule module;
+};
+
+TEST_F(Dispatcher, HelloAndIsRuntimeAnswerInTheExactFormat) {
+    Dispatch(R"({"id":10001,"uuid":"u-1","data":{}})");
+    Dispatch(R"({"id":10002,"uuid":"u-2","data":{}})");
+    EXPECT_THAT(host.answers,
+                ElementsAre(R"({"uuid": "u-1", "success": true, "result": "2023.2"})",
+                            R"({"uuid": "u-2", "success": true, "result": true})"));
+}
+
+TEST_F(Dispatcher, IdAsTextWithBlanksOrSignIsAnInteger) {
+    Dispatch(R"({"id":"  10002","uuid":"a","data":{}})");
+    Dispatch(R"({"id":"+10002","uuid":"b","data":{}})");
+    EXPECT_EQ(host.answers.size(), 2u);
+}
+
+TEST_F(Dispatcher, MessagesThatAreNotCallsAreNotAnswered) {
+    for (const char* message : {
+             R"({"id":12345,"uuid":"u","data":{}})",      // not in the table
+             R"({"id":"abc","uuid":"u","data":{}})",      // not an integer
+             R"({"id":10001.5,"uuid":"u","data":{}})",    // not an integer
+             R"({"id":"10001x","uuid":"u","data":{}})",   // trailing text
+             R"({"id":99999999999,"uuid":"u","data":{}})", // beyond 32 bits
+             R"({"id":10001,"uuid":"u"})",                // no data
+             R"({"id":10001,"data":{}})",                 // no uuid
+             R"({"uuid":"u","data":{}})",                 // no id
+             R"({"id":10001,"uuid":"u","data":"x"})",     // data not an object
+             R"({"id":{},"uuid":"u","data":{}})",         // id an object
+             R"({"id":10001,"uuid":[],"data":{}})",       // uuid an array
+             R"([10001,"u",{}])",                         // not an object
+             "not json",
+             "",
+         }) {
+        Dispatch(message);
+        EXPECT_THAT(host.answers, IsEmpty()) << message;
+    }
+}
+
+TEST_F(Dispatcher, OnlyTheApplicationsOwnPagesMayCall) {
+    const std::string call = R"({"id":10002,"uuid":"u","data":{}})";
+    for (const char* source : {"https://example.com/", "about:blank", "http://localhost/x",
+                               "data:text/html,x", "", "file://host/share/x.html"}) {
+        Dispatch(call, source);
+        EXPECT_THAT(host.answers, IsEmpty()) << source;
+    }
+    Dispatch(call, "FILE:///sub/page.html?x=1");
+    EXPECT_EQ(host.answers.size(), 1u);
+}
+
+TEST_F(Dispatcher, AnswersStayValidJsonWhateverTheUuid) {
+    Dispatch(R"({"id":10002,"uuid":"a\"b\\c\n","data":{}})");
+    Dispatch(R"({"id":10002,"uuid":null,"data":{}})");
+    Dispatch(R"({"id":10002,"uuid":42,"data":{}})");
+    ASSERT_EQ(host.answers.size(), 3u);
+    EXPECT_EQ(nlohmann::json::parse(host.answers[0])["uuid"], "a\"b\\c\n");
+    EXPECT_EQ(nlohmann::json::parse(host.answers[1])["uuid"], "");
+    EXPECT_EQ(nlohmann::json::parse(host.answers[2])["uuid"], "42");
+}
+
+TEST_F(Dispatcher, AppCloseRaisesTheCloseRequestAndNeverAnswers) {
+    int requests = 0;
+    module.OnAppCloseRequest = [&] { ++requests; };
+    Dispatch(R"({"id":50001,"uuid":"u","data":{}})");
+    EXPECT_EQ(requests, 1);
+    EXPECT_THAT(host.answers, IsEmpty());
+
+    module.OnAppCloseRequest = nullptr;
+    Dispatch(R"({"id":50001,"uuid":"u","data":{}})");
+    EXPECT_THAT(host.answers, IsEmpty());
+}
+
+TEST(FunctionTable, IdsAreUniqueAndFound) {
+    std::set<std::int32_t> ids;
+    for (const TBridgeFunction& function : BridgeFunctions()) {
+        EXPECT_TRUE(ids.insert(function.Id).second) << function.Id;
+        EXPECT_EQ(FindBridgeFunction(function.Id), &function);
+        EXPECT_TRUE(function.ScriptName.starts_with("vtl."));
+    }
+    EXPECT_EQ(FindBridgeFunction(12345), nullptr);
+}
+
+TEST(BridgeProtocol, ResultForms) {
+    EXPECT_EQ(Result::Literal(false), "false");
+    EXPECT_EQ(Result::Escaped("a/\"\xE2\x82\xAC"), R"("a\/\"\u20AC")");
+    EXPECT_EQ(Result::Fixed("Missing filePath"), R"("Missing filePath")");
+    EXPECT_EQ(Result::Array({}), "[]");
+    EXPECT_EQ(Result::Array({"a", "b\"c"}), R"(["a","b\"c"])");
+    // A caption with a quote and a backslash still arrives intact.
+    EXPECT_EQ(nlohmann::json::parse(FormatAnswer("u", true, Result::Quoted("say \"hi\" \\o/")))["result"],
+              "say \"hi\" \\o/");
+    EXPECT_EQ(FormatAnswer("u", false, "\"x\""), R"({"uuid": "u", "success": false, "result": "x"})");
+}
+
+TEST(BridgeProtocol, EventScripts) {
+    EXPECT_EQ(EventScript::CloseQuery(), "vtl.events.onCloseQuery();");
+    EXPECT_EQ(EventScript::MainMenuItemClick(7), R"(vtl.events.onMainMenuItemClick("7");)");
+    EXPECT_EQ(EventScript::TrayMenuItemClick(-3), R"(vtl.events.onTrayMenuItemClick("-3");)");
+    EXPECT_EQ(EventScript::TrayIconClick(), "vtl.events.onTrayIconClick();");
+    EXPECT_EQ(EventScript::NotificationClick("build done"),
+              R"(vtl.events.onNotificationClick("build done");)");
+    EXPECT_EQ(EventScript::NotificationClick("a\"b\\c"),
+              R"(vtl.events.onNotificationClick("a\"b\\c");)");
+}
+
+} // namespace
+} // namespace Vantrel::Bridge
