@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::Platform {
+
+// A native window: an HWND on Win32, a GtkWidget* on GTK.
+using FormHandle = void*;
+
+enum class BorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeableToolWindow };
+enum class WindowState { Normal, Minimized, Maximized };
+
+struct WindowBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Limits for every size the window takes, set by the program or the user;
+// 0 means no limit.
+struct SizeConstraints {
+    int maxWidth = 0;
+    int maxHeight = 0;
+    int minWidth = 0;
+    int minHeight = 0;
+};
+
+// The application's main window.
+class TopLevelWindow {
+public:
+    struct Events {
+        // Asked on every attempt to close; true lets the window close.
+        std::function<bool()> closeQuery;
+        // The window has closed.
+        std::function<void()> closed;
+        // The client area changed size.
+        std::function<void(int width, int height)> clientResized;
+    };
+
+    static std::unique_ptr<TopLevelWindow> Create(Events events);
+    virtual ~TopLevelWindow() = default;
+
+    // Where child forms go.
+    virtual FormHandle ClientHandle() const = 0;
+
+    virtual void SetCaption(std::string_view caption) = 0;
+    virtual std::string Caption() const = 0;
+    // Outer position and size in pixels.
+    virtual void SetBounds(const WindowBounds& bounds) = 0;
+    virtual WindowBounds Bounds() const = 0;
+    virtual void SetConstraints(const SizeConstraints& constraints) = 0;
+    virtual void SetBorderStyle(BorderStyle style) = 0;
+    virtual BorderStyle GetBorderStyle() const = 0;
+    virtual void SetState(WindowState state) = 0;
+    virtual WindowState State() const = 0;
+    virtual void SetStayOnTop(bool onTop) = 0;
+    virtual bool StaysOnTop() const = 0;
+    // Where the window appears when first shown: centred on the desktop, or
+    // wherever the system places it.
+    enum class Placement { CenterOnDesktop, SystemChooses };
+    virtual void SetPlacement(Placement placement) = 0;
+
+    virtual void Show() = 0;
+    // Asks to close, exactly as the close box does.
+    virtual void Close() = 0;
+};
+
+// The title the system shows for the application (task bar, window lists).
+void SetApplicationTitle(std::string_view title);
+
+// A borderless child filling its parent: an area for the browser and below
+// it a thin busy bar with an endless animation.
+class BrowserPane {
+public:
+    struct Events {
+        // The browser area changed size.
+        std::function<void(int width, int height)> contentResized;
+    };
+    static std::unique_ptr<BrowserPane> Create(FormHandle parent, Events events);
+    virtual ~BrowserPane() = default;
+
+    // The container the browser goes into.
+    virtual FormHandle ContentHandle() const = 0;
+    virtual void SetBounds(int left, int top, int width, int height) = 0;
+    virtual void SetBusyBarVisible(bool visible) = 0;
+    virtual bool BusyBarVisible() const = 0;
+};
+
+inline constexpr int BusyBarHeight = 4;
+
+} // namespace Vantrel::Platform

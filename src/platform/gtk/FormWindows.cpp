@@ -1,0 +1,279 @@
+#include "platform/FormWindows.hpp"
+
+#include <gtk/gtk.h>
+
+#include <climits>
+
+namespace Vantrel::Platform {
+
+namespace {
+
+class GtkTopLevelWindow final : public TopLevelWindow {
+public:
+    explicit GtkTopLevelWindow(Events events) : events_(std::move(events)) {
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        g_object_ref_sink(window_);
+        client_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_container_add(GTK_CONTAINER(window_), client_);
+        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+        g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+        g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
+        g_signal_connect(client_, "size-allocate", G_CALLBACK(OnClientAllocate), this);
+    }
+
+    ~GtkTopLevelWindow() override {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        g_signal_handlers_disconnect_by_data(client_, this);
+        gtk_widget_destroy(window_);
+        g_object_unref(window_);
+    }
+
+    FormHandle ClientHandle() const override { return client_; }
+
+    void SetCaption(std::string_view caption) override {
+        gtk_window_set_title(GTK_WINDOW(window_), std::string(caption).c_str());
+    }
+    std::string Caption() const override {
+        const char* title = gtk_window_get_title(GTK_WINDOW(window_));
+        return title != nullptr ? title : "";
+    }
+
+    void SetBounds(const WindowBounds& bounds) override {
+        bounds_ = bounds;
+        gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
+        gtk_window_resize(GTK_WINDOW(window_), std::max(bounds.width, 1), std::max(bounds.height, 1));
+        ApplyConstraints();
+    }
+    WindowBounds Bounds() const override {
+        if (!gtk_widget_get_realized(window_)) {
+            return bounds_;
+        }
+        WindowBounds bounds;
+        gtk_window_get_position(GTK_WINDOW(window_), &bounds.left, &bounds.top);
+        gtk_window_get_size(GTK_WINDOW(window_), &bounds.width, &bounds.height);
+        return bounds;
+    }
+
+    void SetConstraints(const SizeConstraints& constraints) override {
+        constraints_ = constraints;
+        ApplyConstraints();
+    }
+
+    void SetBorderStyle(BorderStyle style) override {
+        border_ = style;
+        GtkWindow* window = GTK_WINDOW(window_);
+        gtk_window_set_decorated(window, style != BorderStyle::None);
+        gtk_window_set_resizable(window, style == BorderStyle::Sizeable ||
+                                             style == BorderStyle::SizeableToolWindow ||
+                                             style == BorderStyle::None);
+        GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
+        if (style == BorderStyle::Dialog) {
+            hint = GDK_WINDOW_TYPE_HINT_DIALOG;
+        } else if (style == BorderStyle::ToolWindow || style == BorderStyle::SizeableToolWindow) {
+            hint = GDK_WINDOW_TYPE_HINT_UTILITY;
+        }
+        if (!gtk_widget_get_realized(window_)) {
+            gtk_window_set_type_hint(window, hint);
+        }
+    }
+    BorderStyle GetBorderStyle() const override { return border_; }
+
+    void SetState(WindowState state) override {
+        GtkWindow* window = GTK_WINDOW(window_);
+        switch (state) {
+        case WindowState::Normal:
+            gtk_window_deiconify(window);
+            gtk_window_unmaximize(window);
+            break;
+        case WindowState::Minimized:
+            gtk_window_iconify(window);
+            break;
+        case WindowState::Maximized:
+            gtk_window_deiconify(window);
+            gtk_window_maximize(window);
+            break;
+        }
+        // The window manager confirms later; until then the request stands.
+        state_ = state;
+    }
+    WindowState State() const override { return state_; }
+
+    void SetStayOnTop(bool onTop) override {
+        onTop_ = onTop;
+        gtk_window_set_keep_above(GTK_WINDOW(window_), onTop);
+    }
+    bool StaysOnTop() const override { return onTop_; }
+
+    void SetPlacement(Placement placement) override {
+        gtk_window_set_position(GTK_WINDOW(window_), placement == Placement::CenterOnDesktop
+                                                         ? GTK_WIN_POS_CENTER
+                                                         : GTK_WIN_POS_NONE);
+    }
+
+    void Show() override { gtk_widget_show_all(window_); }
+
+    void Close() override {
+        if (!closed_ && (!events_.closeQuery || events_.closeQuery())) {
+            Closed();
+        }
+    }
+
+private:
+    void ApplyConstraints() {
+        GdkGeometry geometry{};
+        int hints = 0;
+        if (constraints_.minWidth > 0 || constraints_.minHeight > 0) {
+            geometry.min_width = std::max(constraints_.minWidth, 1);
+            geometry.min_height = std::max(constraints_.minHeight, 1);
+            hints |= GDK_HINT_MIN_SIZE;
+        }
+        if (constraints_.maxWidth > 0 || constraints_.maxHeight > 0) {
+            geometry.max_width = constraints_.maxWidth > 0 ? constraints_.maxWidth : SHRT_MAX;
+            geometry.max_height = constraints_.maxHeight > 0 ? constraints_.maxHeight : SHRT_MAX;
+            hints |= GDK_HINT_MAX_SIZE;
+        }
+        gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry,
+                                      static_cast<GdkWindowHints>(hints));
+        // Hints alone do not shrink a window that is already too large.
+        int width = bounds_.width;
+        int height = bounds_.height;
+        if (constraints_.maxWidth > 0) {
+            width = std::min(width, constraints_.maxWidth);
+        }
+        if (constraints_.maxHeight > 0) {
+            height = std::min(height, constraints_.maxHeight);
+        }
+        width = std::max(width, constraints_.minWidth);
+        height = std::max(height, constraints_.minHeight);
+        if (width > 0 && height > 0 && (width != bounds_.width || height != bounds_.height)) {
+            bounds_.width = width;
+            bounds_.height = height;
+            gtk_window_resize(GTK_WINDOW(window_), width, height);
+        }
+    }
+
+    void Closed() {
+        closed_ = true;
+        gtk_widget_hide(window_);
+        if (events_.closed) {
+            events_.closed();
+        }
+    }
+
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+        auto* window = static_cast<GtkTopLevelWindow*>(self);
+        window->Close();
+        return TRUE; // the object owns the widget; it is destroyed with it
+    }
+
+    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+        auto* window = static_cast<GtkTopLevelWindow*>(self);
+        const auto state = event->new_window_state;
+        window->state_ = state & GDK_WINDOW_STATE_ICONIFIED   ? WindowState::Minimized
+                         : state & GDK_WINDOW_STATE_MAXIMIZED ? WindowState::Maximized
+                                                              : WindowState::Normal;
+        return FALSE;
+    }
+
+    static void OnClientAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+        auto* window = static_cast<GtkTopLevelWindow*>(self);
+        if (window->events_.clientResized) {
+            window->events_.clientResized(allocation->width, allocation->height);
+        }
+    }
+
+    Events events_;
+    GtkWidget* window_ = nullptr;
+    GtkWidget* client_ = nullptr;
+    WindowBounds bounds_{0, 0, 800, 600};
+    SizeConstraints constraints_;
+    BorderStyle border_ = BorderStyle::Sizeable;
+    WindowState state_ = WindowState::Normal;
+    bool onTop_ = false;
+    bool closed_ = false;
+};
+
+class GtkBrowserPane final : public BrowserPane {
+public:
+    GtkBrowserPane(FormHandle parent, Events events) : events_(std::move(events)) {
+        box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        g_object_ref_sink(box_);
+        content_ = gtk_fixed_new();
+        gtk_widget_set_hexpand(content_, TRUE);
+        gtk_widget_set_vexpand(content_, TRUE);
+        busyBar_ = gtk_progress_bar_new();
+        gtk_widget_set_size_request(busyBar_, -1, BusyBarHeight);
+        gtk_box_pack_start(GTK_BOX(box_), content_, TRUE, TRUE, 0);
+        gtk_box_pack_end(GTK_BOX(box_), busyBar_, FALSE, FALSE, 0);
+        gtk_widget_show_all(box_);
+        g_signal_connect(content_, "size-allocate", G_CALLBACK(OnContentAllocate), this);
+        pulse_ = g_timeout_add(100, Pulse, busyBar_);
+        GtkWidget* parentWidget = static_cast<GtkWidget*>(parent);
+        if (GTK_IS_BOX(parentWidget)) {
+            gtk_box_pack_start(GTK_BOX(parentWidget), box_, TRUE, TRUE, 0);
+        } else if (parentWidget != nullptr) {
+            gtk_container_add(GTK_CONTAINER(parentWidget), box_);
+        }
+    }
+
+    ~GtkBrowserPane() override {
+        if (pulse_ != 0) {
+            g_source_remove(pulse_);
+        }
+        g_signal_handlers_disconnect_by_data(content_, this);
+        gtk_widget_destroy(box_);
+        g_object_unref(box_);
+    }
+
+    FormHandle ContentHandle() const override { return content_; }
+
+    // The parent box lays the pane out over its whole client area.
+    void SetBounds(int, int, int, int) override {}
+
+    void SetBusyBarVisible(bool visible) override {
+        gtk_widget_set_visible(busyBar_, visible);
+        if (!visible && pulse_ != 0) {
+            g_source_remove(pulse_);
+            pulse_ = 0;
+        }
+    }
+    bool BusyBarVisible() const override { return gtk_widget_get_visible(busyBar_); }
+
+private:
+    static gboolean Pulse(gpointer bar) {
+        gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar));
+        return G_SOURCE_CONTINUE;
+    }
+    static void OnContentAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+        auto* pane = static_cast<GtkBrowserPane*>(self);
+        if (pane->events_.contentResized) {
+            pane->events_.contentResized(allocation->width, allocation->height);
+        }
+    }
+
+    Events events_;
+    GtkWidget* box_ = nullptr;
+    GtkWidget* content_ = nullptr;
+    GtkWidget* busyBar_ = nullptr;
+    guint pulse_ = 0;
+};
+
+void EnsureGtk() {
+    static const bool initialized = gtk_init_check(nullptr, nullptr) != FALSE;
+    (void)initialized;
+}
+
+} // namespace
+
+std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(Events events) {
+    EnsureGtk();
+    return std::make_unique<GtkTopLevelWindow>(std::move(events));
+}
+
+void SetApplicationTitle(std::string_view title) { g_set_application_name(std::string(title).c_str()); }
+
+std::unique_ptr<BrowserPane> BrowserPane::Create(FormHandle parent, Events events) {
+    return std::make_unique<GtkBrowserPane>(parent, std::move(events));
+}
+
+} // namespace Vantrel::Platform

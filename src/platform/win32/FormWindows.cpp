@@ -1,0 +1,328 @@
+#include "platform/FormWindows.hpp"
+
+#include "platform/win32/WideText.hpp"
+
+#include <windows.h>
+#include <commctrl.h>
+
+namespace Vantrel::Platform {
+
+namespace {
+
+constexpr wchar_t TopLevelClass[] = L"VantrelMainWindow";
+constexpr wchar_t PaneClass[] = L"VantrelBrowserPane";
+constexpr wchar_t ContentClass[] = L"VantrelBrowserArea";
+
+HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
+
+template <typename Self>
+Self* FromWindow(HWND window, UINT message, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Self*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        return self;
+    }
+    return reinterpret_cast<Self*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void RegisterClassOnce(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(ModuleInstance(), name, &windowClass)) {
+        return;
+    }
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = ModuleInstance();
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    windowClass.hIcon = LoadIconW(ModuleInstance(), L"MAINICON");
+    RegisterClassExW(&windowClass);
+}
+
+struct StyleBits {
+    DWORD style;
+    DWORD extended;
+};
+
+StyleBits StyleFor(BorderStyle border) {
+    constexpr DWORD caption = WS_CAPTION | WS_SYSMENU;
+    switch (border) {
+    case BorderStyle::None:
+        return {WS_POPUP, 0};
+    case BorderStyle::Single:
+        return {caption | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0};
+    case BorderStyle::Sizeable:
+        return {WS_OVERLAPPEDWINDOW, 0};
+    case BorderStyle::Dialog:
+        return {caption, WS_EX_DLGMODALFRAME};
+    case BorderStyle::ToolWindow:
+        return {caption, WS_EX_TOOLWINDOW};
+    case BorderStyle::SizeableToolWindow:
+        return {caption | WS_THICKFRAME, WS_EX_TOOLWINDOW};
+    }
+    return {WS_OVERLAPPEDWINDOW, 0};
+}
+
+class Win32TopLevelWindow final : public TopLevelWindow {
+public:
+    explicit Win32TopLevelWindow(Events events) : events_(std::move(events)) {
+        RegisterClassOnce(TopLevelClass, Procedure, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+        const StyleBits bits = StyleFor(border_);
+        window_ = CreateWindowExW(bits.extended, TopLevelClass, L"", bits.style | WS_CLIPCHILDREN,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr,
+                                  ModuleInstance(), this);
+    }
+    ~Win32TopLevelWindow() override {
+        if (window_ != nullptr) {
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+            DestroyWindow(window_);
+        }
+    }
+
+    FormHandle ClientHandle() const override { return window_; }
+
+    void SetCaption(std::string_view caption) override {
+        SetWindowTextW(window_, Win32::Widen(caption).c_str());
+    }
+    std::string Caption() const override {
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
+        return Win32::Narrow(text);
+    }
+
+    void SetBounds(const WindowBounds& bounds) override {
+        const WindowBounds limited = Constrain(bounds);
+        MoveWindow(window_, limited.left, limited.top, limited.width, limited.height, TRUE);
+    }
+    WindowBounds Bounds() const override {
+        RECT rect{};
+        GetWindowRect(window_, &rect);
+        return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+
+    void SetConstraints(const SizeConstraints& constraints) override {
+        constraints_ = constraints;
+        SetBounds(Bounds());
+    }
+
+    void SetBorderStyle(BorderStyle border) override {
+        border_ = border;
+        const StyleBits bits = StyleFor(border);
+        const LONG_PTR kept = GetWindowLongPtrW(window_, GWL_STYLE) & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+        SetWindowLongPtrW(window_, GWL_STYLE, static_cast<LONG_PTR>(bits.style | WS_CLIPCHILDREN) | kept);
+        const LONG_PTR keptExtended = GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST;
+        SetWindowLongPtrW(window_, GWL_EXSTYLE, static_cast<LONG_PTR>(bits.extended) | keptExtended);
+        SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    BorderStyle GetBorderStyle() const override { return border_; }
+
+    void SetState(WindowState state) override {
+        requestedState_ = state;
+        if (IsWindowVisible(window_)) {
+            ShowWindow(window_, ShowCommandFor(state));
+        }
+    }
+    WindowState State() const override {
+        if (!IsWindowVisible(window_)) {
+            return requestedState_;
+        }
+        if (IsIconic(window_)) {
+            return WindowState::Minimized;
+        }
+        return IsZoomed(window_) ? WindowState::Maximized : WindowState::Normal;
+    }
+
+    void SetStayOnTop(bool onTop) override {
+        SetWindowPos(window_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    bool StaysOnTop() const override {
+        return (GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    }
+
+    void SetPlacement(Placement placement) override { placement_ = placement; }
+
+    void Show() override {
+        if (placement_ == Placement::CenterOnDesktop) {
+            RECT desktop{};
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+            WindowBounds bounds = Bounds();
+            bounds.left = desktop.left + (desktop.right - desktop.left - bounds.width) / 2;
+            bounds.top = desktop.top + (desktop.bottom - desktop.top - bounds.height) / 2;
+            SetBounds(bounds);
+        }
+        ShowWindow(window_, ShowCommandFor(requestedState_));
+        UpdateWindow(window_);
+    }
+
+    void Close() override { SendMessageW(window_, WM_CLOSE, 0, 0); }
+
+private:
+    static int ShowCommandFor(WindowState state) {
+        switch (state) {
+        case WindowState::Minimized:
+            return SW_SHOWMINIMIZED;
+        case WindowState::Maximized:
+            return SW_SHOWMAXIMIZED;
+        case WindowState::Normal:
+            break;
+        }
+        return SW_SHOWNORMAL;
+    }
+
+    WindowBounds Constrain(WindowBounds bounds) const {
+        if (constraints_.maxWidth > 0 && bounds.width > constraints_.maxWidth) {
+            bounds.width = constraints_.maxWidth;
+        }
+        if (constraints_.maxHeight > 0 && bounds.height > constraints_.maxHeight) {
+            bounds.height = constraints_.maxHeight;
+        }
+        if (bounds.width < constraints_.minWidth) {
+            bounds.width = constraints_.minWidth;
+        }
+        if (bounds.height < constraints_.minHeight) {
+            bounds.height = constraints_.minHeight;
+        }
+        return bounds;
+    }
+
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_CLOSE:
+            if (!events_.closeQuery || events_.closeQuery()) {
+                ShowWindow(window_, SW_HIDE);
+                if (events_.closed) {
+                    events_.closed();
+                }
+            }
+            return 0;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            if (constraints_.maxWidth > 0) {
+                info->ptMaxTrackSize.x = constraints_.maxWidth;
+                info->ptMaxSize.x = std::min<LONG>(info->ptMaxSize.x, constraints_.maxWidth);
+            }
+            if (constraints_.maxHeight > 0) {
+                info->ptMaxTrackSize.y = constraints_.maxHeight;
+                info->ptMaxSize.y = std::min<LONG>(info->ptMaxSize.y, constraints_.maxHeight);
+            }
+            if (constraints_.minWidth > 0) {
+                info->ptMinTrackSize.x = constraints_.minWidth;
+            }
+            if (constraints_.minHeight > 0) {
+                info->ptMinTrackSize.y = constraints_.minHeight;
+            }
+            return 0;
+        }
+        case WM_SIZE:
+            if (events_.clientResized && wParam != SIZE_MINIMIZED) {
+                events_.clientResized(LOWORD(lParam), HIWORD(lParam));
+            }
+            return 0;
+        default:
+            return DefWindowProcW(window_, message, wParam, lParam);
+        }
+    }
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = FromWindow<Win32TopLevelWindow>(window, message, lParam);
+        if (self == nullptr || self->window_ == nullptr) {
+            if (self != nullptr && message == WM_NCCREATE) {
+                self->window_ = window;
+            }
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+        return self->Handle(message, wParam, lParam);
+    }
+
+    Events events_;
+    HWND window_ = nullptr;
+    SizeConstraints constraints_;
+    BorderStyle border_ = BorderStyle::Sizeable;
+    WindowState requestedState_ = WindowState::Normal;
+    Placement placement_ = Placement::CenterOnDesktop;
+};
+
+class Win32BrowserPane final : public BrowserPane {
+public:
+    Win32BrowserPane(FormHandle parent, Events events) : events_(std::move(events)) {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
+        RegisterClassOnce(PaneClass, PaneProcedure, GetSysColorBrush(COLOR_BTNFACE));
+        RegisterClassOnce(ContentClass, DefWindowProcW, nullptr);
+        RECT client{};
+        GetClientRect(static_cast<HWND>(parent), &client);
+        pane_ = CreateWindowExW(0, PaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                client.right, client.bottom, static_cast<HWND>(parent), nullptr,
+                                ModuleInstance(), this);
+        content_ = CreateWindowExW(WS_EX_CONTROLPARENT, ContentClass, L"",
+                                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, pane_,
+                                   nullptr, ModuleInstance(), nullptr);
+        busyBar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_MARQUEE, 0,
+                                   0, 0, 0, pane_, nullptr, ModuleInstance(), nullptr);
+        SendMessageW(busyBar_, PBM_SETMARQUEE, TRUE, 0);
+        Layout(client.right, client.bottom);
+    }
+    ~Win32BrowserPane() override {
+        SetWindowLongPtrW(pane_, GWLP_USERDATA, 0);
+        DestroyWindow(pane_);
+    }
+
+    FormHandle ContentHandle() const override { return content_; }
+
+    void SetBounds(int left, int top, int width, int height) override {
+        MoveWindow(pane_, left, top, width, height, TRUE);
+    }
+
+    void SetBusyBarVisible(bool visible) override {
+        busyVisible_ = visible;
+        ShowWindow(busyBar_, visible ? SW_SHOW : SW_HIDE);
+        SendMessageW(busyBar_, PBM_SETMARQUEE, visible, 0);
+        RECT client{};
+        GetClientRect(pane_, &client);
+        Layout(client.right, client.bottom);
+    }
+    bool BusyBarVisible() const override { return busyVisible_; }
+
+private:
+    void Layout(int width, int height) {
+        const int bar = busyVisible_ ? BusyBarHeight : 0;
+        MoveWindow(busyBar_, 0, height - bar, width, bar, TRUE);
+        MoveWindow(content_, 0, 0, width, height - bar, TRUE);
+        if (events_.contentResized) {
+            events_.contentResized(width, height - bar);
+        }
+    }
+
+    static LRESULT CALLBACK PaneProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = FromWindow<Win32BrowserPane>(window, message, lParam);
+        if (message == WM_SIZE && self != nullptr && self->busyBar_ != nullptr) {
+            self->Layout(LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    Events events_;
+    HWND pane_ = nullptr;
+    HWND content_ = nullptr;
+    HWND busyBar_ = nullptr;
+    bool busyVisible_ = true;
+};
+
+} // namespace
+
+std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(Events events) {
+    return std::make_unique<Win32TopLevelWindow>(std::move(events));
+}
+
+// The application title is the main window's own caption on the task bar.
+void SetApplicationTitle(std::string_view) {}
+
+std::unique_ptr<BrowserPane> BrowserPane::Create(FormHandle parent, Events events) {
+    return std::make_unique<Win32BrowserPane>(parent, std::move(events));
+}
+
+} // namespace Vantrel::Platform
