@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/MappedFile.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Vantrel::Archive {
+
+// The archive's central directory cannot be read.
+class EZipError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ZipEntry {
+    std::string name; // as stored, "/" between folders; UTF-8 when so flagged
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint16_t modifiedTime = 0; // MS-DOS format
+    std::uint16_t modifiedDate = 0;
+    std::uint32_t crc32 = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t localHeaderOffset = 0;
+
+    bool IsDirectory() const { return !name.empty() && name.back() == '/'; }
+    bool IsEncrypted() const;
+};
+
+enum class ExtractResult {
+    Extracted,
+    NotFound,
+    UnsupportedMethod,
+    WrongPassword,
+    Damaged,
+    ChecksumMismatch,
+    WriteFailed,
+};
+
+std::string_view DescribeExtractResult(ExtractResult result);
+
+// A ZIP archive opened from bytes in memory: the archive handle through which
+// every entry of a packaged application is read. Reads stored and deflated
+// entries, traditional PKWARE encryption, data descriptors and ZIP64. Every
+// offset and length taken from the archive is checked against its bytes, so
+// a damaged archive gives errors, never reads outside them.
+class TZipArchive {
+public:
+    TZipArchive();
+    TZipArchive(TZipArchive&&) noexcept;
+    TZipArchive& operator=(TZipArchive&&) noexcept;
+    ~TZipArchive();
+
+    // Used to decrypt every entry extracted later; may be set before or
+    // after the stream.
+    void SetPassword(std::string password);
+    const std::string& Password() const { return password_; }
+
+    // Open the archive held by `bytes` and read its central directory. Throw
+    // EZipError when it cannot be read, leaving the handle empty.
+    // Borrowed: the caller keeps the bytes alive as long as the handle.
+    void SetStream(std::span<const std::byte> bytes);
+    // Owned.
+    void SetStream(std::vector<std::byte> bytes);
+    // A mapped file whose archive starts at `offset` and runs to its end (an
+    // executable with an appended archive); the handle keeps the mapping.
+    void SetStream(Platform::MappedFile file, std::uint64_t offset);
+
+    std::size_t Count() const { return entries_.size(); }
+    const std::vector<ZipEntry>& Entries() const { return entries_; }
+
+    // Index of the entry named `name`, or -1. Letters A to Z match a to z;
+    // every other character, "/" included, must match exactly.
+    int FindFile(std::string_view name) const;
+
+    // Writes the decrypted content of entry `name` to `target` at its current
+    // position. Never throws: a missing name writes nothing, and a failure
+    // leaves in `target` what was written before it. Entries up to a few
+    // megabytes are checked whole before anything is written.
+    void ExtractToStream(std::string_view name, std::ostream& target) const noexcept;
+
+    // The same for the entry at `index`, saying how it went.
+    ExtractResult Extract(std::size_t index, std::ostream& target) const noexcept;
+
+private:
+    void Open(std::span<const std::byte> bytes);
+
+    std::string password_;
+    std::vector<std::byte> ownedBytes_;
+    Platform::MappedFile mappedFile_;
+    std::span<const std::byte> bytes_;
+    std::vector<ZipEntry> entries_;
+    std::unordered_map<std::string, std::size_t> index_; // by ASCII-lower-case name
+};
+
+} // namespace Vantrel::Archive

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace Vantrel::Platform {
+
+// A whole file mapped read-only into memory, unmapped when the object goes.
+// Pages are read on first touch, so opening costs the same for any size.
+class MappedFile {
+public:
+    // Maps the file at `path` (UTF-8). Empty when it cannot be mapped;
+    // `LastError()` then says why. An empty file maps to an empty span.
+    static MappedFile Open(const std::string& path);
+
+    MappedFile();
+    MappedFile(MappedFile&&) noexcept;
+    MappedFile& operator=(MappedFile&&) noexcept;
+    ~MappedFile();
+
+    explicit operator bool() const { return mapping_ != nullptr; }
+
+    std::span<const std::byte> Bytes() const { return bytes_; }
+
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    struct Mapping;
+    std::unique_ptr<Mapping> mapping_;
+    std::span<const std::byte> bytes_;
+    std::string lastError_;
+};
+
+} // namespace Vantrel::Platform

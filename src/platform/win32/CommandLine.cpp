@@ -1,0 +1,29 @@
+#include "platform/CommandLine.hpp"
+
+#include "platform/UniqueHandle.hpp"
+#include "platform/win32/WideText.hpp"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace Vantrel::Platform {
+
+namespace {
+void FreeArgumentList(LPWSTR* list) { LocalFree(list); }
+} // namespace
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    int count = 0;
+    UniqueHandle<LPWSTR*, FreeArgumentList> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!arguments) {
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> result;
+    for (int i = 0; i < count; ++i) {
+        result.push_back(Win32::Narrow(arguments.get()[i]));
+    }
+    return result;
+}
+
+} // namespace Vantrel::Platform

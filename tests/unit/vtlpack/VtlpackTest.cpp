@@ -1,0 +1,320 @@
+#include "vtlpack/Vtlpack.hpp"
+
+#include "ImageFixtures.hpp"
+#include "TestFiles.hpp"
+#include "archive/ArchiveEntries.hpp"
+#include "archive/ArchivePassword.hpp"
+#include "archive/ExeUtils.hpp"
+#include "archive/ZipWriter.hpp"
+#include "platform/Target.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace Vantrel::Vtlpack {
+namespace {
+
+using namespace Archive::Testing;
+namespace fs = std::filesystem;
+using Platform::PathFromUtf8;
+using Platform::Utf8FromPath;
+using FileTree = std::map<std::string, Bytes>;
+
+constexpr const char* Settings = "[App]\nID=com.example.demo\nName=D\xC3\xA9mo\nDirName=www\n";
+constexpr std::size_t LargeFileSize = 10 * 1024 * 1024 + 123;
+
+fs::path ProgramBesideTests(const std::string& folder, const std::string& name) {
+    return (TestExecutableFolder() / PathFromUtf8(folder) / PathFromUtf8(name + VTL_EXECUTABLE_SUFFIX))
+        .lexically_normal();
+}
+
+fs::path ProbeProgram() { return ProgramBesideTests(".", "vtl_archive_probe"); }
+fs::path VtlpackProgram() { return ProgramBesideTests(VTL_VTLPACK_FOLDER, "vtlpack"); }
+
+// Runs a program through the system's shell and returns its exit code.
+int RunProgram(const std::vector<std::string>& arguments) {
+    std::string command;
+    for (const std::string& argument : arguments) {
+        if constexpr (Platform::IsWindows) {
+            command += "\"" + argument + "\" ";
+        } else {
+            command += "'";
+            for (const char c : argument) {
+                command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            }
+            command += "' ";
+        }
+    }
+    if constexpr (Platform::IsWindows) {
+        // cmd.exe drops the outermost quotes of the whole line.
+        return std::system(("\"" + command + "\"").c_str());
+    } else {
+        const int status = std::system(command.c_str());
+        return status < 0 ? -1 : (status >> 8) & 0xFF;
+    }
+}
+
+FileTree ReadTree(const fs::path& root) {
+    FileTree tree;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        if (item.is_regular_file()) {
+            tree[Platform::GenericUtf8FromPath(item.path().lexically_relative(root))] = ReadFile(item.path());
+        }
+    }
+    return tree;
+}
+
+void WriteTree(const fs::path& root, const FileTree& tree) {
+    for (const auto& [name, content] : tree) {
+        WriteFile(root / PathFromUtf8(name), content);
+    }
+}
+
+class VtlpackTest : public testing::Test {
+protected:
+    void SetUp() override {
+        appFiles_ = {
+            {"index.html", ToBytes("<!doctype html><title>Demo</title>")},
+            {"css/site.css", ToBytes("body { margin: 0 }")},
+            {"Sub Folder/read me.txt", ToBytes("a blank in both names")},
+            {"donn\xC3\xA9" "es/\xC3\xA7\xC3\xA0 \xE2\x82\xAC.txt", ToBytes("non-ASCII names")},
+            {"empty.bin", {}},
+            {"media/large.bin", RandomBytes(LargeFileSize, 21)},
+        };
+        WriteTree(AppDir(), appFiles_);
+        WriteFile(AppDir() / "vtl.ini", ToBytes(Settings));
+        WriteFile(Input("page.js"), ToBytes("window.extra = 1;"));
+        WriteFile(Input("loader.bin"), RandomBytes(5000, 22));
+        WriteFile(Input("installer.exe"), RandomBytes(7000, 23));
+    }
+
+    fs::path AppDir() const { return folder_ / "app"; }
+    fs::path Input(const char* name) const { return folder_ / "inputs" / name; }
+    std::string Path(const char* name) const { return Utf8FromPath(folder_ / name); }
+
+    int Run(const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = RunVtlpack(arguments, {out, err, false});
+        out_ = out.str();
+        err_ = err.str();
+        return code;
+    }
+
+    // Builds a packaged app from the test app and `runtime`, with every
+    // optional input.
+    int Build(const fs::path& runtime, const std::string& output) {
+        return Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(runtime), "-o", output,
+                    "--webviewjs", Utf8FromPath(Input("page.js")), "--loader",
+                    Utf8FromPath(Input("loader.bin")), "--installer", Utf8FromPath(Input("installer.exe"))});
+    }
+
+    FileTree ExpectedArchive(Archive::RuntimeTarget target) const {
+        FileTree expected = {
+            {"vtl.ini", ToBytes(Settings)},
+            {"vtl-webviewjs", ReadFile(Input("page.js"))},
+            {std::string(Archive::LoaderEntryName(target)), ReadFile(Input("loader.bin"))},
+            {"WebView2Installer.exe", ReadFile(Input("installer.exe"))},
+        };
+        for (const auto& [name, content] : appFiles_) {
+            expected["www/" + name] = content;
+        }
+        return expected;
+    }
+
+    TemporaryFolder folder_;
+    FileTree appFiles_;
+    std::string out_;
+    std::string err_;
+};
+
+TEST_F(VtlpackTest, BuildsListsAndExtractsByteForByte) {
+    const std::string packaged = Path("packaged.exe");
+    ASSERT_EQ(Build(ProbeProgram(), packaged), 0) << err_;
+    const FileTree expected = ExpectedArchive(Archive::CurrentRuntimeTarget);
+
+    ASSERT_EQ(Run({"list", packaged}), 0) << err_;
+    for (const auto& [name, content] : expected) {
+        EXPECT_NE(out_.find("  " + name + "\n"), std::string::npos) << name;
+    }
+    EXPECT_NE(out_.find(std::to_string(expected.size()) + " entries"), std::string::npos) << out_;
+
+    ASSERT_EQ(Run({"extract", packaged, Path("extracted")}), 0) << err_;
+    const FileTree extracted = ReadTree(folder_ / "extracted");
+    EXPECT_EQ(extracted.size(), expected.size());
+    for (const auto& [name, content] : expected) {
+        const auto found = extracted.find(name);
+        ASSERT_NE(found, extracted.end()) << name;
+        EXPECT_TRUE(found->second == content) << name;
+    }
+}
+
+// The packaged program opens the archive appended to its own file, as the
+// runtime does at start.
+TEST_F(VtlpackTest, ThePackagedProgramReadsItsOwnArchive) {
+    const std::string packaged = Path("packaged.exe");
+    ASSERT_EQ(Build(ProbeProgram(), packaged), 0) << err_;
+    const struct {
+        const char* entry;
+        std::string expected;
+    } cases[] = {
+        {"WWW/MEDIA/LARGE.BIN", ToText(appFiles_.at("media/large.bin"))},
+        {"www/Sub Folder/read me.txt", "a blank in both names"},
+        {"vtl.ini", Settings},
+    };
+    for (const auto& c : cases) {
+        const std::string output = Path("probe-output");
+        EXPECT_EQ(RunProgram({packaged, c.entry, output}), 0) << c.entry;
+        EXPECT_TRUE(ToText(ReadFile(PathFromUtf8(output))) == c.expected) << c.entry;
+    }
+    EXPECT_EQ(RunProgram({packaged, "www\\index.html", Path("probe-output")}), 5);
+    EXPECT_EQ(RunProgram({Utf8FromPath(ProbeProgram()), "vtl.ini", Path("probe-output")}), 3)
+        << "the runtime alone carries no archive";
+}
+
+// The archive is an ordinary ZIP file: Info-ZIP's unzip checks every entry
+// of it with the archive password.
+TEST_F(VtlpackTest, InfoZipAcceptsTheArchive) {
+    if constexpr (Platform::IsWindows) {
+        GTEST_SKIP() << "Info-ZIP runs on the build machine only";
+    }
+    const std::string packaged = Path("packaged.exe");
+    ASSERT_EQ(Build(ProbeProgram(), packaged), 0) << err_;
+    Archive::TExeUtils(packaged).ExtractZipFromExe(Path("archive.zip"));
+    EXPECT_EQ(RunProgram({"unzip", "-tqq", "-P", std::string(Archive::ArchivePassword()), Path("archive.zip")}), 0);
+}
+
+TEST_F(VtlpackTest, TheVtlpackProgramRoundTrips) {
+    const std::string vtlpack = Utf8FromPath(VtlpackProgram());
+    const std::string packaged = Path("packaged.exe");
+    ASSERT_EQ(RunProgram({vtlpack, "build", Utf8FromPath(AppDir()), "--runtime",
+                          Utf8FromPath(ProbeProgram()), "-o", packaged}),
+              0);
+    ASSERT_EQ(RunProgram({vtlpack, "list", packaged}), 0);
+    ASSERT_EQ(RunProgram({vtlpack, "extract", packaged, Path("extracted")}), 0);
+    const FileTree extracted = ReadTree(folder_ / "extracted");
+    EXPECT_EQ(extracted.size(), appFiles_.size() + 1);
+    for (const auto& [name, content] : appFiles_) {
+        EXPECT_TRUE(extracted.count("www/" + name) == 1 && extracted.at("www/" + name) == content) << name;
+    }
+    EXPECT_EQ(RunProgram({vtlpack, "list", Path("missing.exe")}), 1);
+    EXPECT_EQ(RunProgram({vtlpack, "frobnicate"}), 2);
+}
+
+TEST_F(VtlpackTest, RefusesWhatItCannotBuildAndLeavesNoOutput) {
+    const std::string output = Path("out/packaged.exe");
+    fs::create_directories(folder_ / "out");
+    const std::string app = Utf8FromPath(AppDir());
+    const std::string probe = Utf8FromPath(ProbeProgram());
+    auto settingsFile = [&](const char* text) {
+        WriteFile(folder_ / "settings.ini", ToBytes(text));
+        return Path("settings.ini");
+    };
+    ASSERT_EQ(Build(ProbeProgram(), Path("already.exe")), 0) << err_;
+    WriteFile(folder_ / "text.exe", ToBytes("just text"));
+
+    const struct {
+        const char* what;
+        std::function<std::vector<std::string>()> arguments;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"missing app folder", [&] { return std::vector<std::string>{"build", Path("nowhere"), "--runtime", probe, "-o", output}; }, 1, "does not exist"},
+        {"no ID", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("[App]\nName=x\nDirName=www\n")}; }, 1, "lack ID in section [App]"},
+        {"no Name", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("[App]\nID=x\nDirName=www\n")}; }, 1, "lack Name"},
+        {"empty DirName", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("[App]\nID=x\nName=y\nDirName=\n")}; }, 1, "lack DirName"},
+        {"keys outside [App]", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("ID=x\n[Other]\nName=y\nDirName=www\n")}; }, 1, "lack ID, Name, DirName"},
+        {"DirName leaving the archive", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("[App]\nID=x\nName=y\nDirName=../www\n")}; }, 1, "is not a folder name"},
+        {"no settings at all", [&] { fs::remove(AppDir() / "vtl.ini"); return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output}; }, 1, "has no vtl.ini"},
+        {"unreadable loader", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile(Settings), "--loader", Path("missing.dll")}; }, 1, "cannot read the loader library"},
+        {"runtime already packaged", [&] { return std::vector<std::string>{"build", app, "--runtime", Path("already.exe"), "-o", output, "--ini", settingsFile(Settings)}; }, 1, "already carries an archive"},
+        {"runtime not an executable", [&] { return std::vector<std::string>{"build", app, "--runtime", Path("text.exe"), "-o", output, "--ini", settingsFile(Settings)}; }, 1, "is not a PE or ELF executable"},
+        {"missing output", [&] { return std::vector<std::string>{"build", app, "--runtime", probe}; }, 2, "needs -o OUT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.arguments()), c.code) << c.what;
+        EXPECT_NE(err_.find(c.message), std::string::npos) << c.what << ": " << err_;
+        EXPECT_TRUE(fs::is_empty(folder_ / "out")) << c.what << " left files behind";
+    }
+}
+
+TEST_F(VtlpackTest, AFailedBuildLeavesAnExistingOutputUntouched) {
+    ASSERT_EQ(Build(ProbeProgram(), Path("already.exe")), 0) << err_;
+    WriteFile(folder_ / "out.exe", ToBytes("previous build"));
+    EXPECT_EQ(Build(folder_ / "already.exe", Path("out.exe")), 1);
+    EXPECT_EQ(ToText(ReadFile(folder_ / "out.exe")), "previous build");
+    EXPECT_EQ(Build(ProbeProgram(), Path("out.exe")), 0) << err_;
+    EXPECT_EQ(Run({"list", Path("out.exe")}), 0) << err_;
+}
+
+TEST_F(VtlpackTest, SettingsGivenApartLeaveTheAppsVtlIniAnAppFile) {
+    WriteFile(folder_ / "other.ini", ToBytes("[app]\nid=other\nname=Other\ndirname=site/pages\n"));
+    ASSERT_EQ(Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(ProbeProgram()), "-o",
+                   Path("packaged.exe"), "--ini", Path("other.ini")}),
+              0)
+        << err_;
+    ASSERT_EQ(Run({"extract", Path("packaged.exe"), Path("extracted")}), 0) << err_;
+    const FileTree extracted = ReadTree(folder_ / "extracted");
+    EXPECT_EQ(ToText(extracted.at("vtl.ini")), "[app]\nid=other\nname=Other\ndirname=site/pages\n");
+    EXPECT_EQ(ToText(extracted.at("site/pages/vtl.ini")), Settings);
+    EXPECT_EQ(extracted.count("site/pages/index.html"), 1u);
+}
+
+TEST_F(VtlpackTest, StoresTheLoaderUnderTheNameTheRuntimeExpects) {
+    const struct {
+        const char* what;
+        Bytes runtime;
+        const char* loaderName;
+    } cases[] = {
+        {"PE32", MakePe({.plus = false, .sections = {{0x400, 0x200}}}), "WebView2LoaderWin32.dll"},
+        {"PE32+", MakePe({.sections = {{0x400, 0x200}}}), "WebView2LoaderWin64.dll"},
+        {"ELF64", MakeElf({.segmentSize = 0x200, .sections = {{0, 0, 0}}, .sectionTable = 0x200}),
+         Archive::LinuxEngineLibraryEntryName.data()},
+    };
+    for (const auto& c : cases) {
+        WriteFile(folder_ / "runtime", c.runtime);
+        ASSERT_EQ(Build(folder_ / "runtime", Path("packaged")), 0) << c.what << ": " << err_;
+        ASSERT_EQ(Run({"list", Path("packaged")}), 0) << err_;
+        EXPECT_NE(out_.find(std::string("  ") + c.loaderName + "\n"), std::string::npos) << c.what;
+    }
+}
+
+TEST_F(VtlpackTest, ExtractKeepsEveryEntryInsideTheTargetFolder) {
+    Bytes packaged = MakePe({.sections = {{0x400, 0x200}}});
+    std::ostringstream archive;
+    Archive::TZipWriter writer(archive, {.password = std::string(Archive::ArchivePassword())});
+    for (const char* name : {"../escaped.txt", "/absolute.txt", "a\\..\\..\\back.txt", "C:/drive.txt",
+                             "fine/inside.txt", "fine/", "./dot.txt"}) {
+        writer.AddEntry(name, ToBytes("content"));
+    }
+    writer.Finish();
+    const Bytes archiveBytes = ToBytes(archive.str());
+    packaged.insert(packaged.end(), archiveBytes.begin(), archiveBytes.end());
+    WriteFile(folder_ / "hostile.exe", packaged);
+
+    EXPECT_EQ(Run({"extract", Path("hostile.exe"), Path("target/inner")}), 1);
+    EXPECT_NE(err_.find("5 of 7 entries not extracted"), std::string::npos) << err_;
+    const FileTree written = ReadTree(folder_.Path());
+    EXPECT_EQ(written.count("target/inner/fine/inside.txt"), 1u);
+    for (const auto& [name, content] : written) {
+        EXPECT_TRUE(name == "hostile.exe" || name.starts_with("target/inner/") ||
+                    name.starts_with("app/") || name.starts_with("inputs/"))
+            << name;
+    }
+}
+
+TEST_F(VtlpackTest, ReportsADamagedOrMissingArchive) {
+    ASSERT_EQ(Build(ProbeProgram(), Path("packaged.exe")), 0) << err_;
+    fs::resize_file(folder_ / "packaged.exe", fs::file_size(folder_ / "packaged.exe") - 10);
+    EXPECT_EQ(Run({"list", Path("packaged.exe")}), 1);
+    EXPECT_NE(err_.find("cannot be read"), std::string::npos) << err_;
+    EXPECT_EQ(Run({"list", Utf8FromPath(ProbeProgram())}), 1);
+    EXPECT_NE(err_.find("carries no archive"), std::string::npos) << err_;
+}
+
+} // namespace
+} // namespace Vantrel::Vtlpack

@@ -1,0 +1,292 @@
+#include "vtlpack/BuildCommand.hpp"
+
+#include "archive/ArchiveEntries.hpp"
+#include "archive/ArchivePassword.hpp"
+#include "archive/ImageLayout.hpp"
+#include "archive/ZipWriter.hpp"
+#include "platform/MappedFile.hpp"
+#include "platform/Utf8Path.hpp"
+#include "vtlpack/AppSettings.hpp"
+#include "vtlpack/ProgressBar.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <system_error>
+#include <vector>
+
+namespace Vantrel::Vtlpack {
+
+namespace fs = std::filesystem;
+using Platform::Utf8FromPath;
+
+namespace {
+
+// One entry of the archive to write, read from a file.
+struct PlannedEntry {
+    std::string name;
+    fs::path source;
+    std::uint64_t size = 0;
+    Archive::DosDateTime modified;
+};
+
+std::string Quoted(const fs::path& path) { return "\"" + Utf8FromPath(path) + "\""; }
+
+std::string DescribeErrno() { return std::generic_category().message(errno); }
+
+std::string ReadWholeFile(const fs::path& path, const char* what) {
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw EVtlpackError("cannot read " + std::string(what) + " " + Quoted(path) + ": " +
+                            DescribeErrno());
+    }
+    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) {
+        throw EVtlpackError("cannot read " + std::string(what) + " " + Quoted(path));
+    }
+    return content;
+}
+
+PlannedEntry PlanFile(std::string name, const fs::path& source, const char* what) {
+    std::error_code error;
+    if (!fs::is_regular_file(source, error)) {
+        throw EVtlpackError("cannot read " + std::string(what) + " " + Quoted(source) +
+                            (fs::exists(source, error) ? ": not a file" : ": no such file"));
+    }
+    PlannedEntry entry{std::move(name), source, fs::file_size(source, error), {}};
+    if (error) {
+        throw EVtlpackError("cannot read " + std::string(what) + " " + Quoted(source) + ": " +
+                            error.message());
+    }
+    const auto modified = fs::last_write_time(source, error);
+    if (!error) {
+        entry.modified = Archive::ToDosDateTime(
+            std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                std::chrono::file_clock::to_sys(modified)));
+    }
+    return entry;
+}
+
+// DirName names a folder inside the archive: relative, "/" between parts,
+// none of them empty, "." or "..".
+void CheckDirName(const std::string& dirName) {
+    bool valid = dirName.find('\\') == std::string::npos && dirName.find(':') == std::string::npos;
+    std::size_t start = 0;
+    while (valid) {
+        const std::size_t end = std::min(dirName.find('/', start), dirName.size());
+        const std::string_view part = std::string_view(dirName).substr(start, end - start);
+        valid = !part.empty() && part != "." && part != "..";
+        if (end == dirName.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (!valid) {
+        throw EVtlpackError("DirName \"" + dirName +
+                            "\" is not a folder name inside the archive (parts separated by "
+                            "\"/\", no \".\" or \"..\", no trailing \"/\")");
+    }
+}
+
+Archive::RuntimeTarget CheckRuntime(const fs::path& runtime) {
+    const auto file = Platform::MappedFile::Open(Utf8FromPath(runtime));
+    if (!file) {
+        throw EVtlpackError("cannot read the runtime: " + file.LastError());
+    }
+    const auto layout = Archive::ReadImageLayout(file.Bytes());
+    if (!layout) {
+        throw EVtlpackError("the runtime " + Quoted(runtime) + " is not a PE or ELF executable");
+    }
+    if (layout->end > file.Bytes().size()) {
+        throw EVtlpackError("the runtime " + Quoted(runtime) + " is truncated");
+    }
+    if (layout->end < file.Bytes().size()) {
+        throw EVtlpackError("the runtime " + Quoted(runtime) + " already carries an archive (" +
+                            std::to_string(file.Bytes().size() - layout->end) +
+                            " bytes after its image); build from a fresh runtime");
+    }
+    switch (layout->format) {
+    case Archive::ImageFormat::Pe32:
+        return Archive::RuntimeTarget::Win32;
+    case Archive::ImageFormat::Pe32Plus:
+        return Archive::RuntimeTarget::Win64;
+    case Archive::ImageFormat::Elf32:
+    case Archive::ImageFormat::Elf64:
+        break;
+    }
+    return Archive::RuntimeTarget::Linux;
+}
+
+std::vector<PlannedEntry> PlanAppFiles(const fs::path& appDir, const std::string& dirName,
+                                       bool skipSettingsFile, Console& console) {
+    std::vector<PlannedEntry> entries;
+    std::error_code error;
+    fs::recursive_directory_iterator it(appDir, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::path relative = it->path().lexically_relative(appDir);
+        const std::string name = Platform::GenericUtf8FromPath(relative);
+        if (it->is_directory()) {
+            continue;
+        }
+        if (skipSettingsFile && name == Archive::SettingsEntryName) {
+            continue;
+        }
+        if (!it->is_regular_file()) {
+            console.err << "vtlpack: skipping " << Quoted(it->path()) << ": not a regular file\n";
+            continue;
+        }
+        entries.push_back(PlanFile(dirName + "/" + name, it->path(), "app file"));
+    }
+    if (error) {
+        throw EVtlpackError("cannot read the app folder " + Quoted(appDir) + ": " + error.message());
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const PlannedEntry& a, const PlannedEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+fs::path TemporaryPathBeside(const fs::path& output) {
+    std::random_device random;
+    return output.parent_path() /
+           Platform::PathFromUtf8("." + Utf8FromPath(output.filename()) + ".vtlpack-" +
+                                  std::to_string(random()) + ".tmp");
+}
+
+// Removes the unfinished output unless it was completed.
+class PartialFile {
+public:
+    explicit PartialFile(fs::path path) : path_(std::move(path)) {}
+    ~PartialFile() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            fs::remove(path_, ignored);
+        }
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    void MoveTo(const fs::path& destination) {
+        std::error_code error;
+        fs::rename(path_, destination, error);
+        if (error) {
+            throw EVtlpackError("cannot write " + Quoted(destination) + ": " + error.message());
+        }
+        path_.clear();
+    }
+
+private:
+    fs::path path_;
+};
+
+void WritePackagedApp(const fs::path& runtime, const std::string& settings,
+                      const std::vector<PlannedEntry>& entries, const fs::path& target,
+                      Console& console) {
+    errno = 0;
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        throw EVtlpackError("cannot create " + Quoted(target) + ": " + DescribeErrno());
+    }
+    const std::string runtimeBytes = ReadWholeFile(runtime, "the runtime");
+    out.write(runtimeBytes.data(), static_cast<std::streamsize>(runtimeBytes.size()));
+
+    std::uint64_t totalBytes = settings.size();
+    for (const PlannedEntry& entry : entries) {
+        totalBytes += entry.size;
+    }
+    ProgressBar progress(console.err, console.showProgress, "packing", totalBytes, entries.size() + 1);
+    Archive::TZipWriter writer(out, {.password = std::string(Archive::ArchivePassword())});
+    writer.AddEntry(Archive::SettingsEntryName,
+                    std::span(reinterpret_cast<const std::byte*>(settings.data()), settings.size()),
+                    Archive::ToDosDateTime(std::chrono::system_clock::now()));
+    std::uint64_t bytesDone = settings.size();
+    std::uint64_t filesDone = 1;
+    for (const PlannedEntry& entry : entries) {
+        errno = 0;
+        std::ifstream source(entry.source, std::ios::binary);
+        if (!source) {
+            throw EVtlpackError("cannot read " + Quoted(entry.source) + ": " + DescribeErrno());
+        }
+        try {
+            writer.AddEntry(entry.name, source, entry.size, entry.modified,
+                            [&](std::uint64_t written) { progress.Update(bytesDone + written, filesDone); });
+        } catch (const Archive::EZipWriteError& error) {
+            throw EVtlpackError("cannot pack " + Quoted(entry.source) + ": " + error.what());
+        }
+        bytesDone += entry.size;
+        progress.Update(bytesDone, ++filesDone);
+    }
+    writer.Finish();
+    out.close();
+    if (!out) {
+        throw EVtlpackError("cannot write " + Quoted(target) + ": " + DescribeErrno());
+    }
+    progress.Finish();
+}
+
+} // namespace
+
+void BuildPackagedApp(const BuildOptions& options, Console& console) {
+    std::error_code error;
+    if (!fs::is_directory(options.appDir, error)) {
+        throw EVtlpackError("the app folder " + Quoted(options.appDir) +
+                            (fs::exists(options.appDir, error) ? " is not a folder" : " does not exist"));
+    }
+    const fs::path settingsPath = options.ini.value_or(options.appDir / "vtl.ini");
+    if (!options.ini && !fs::exists(settingsPath, error)) {
+        throw EVtlpackError("no settings: " + Quoted(options.appDir) +
+                            " has no vtl.ini and --ini was not given");
+    }
+    const std::string settings = ReadWholeFile(settingsPath, "the settings");
+    const RequiredSettings required = ReadRequiredSettings(settings);
+    std::vector<std::string> missing;
+    for (const auto& [key, value] : {std::pair{"ID", &required.id}, {"Name", &required.name},
+                                     {"DirName", &required.dirName}}) {
+        if (value->empty()) {
+            missing.push_back(key);
+        }
+    }
+    if (!missing.empty()) {
+        std::string keys;
+        for (const std::string& key : missing) {
+            keys += (keys.empty() ? "" : ", ") + key;
+        }
+        throw EVtlpackError("the settings " + Quoted(settingsPath) + " lack " + keys +
+                            " in section [App]");
+    }
+    CheckDirName(required.dirName);
+
+    const Archive::RuntimeTarget target = CheckRuntime(options.runtime);
+    if (fs::exists(options.output, error) && fs::equivalent(options.output, options.runtime, error)) {
+        throw EVtlpackError("the output must not be the runtime itself");
+    }
+
+    std::vector<PlannedEntry> entries;
+    if (options.webViewScript) {
+        entries.push_back(PlanFile(std::string(Archive::WebViewScriptEntryName), *options.webViewScript,
+                                   "the page script"));
+    }
+    if (options.loader) {
+        entries.push_back(PlanFile(std::string(Archive::LoaderEntryName(target)), *options.loader,
+                                   "the loader library"));
+    }
+    if (options.installer) {
+        entries.push_back(PlanFile(std::string(Archive::InstallerEntryName), *options.installer,
+                                   "the installer"));
+    }
+    auto appFiles = PlanAppFiles(options.appDir, required.dirName, !options.ini, console);
+    std::move(appFiles.begin(), appFiles.end(), std::back_inserter(entries));
+
+    const fs::path output = fs::absolute(options.output, error);
+    PartialFile partial(TemporaryPathBeside(error ? options.output : output));
+    WritePackagedApp(options.runtime, settings, entries, partial.Path(), console);
+    // A Linux runtime must stay executable.
+    fs::permissions(partial.Path(), fs::status(options.runtime, error).permissions(), error);
+    partial.MoveTo(options.output);
+    console.out << "built " << Utf8FromPath(options.output) << ": " << entries.size() + 1
+                << " entries\n";
+}
+
+} // namespace Vantrel::Vtlpack

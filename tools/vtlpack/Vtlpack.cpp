@@ -1,0 +1,115 @@
+#include "vtlpack/Vtlpack.hpp"
+
+#include "archive/ExeUtils.hpp"
+#include "archive/ZipArchive.hpp"
+#include "platform/Utf8Path.hpp"
+#include "vtlpack/ArchiveCommands.hpp"
+#include "vtlpack/BuildCommand.hpp"
+
+#include <ostream>
+
+namespace Vantrel::Vtlpack {
+
+namespace {
+
+constexpr const char* Usage =
+    "usage:\n"
+    "  vtlpack build APPDIR --runtime RUNTIME -o OUT [--ini FILE] [--webviewjs FILE]\n"
+    "                [--loader FILE] [--installer FILE]\n"
+    "      Builds OUT: a copy of RUNTIME with the app's archive appended. APPDIR becomes\n"
+    "      the DirName folder of the archive; the settings come from --ini, else from\n"
+    "      APPDIR/vtl.ini.\n"
+    "  vtlpack list FILE\n"
+    "      Lists the archive of a packaged application.\n"
+    "  vtlpack extract FILE DIR\n"
+    "      Extracts the archive of a packaged application into DIR.\n";
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+BuildOptions ParseBuildArguments(const std::vector<std::string>& arguments) {
+    BuildOptions options;
+    bool haveAppDir = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&]() -> std::filesystem::path {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError(argument + " needs a value");
+            }
+            return Platform::PathFromUtf8(arguments[++i]);
+        };
+        if (argument == "--runtime") {
+            options.runtime = value();
+        } else if (argument == "-o" || argument == "--output") {
+            options.output = value();
+        } else if (argument == "--ini") {
+            options.ini = value();
+        } else if (argument == "--webviewjs") {
+            options.webViewScript = value();
+        } else if (argument == "--loader") {
+            options.loader = value();
+        } else if (argument == "--installer") {
+            options.installer = value();
+        } else if (argument.starts_with("-") && argument != "-") {
+            throw UsageError("unknown option " + argument);
+        } else if (!haveAppDir) {
+            options.appDir = Platform::PathFromUtf8(argument);
+            haveAppDir = true;
+        } else {
+            throw UsageError("unexpected argument " + argument);
+        }
+    }
+    if (!haveAppDir) {
+        throw UsageError("build needs the app folder");
+    }
+    if (options.runtime.empty()) {
+        throw UsageError("build needs --runtime RUNTIME");
+    }
+    if (options.output.empty()) {
+        throw UsageError("build needs -o OUT");
+    }
+    return options;
+}
+
+void RequireArgumentCount(const std::vector<std::string>& arguments, std::size_t count) {
+    if (arguments.size() != count) {
+        throw UsageError(arguments[0] + " takes " + std::to_string(count - 1) + " argument" +
+                         (count == 2 ? "" : "s"));
+    }
+}
+
+} // namespace
+
+int RunVtlpack(const std::vector<std::string>& arguments, Console console) {
+    try {
+        if (arguments.empty()) {
+            throw UsageError("no command given");
+        }
+        const std::string& command = arguments[0];
+        if (command == "build") {
+            BuildPackagedApp(ParseBuildArguments(arguments), console);
+        } else if (command == "list") {
+            RequireArgumentCount(arguments, 2);
+            ListPackagedApp(Platform::PathFromUtf8(arguments[1]), console);
+        } else if (command == "extract") {
+            RequireArgumentCount(arguments, 3);
+            ExtractPackagedApp(Platform::PathFromUtf8(arguments[1]),
+                               Platform::PathFromUtf8(arguments[2]), console);
+        } else if (command == "help" || command == "--help" || command == "-h") {
+            console.out << Usage;
+        } else {
+            throw UsageError("unknown command " + command);
+        }
+        return 0;
+    } catch (const UsageError& error) {
+        console.err << "vtlpack: " << error.what() << "\n" << Usage;
+        return 2;
+    } catch (const std::exception& error) {
+        console.err << "vtlpack: " << error.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace Vantrel::Vtlpack

@@ -1,0 +1,14 @@
+#include "platform/CommandLine.hpp"
+#include "platform/Console.hpp"
+#include "vtlpack/Vtlpack.hpp"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using namespace Vantrel;
+    std::vector<std::string> arguments = Platform::CommandLineArguments(argc, argv);
+    if (!arguments.empty()) {
+        arguments.erase(arguments.begin());
+    }
+    return Vtlpack::RunVtlpack(arguments, {std::cout, std::cerr, Platform::StandardErrorIsTerminal()});
+}
