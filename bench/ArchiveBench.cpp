@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,9 +86,9 @@ void MeasureStartup(const fs::path& folder, std::uint64_t archiveSize) {
         }
         samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::printf("start to first entry, %5llu MB archive: %7.2f ms (median of %zu runs, file cached)\n",
+    std::printf("start to first entry, %5llu MB archive: median %7.2f ms, fastest %7.2f ms (%zu runs, file cached)\n",
                 static_cast<unsigned long long>(archiveSize / MB), MedianMilliseconds(samples),
-                samples.size());
+                *std::min_element(samples.begin(), samples.end()), samples.size());
     fs::remove(packaged);
 }
 
@@ -102,16 +103,22 @@ void MeasureThroughput() {
     DiscardBuffer discard;
     std::ostream sink(&discard);
     double best = 0;
+    double bestPerProcessorSecond = 0;
     for (int run = 0; run < 5; ++run) {
         const auto start = Clock::now();
+        const std::clock_t processorStart = std::clock();
         if (zip.Extract(0, sink) != ExtractResult::Extracted) {
             std::fprintf(stderr, "extraction failed\n");
             std::exit(1);
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // On a busy machine the processor time tells the cost of the code itself.
+        const double processorSeconds = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
         best = std::max(best, static_cast<double>(size) / MB / seconds);
+        bestPerProcessorSecond = std::max(bestPerProcessorSecond, static_cast<double>(size) / MB / processorSeconds);
     }
-    std::printf("extraction of a 100 MB stored, encrypted entry: %.0f MB/s (best of 5)\n", best);
+    std::printf("extraction of a 100 MB stored, encrypted entry: %.0f MB/s elapsed, %.0f MB per processor second (best of 5)\n",
+                best, bestPerProcessorSecond);
 }
 
 } // namespace
