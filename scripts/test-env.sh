@@ -18,7 +18,9 @@ if [ -z "${VTL_TEST_ENV:-}" ]; then
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     export NO_AT_BRIDGE=1
     status=0
-    xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@" || status=$?
+    # -noreset: Xvfb otherwise resets whenever its last client leaves, and a
+    # test connecting during the reset finds no display.
+    xvfb-run -a -s "-screen 0 1280x800x24 -noreset" dbus-run-session -- "$0" "$@" || status=$?
     exit $status
 fi
 

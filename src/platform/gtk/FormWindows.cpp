@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <climits>
+#include <stdexcept>
 
 namespace Vantrel::Platform {
 
@@ -260,7 +261,9 @@ private:
 
 void EnsureGtk() {
     static const bool initialized = gtk_init_check(nullptr, nullptr) != FALSE;
-    (void)initialized;
+    if (!initialized) {
+        throw std::runtime_error("Cannot open the display");
+    }
 }
 
 } // namespace
@@ -273,6 +276,7 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(Events events) {
 void SetApplicationTitle(std::string_view title) { g_set_application_name(std::string(title).c_str()); }
 
 std::unique_ptr<BrowserPane> BrowserPane::Create(FormHandle parent, Events events) {
+    EnsureGtk();
     return std::make_unique<GtkBrowserPane>(parent, std::move(events));
 }
 
