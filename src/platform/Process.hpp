@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Platform {
+
+// A toolkit window handle (HWND, GtkWindow*), or nullptr for none.
+using NativeWindow = void*;
+
+// The window of this process that has the focus, or nullptr.
+NativeWindow ActiveWindow();
+
+// Opens `path` the way the desktop shell would: a program is started with
+// `arguments` (a command-line text, "" for none), any other file opens in
+// its associated program. True when the shell reports success.
+bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindow owner);
+
+// Starts the program with administrator rights ("runas" on Windows, pkexec on
+// Linux unless the process already runs as root) without a window of its own,
+// then waits for it to end while this thread keeps handling window messages.
+// Answers its exit code, or nullopt when it could not be started (the user
+// refused the elevation, the file is not a program...). The wait also ends
+// when the application is asked to quit.
+std::optional<std::uint32_t> RunElevatedAndWait(NativeWindow owner, const std::string& path,
+                                                const std::string& arguments);
+
+// Whether the process already has administrator rights (an elevated token
+// on Windows, root on Linux).
+bool ProcessIsElevated();
+
+// Ends the process at once with the given exit code.
+[[noreturn]] void ExitProcess(int exitCode);
+
+} // namespace Vantrel::Platform

@@ -1,0 +1,143 @@
+#include "platform/Process.hpp"
+
+#include "platform/gtk/GtkStartup.hpp"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace Vantrel::Platform {
+
+namespace {
+
+// pkexec's answers when the user dismissed the prompt or was not authorized.
+constexpr int PkexecDismissed = 126;
+constexpr int PkexecNotAuthorized = 127;
+
+struct GStringVector {
+    gchar** items = nullptr;
+    ~GStringVector() { g_strfreev(items); }
+};
+
+// The arguments of a command-line text, split the way a shell would; an
+// empty text or one that cannot be split gives none.
+std::vector<std::string> SplitArguments(const std::string& arguments) {
+    std::vector<std::string> result;
+    if (arguments.find_first_not_of(" \t") == std::string::npos) {
+        return result;
+    }
+    GStringVector parsed;
+    int count = 0;
+    if (g_shell_parse_argv(arguments.c_str(), &count, &parsed.items, nullptr)) {
+        for (int i = 0; i < count; ++i) {
+            result.emplace_back(parsed.items[i]);
+        }
+    }
+    return result;
+}
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments) {
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+struct ChildWait {
+    bool done = false;
+    int status = 0;
+};
+
+void ChildEnded(GPid pid, gint status, gpointer data) {
+    auto* wait = static_cast<ChildWait*>(data);
+    wait->status = status;
+    wait->done = true;
+    g_spawn_close_pid(pid);
+}
+
+} // namespace
+
+NativeWindow ActiveWindow() {
+    NativeWindow active = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        if (gtk_window_is_active(GTK_WINDOW(item->data))) {
+            active = item->data;
+            break;
+        }
+    }
+    g_list_free(windows);
+    return active;
+}
+
+bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindow) {
+    if (IsExecutableFile(path)) {
+        std::vector<std::string> argv{path};
+        for (std::string& argument : SplitArguments(arguments)) {
+            argv.push_back(std::move(argument));
+        }
+        auto pointers = ArgumentPointers(argv);
+        return g_spawn_async(nullptr, pointers.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                             nullptr, nullptr) != FALSE;
+    }
+    // Documents and addresses open in the desktop's associated program.
+    gchar* scheme = g_uri_parse_scheme(path.c_str());
+    gchar* uri = scheme != nullptr ? g_strdup(path.c_str())
+                                   : g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    g_free(scheme);
+    const bool opened = uri != nullptr && g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+    g_free(uri);
+    return opened;
+}
+
+std::optional<std::uint32_t> RunElevatedAndWait(NativeWindow, const std::string& path,
+                                                const std::string& arguments) {
+    // Already root: nothing to elevate, as "runas" of an elevated process.
+    const bool viaPkexec = !ProcessIsElevated();
+    std::vector<std::string> argv;
+    if (viaPkexec) {
+        argv.emplace_back("pkexec");
+    }
+    argv.push_back(path);
+    for (std::string& argument : SplitArguments(arguments)) {
+        argv.push_back(std::move(argument));
+    }
+    auto pointers = ArgumentPointers(argv);
+    GPid pid = 0;
+    const auto flags = static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_SEARCH_PATH |
+                                                G_SPAWN_STDOUT_TO_DEV_NULL);
+    if (!g_spawn_async(nullptr, pointers.data(), nullptr, flags, nullptr, nullptr, &pid, nullptr)) {
+        return std::nullopt;
+    }
+    // The main context keeps running, so windows repaint and animate.
+    ChildWait wait;
+    g_child_watch_add(pid, ChildEnded, &wait);
+    Gtk::IterateMainContextUntil(wait.done);
+    if (!WIFEXITED(wait.status)) {
+        return std::nullopt;
+    }
+    const int exitCode = WEXITSTATUS(wait.status);
+    if (viaPkexec && (exitCode == PkexecDismissed || exitCode == PkexecNotAuthorized)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(exitCode);
+}
+
+bool ProcessIsElevated() { return geteuid() == 0; }
+
+void ExitProcess(int exitCode) { std::exit(exitCode); }
+
+} // namespace Vantrel::Platform

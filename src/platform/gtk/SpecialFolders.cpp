@@ -1,0 +1,44 @@
+#include "platform/SpecialFolders.hpp"
+
+#include <glib.h>
+
+#include <string_view>
+
+namespace Vantrel::Platform {
+
+namespace {
+
+std::string WithoutTrailingSlash(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    return std::string(path);
+}
+
+std::string FromGlib(const char* path) { return path != nullptr ? WithoutTrailingSlash(path) : ""; }
+
+} // namespace
+
+std::string SpecialFolderPath(SpecialFolder folder) {
+    switch (folder) {
+    case SpecialFolder::Desktop:
+        return FromGlib(g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP));
+    case SpecialFolder::Documents:
+        return FromGlib(g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS));
+    case SpecialFolder::RoamingAppData:
+        return FromGlib(g_get_user_config_dir());
+    case SpecialFolder::LocalAppData:
+        return FromGlib(g_get_user_data_dir());
+    case SpecialFolder::ProgramFiles:
+        return "/opt";
+    case SpecialFolder::Windows:
+        return "";
+    case SpecialFolder::System:
+        return "/usr/bin";
+    }
+    return "";
+}
+
+std::string TemporaryFolderPath() { return FromGlib(g_get_tmp_dir()); }
+
+} // namespace Vantrel::Platform

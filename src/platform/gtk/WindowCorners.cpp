@@ -1,0 +1,8 @@
+#include "platform/WindowCorners.hpp"
+
+namespace Vantrel::Platform {
+
+// Window corners are the window manager's business on Linux.
+void SetWindowCornerPreference(NativeWindow, int) {}
+
+} // namespace Vantrel::Platform

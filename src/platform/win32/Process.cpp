@@ -1,0 +1,93 @@
+#include "platform/Process.hpp"
+
+#include "platform/UniqueHandle.hpp"
+#include "platform/win32/WideText.hpp"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+
+namespace Vantrel::Platform {
+
+namespace {
+
+void CloseProcess(HANDLE handle) { CloseHandle(handle); }
+using OwnedHandle = UniqueHandle<HANDLE, CloseProcess>;
+
+// Handles the thread's pending window messages. Answers false when the
+// application was asked to quit; the quit message is posted again for the
+// loop that owns it.
+bool PumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return true;
+}
+
+} // namespace
+
+NativeWindow ActiveWindow() { return GetActiveWindow(); }
+
+bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindow owner) {
+    const std::wstring widePath = Win32::Widen(path);
+    const std::wstring wideArguments = Win32::Widen(arguments);
+    const HINSTANCE result =
+        ShellExecuteW(static_cast<HWND>(owner), L"open", widePath.c_str(),
+                      wideArguments.empty() ? nullptr : wideArguments.c_str(), nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::optional<std::uint32_t> RunElevatedAndWait(NativeWindow owner, const std::string& path,
+                                                const std::string& arguments) {
+    const std::wstring widePath = Win32::Widen(path);
+    const std::wstring wideArguments = Win32::Widen(arguments);
+    SHELLEXECUTEINFOW request = {};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    request.hwnd = static_cast<HWND>(owner);
+    request.lpVerb = L"runas";
+    request.lpFile = widePath.c_str();
+    request.lpParameters = wideArguments.empty() ? nullptr : wideArguments.c_str();
+    request.nShow = SW_HIDE;
+    if (!ShellExecuteExW(&request) || request.hProcess == nullptr) {
+        return std::nullopt;
+    }
+    OwnedHandle process(request.hProcess);
+    DWORD exitCode = STILL_ACTIVE;
+    for (;;) {
+        if (!PumpMessages()) {
+            break;
+        }
+        if (!GetExitCodeProcess(process.get(), &exitCode) || exitCode != STILL_ACTIVE) {
+            break;
+        }
+        // Sleeps until the process ends or a message arrives, so waiting
+        // costs nothing and the windows stay responsive.
+        const HANDLE waitHandle = process.get();
+        MsgWaitForMultipleObjects(1, &waitHandle, FALSE, INFINITE, QS_ALLINPUT);
+    }
+    return exitCode;
+}
+
+bool ProcessIsElevated() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return false;
+    }
+    OwnedHandle owner(token);
+    TOKEN_ELEVATION elevation = {};
+    DWORD size = 0;
+    return GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated != 0;
+}
+
+void ExitProcess(int exitCode) { std::exit(exitCode); }
+
+} // namespace Vantrel::Platform

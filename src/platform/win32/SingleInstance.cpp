@@ -1,0 +1,25 @@
+#include "platform/SingleInstance.hpp"
+
+#include "platform/UniqueHandle.hpp"
+#include "platform/win32/WideText.hpp"
+
+#include <windows.h>
+
+namespace Vantrel::Platform {
+
+namespace {
+void CloseMutex(HANDLE handle) { CloseHandle(handle); }
+} // namespace
+
+struct SingleInstanceLock::Handle {
+    UniqueHandle<HANDLE, CloseMutex> mutex;
+};
+
+SingleInstanceLock::SingleInstanceLock(const std::string& name) : handle_(std::make_unique<Handle>()) {
+    handle_->mutex.reset(CreateMutexW(nullptr, FALSE, Win32::Widen(name).c_str()));
+    alreadyExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+SingleInstanceLock::~SingleInstanceLock() = default;
+
+} // namespace Vantrel::Platform

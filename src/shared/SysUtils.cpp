@@ -1,0 +1,87 @@
+#include "shared/SysUtils.hpp"
+
+#include "platform/BrowserRuntime.hpp"
+#include "platform/DynamicLibrary.hpp"
+#include "platform/FileOperations.hpp"
+#include "platform/SpecialFolders.hpp"
+#include "platform/Target.hpp"
+#include "shared/Paths.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace Vantrel::Shared {
+
+namespace {
+
+const char PathDelimiter = Paths::PathDelimiter();
+
+std::string WithTrailingDelimiter(std::string path) {
+    if (path.empty() || path.back() != PathDelimiter) {
+        path += PathDelimiter;
+    }
+    return path;
+}
+
+std::string FolderPath(Platform::SpecialFolder folder) {
+    return WithTrailingDelimiter(Platform::SpecialFolderPath(folder));
+}
+
+} // namespace
+
+std::string TSysUtils::GetUserDesktopDirPath() { return FolderPath(Platform::SpecialFolder::Desktop); }
+
+std::string TSysUtils::GetUserDocumentsDirPath() {
+    return FolderPath(Platform::SpecialFolder::Documents);
+}
+
+std::string TSysUtils::GetUserAppDataDirPath() {
+    return FolderPath(Platform::SpecialFolder::RoamingAppData);
+}
+
+std::string TSysUtils::GetLocalAppDataDirPath() {
+    return FolderPath(Platform::SpecialFolder::LocalAppData);
+}
+
+std::string TSysUtils::GetProgramFilesDirPath() {
+    return FolderPath(Platform::SpecialFolder::ProgramFiles);
+}
+
+std::string TSysUtils::GetSystemAppsDirPath() {
+    return FolderPath(Platform::SpecialFolder::Windows) + "SystemApps" + PathDelimiter;
+}
+
+std::string TSysUtils::GetTempDirPath() {
+    return WithTrailingDelimiter(Platform::TemporaryFolderPath());
+}
+
+bool TSysUtils::ShellExec(const std::string& FilePath, const std::string& Arguments) {
+    return Platform::ShellOpen(FilePath, Arguments, Platform::ActiveWindow());
+}
+
+bool TSysUtils::ShellOpen(const std::string& FilePath) { return ShellExec(FilePath, ""); }
+
+std::uint32_t TSysUtils::ShellExecAsAdminAndWait(Platform::NativeWindow AHandle,
+                                                 const std::string& FilePath,
+                                                 const std::string& Params) {
+    return Platform::RunElevatedAndWait(AHandle, FilePath, Params).value_or(0);
+}
+
+bool TSysUtils::CheckEdgeIsInstalled(const std::string& EdgeLoaderDllPath) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(Paths::PathFromUtf8(EdgeLoaderDllPath), error)) {
+        return false;
+    }
+    const auto loader = Platform::DynamicLibrary::Load(EdgeLoaderDllPath);
+    if (!loader) {
+        return false;
+    }
+    const auto version = Platform::QueryAvailableBrowserVersion(loader);
+    return version.has_value() && !version->empty();
+}
+
+bool TSysUtils::DeleteDirectory(const std::string& DirPath) {
+    return Platform::DeleteFolderTree(DirPath);
+}
+
+} // namespace Vantrel::Shared
