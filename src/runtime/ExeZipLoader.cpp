@@ -1,0 +1,270 @@
+#include "runtime/ExeZipLoader.hpp"
+
+#include "archive/ArchiveEntries.hpp"
+#include "archive/ArchivePassword.hpp"
+#include "archive/ExeUtils.hpp"
+#include "platform/Environment.hpp"
+#include "platform/ExecutablePath.hpp"
+#include "platform/Process.hpp"
+#include "platform/Target.hpp"
+#include "runtime/EdgeInstallerForm.hpp"
+#include "runtime/LocalizedMessages.hpp"
+#include "runtime/RequirePasswordForm.hpp"
+#include "shared/Paths.hpp"
+#include "shared/StylesUtils.hpp"
+#include "shared/SysUtils.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace Vantrel::Runtime {
+
+std::unique_ptr<Archive::TExeUtils> AppExeUtils;
+std::unique_ptr<Archive::TZipArchive> AppZip;
+std::unique_ptr<Archive::TMemIniFile> AppIni;
+std::string AppID;
+std::string AppName;
+std::string AppZipDir;
+std::string AppIndexHtml;
+std::string AppDataDirPath;
+std::string AppWebViewDirPath;
+std::string WebView2LoaderPath;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::MessageDialogButton;
+using Platform::MessageDialogType;
+using Shared::Paths::PathFromUtf8;
+
+// The subfolder of the data folder that holds the loader library and the
+// browser's user data, one per kind of runtime.
+constexpr std::string_view WebViewSubfolder =
+    Archive::CurrentRuntimeTarget == Archive::RuntimeTarget::Win64   ? "Win64"
+    : Archive::CurrentRuntimeTarget == Archive::RuntimeTarget::Win32 ? "Win32"
+                                                                     : "Linux";
+
+constexpr std::string_view InstallerArguments = "/silent /install";
+
+[[noreturn]] void EndStartUp() { Platform::ExitProcess(0); }
+
+// File-system failures of start-up are reported plainly, not as a crash.
+[[noreturn]] void EndWithFileError(const std::string& what, const std::string& path,
+                                   const std::string& reason) {
+    Platform::MessageDialogRequest request;
+    request.type = MessageDialogType::Error;
+    request.title = GetLocalizedMessage(lmErrorTitle);
+    request.text = what + " \"" + path + "\": " + reason;
+    request.buttons = {{MessageDialogButton::Yes, GetLocalizedMessage(lmAcceptButton)}};
+    Platform::ShowMessageDialog(request);
+    EndStartUp();
+}
+
+void CreateFolder(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(PathFromUtf8(path), error);
+    if (error || !fs::is_directory(PathFromUtf8(path), error)) {
+        EndWithFileError("Cannot create the folder", path,
+                         error ? error.message() : "a file of that name is in the way");
+    }
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(PathFromUtf8(path), error);
+}
+
+// Writes the archive entry into a new file. A missing entry or a failed
+// extraction leaves no file behind, so a later start tries again.
+void ExtractEntryToNewFile(std::string_view entryName, const std::string& path) {
+    {
+        std::ofstream file(PathFromUtf8(path), std::ios::binary);
+        if (!file) {
+            EndWithFileError("Cannot create the file", path, "the file cannot be written");
+        }
+        const int index = AppZip->FindFile(entryName);
+        if (index >= 0 &&
+            AppZip->Extract(static_cast<std::size_t>(index), file) == Archive::ExtractResult::Extracted) {
+            file.close();
+            if (file) {
+                return;
+            }
+        }
+    }
+    std::error_code error;
+    fs::remove(PathFromUtf8(path), error);
+}
+
+void LoadProjectSettings() {
+    std::ostringstream settings;
+    if (const int index = AppZip->FindFile(Archive::SettingsEntryName); index >= 0) {
+        AppZip->Extract(static_cast<std::size_t>(index), settings);
+    }
+    AppIni->LoadFromBytes(settings.str());
+}
+
+void SetBrowserEnvironment() {
+    Platform::WriteEnvironmentVariable("WEBVIEW2_USER_DATA_FOLDER", AppWebViewDirPath);
+    Platform::WriteEnvironmentVariable(
+        "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
+        BrowserArgumentsFor(AppIni->ReadString(SettingsSection, "WebviewArguments", "")));
+    // The loader must find the installed runtime by its own search.
+    Platform::RemoveEnvironmentVariable("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
+    Platform::RemoveEnvironmentVariable("WEBVIEW2_RELEASE_CHANNEL_PREFERENCE");
+}
+
+Platform::ActivityIndicatorColor IndicatorColorSetting() {
+    return AppIni->ReadInteger(SettingsSection, "InstallIndicatorColor", 1) == 0
+               ? Platform::ActivityIndicatorColor::Black
+               : Platform::ActivityIndicatorColor::White;
+}
+
+Platform::ActivityIndicatorType IndicatorTypeSetting() {
+    switch (AppIni->ReadInteger(SettingsSection, "InstallIndicatorType", 0)) {
+    case 1:
+        return Platform::ActivityIndicatorType::RotatingSector;
+    case 2:
+        return Platform::ActivityIndicatorType::SectorRing;
+    default:
+        return Platform::ActivityIndicatorType::MomentumDots;
+    }
+}
+
+// The browser runtime is missing: explain, or offer to install it from the
+// archive and start the application afresh. Every branch ends the process.
+[[noreturn]] void RunEdgeInstallation() {
+    if (!AppIni->ReadBool(SettingsSection, "EdgeInstaller", true)) {
+        ShowLocalizedError(lmRuntimeRequired);
+        EndStartUp();
+    }
+    const auto answer = LocalizedMessageDlg(
+        GetLocalizedMessage(lmRuntimeInstallQuestion), MessageDialogType::Confirmation,
+        {MessageDialogButton::Yes, MessageDialogButton::Cancel},
+        {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)},
+        GetLocalizedMessage(lmConfirmTitle));
+    if (answer != Platform::ModalResult::Yes) {
+        Shared::TSysUtils::DeleteDirectory(AppDataDirPath);
+        ShowLocalizedError(lmCannotContinue);
+        EndStartUp();
+    }
+
+    const std::string installerPath = AppDataDirPath + std::string(Archive::InstallerEntryName);
+    if (!FileExists(installerPath)) {
+        ExtractEntryToNewFile(Archive::InstallerEntryName, installerPath);
+        if constexpr (!Platform::IsWindows) {
+            std::error_code error;
+            fs::permissions(PathFromUtf8(installerPath), fs::perms::owner_exec,
+                            fs::perm_options::add, error);
+        }
+    }
+
+    TEdgeInstallerForm progress;
+    progress.SetColor(AppIni->ReadInteger(SettingsSection, "InstallFormColor",
+                                          TEdgeInstallerForm::DefaultColor));
+    progress.SetIndicatorColor(IndicatorColorSetting());
+    progress.SetIndicatorType(IndicatorTypeSetting());
+    progress.Show();
+    // There is no application window yet whose task-bar button would need
+    // hiding: the progress window itself stays off the task bar.
+
+    Shared::TSysUtils::ShellExecAsAdminAndWait(Platform::ActiveWindow(), installerPath,
+                                               std::string(InstallerArguments));
+
+    if (Shared::TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) {
+        std::error_code error;
+        fs::remove(PathFromUtf8(installerPath), error);
+        Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(), "");
+        EndStartUp();
+    }
+    Shared::TSysUtils::DeleteDirectory(AppDataDirPath);
+    ShowLocalizedError(lmRuntimeInstallFailed);
+    EndStartUp();
+}
+
+} // namespace
+
+std::string BrowserArgumentsFor(std::string_view webviewArguments) {
+    if (webviewArguments.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        return std::string(DefaultWebviewArguments);
+    }
+    return std::string(webviewArguments);
+}
+
+bool IsUsableAppID(std::string_view id) {
+    if (id.empty() || id == "." || id == "..") {
+        return false;
+    }
+    // Separators and drive colons of either system would lead elsewhere.
+    return id.find_first_of("/\\:") == std::string_view::npos;
+}
+
+bool SingleInstanceAllowsStart(bool otherInstanceRunning, const std::vector<std::string>& Arguments,
+                               std::string_view appId) {
+    return !otherInstanceRunning || (Arguments.size() == 2 && Arguments[0] == appId);
+}
+
+void LoadExeZip(const std::vector<std::string>& Arguments) {
+    AppExeUtils = std::make_unique<Archive::TExeUtils>();
+    AppZip = std::make_unique<Archive::TZipArchive>();
+    AppIni = std::make_unique<Archive::TMemIniFile>();
+
+    if (!AppExeUtils->ExeHasAttachedStub()) {
+        ShowLocalizedError(lmNotValidApplication);
+        EndStartUp();
+    }
+    AppZip->SetPassword(std::string(Archive::ArchivePassword()));
+    try {
+        AppExeUtils->OpenZipFromExe(*AppZip);
+    } catch (const std::exception&) {
+        // Bytes after the image that are no readable archive: as good as none.
+        ShowLocalizedError(lmNotValidApplication);
+        EndStartUp();
+    }
+    LoadProjectSettings();
+
+    AppID = AppIni->ReadString(SettingsSection, "ID", "");
+    AppName = AppIni->ReadString(SettingsSection, "Name", "");
+    AppZipDir = AppIni->ReadString(SettingsSection, "DirName", "");
+    AppIndexHtml = AppIni->ReadString(SettingsSection, "IndexHtml", "index.html");
+    if (!IsUsableAppID(AppID) || AppName.empty() || AppZipDir.empty()) {
+        EndStartUp();
+    }
+
+    const std::string theme = AppIni->ReadString(SettingsSection, "Theme", "Windows");
+    if (theme != Shared::TStyleManager::SystemStyleName) {
+        Shared::TStyleManager::TrySetStyle(theme, true);
+    }
+
+    AppDataDirPath =
+        Shared::Paths::IncludeTrailingPathDelimiter(Shared::TSysUtils::GetLocalAppDataDirPath() + AppID);
+    CreateFolder(AppDataDirPath);
+    AppWebViewDirPath = AppDataDirPath + std::string(WebViewSubfolder) + Shared::Paths::PathDelimiter();
+    const std::string_view loaderName = Archive::LoaderEntryName(Archive::CurrentRuntimeTarget);
+    WebView2LoaderPath = AppWebViewDirPath + std::string(loaderName);
+    CreateFolder(AppWebViewDirPath);
+    if (!FileExists(WebView2LoaderPath)) {
+        ExtractEntryToNewFile(loaderName, WebView2LoaderPath);
+    }
+    SetBrowserEnvironment();
+
+    if (!Shared::TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) {
+        RunEdgeInstallation();
+    }
+
+    if (!Arguments.empty() && Arguments[0] == AppID) {
+        return;
+    }
+    const std::string password = AppIni->ReadString(SettingsSection, "Password", "");
+    if (!password.empty()) {
+        TRequirePasswordForm prompt;
+        prompt.SetCaption(AppName);
+        prompt.SetPassword(password);
+        if (prompt.ShowModal() != Platform::ModalResult::Ok) {
+            EndStartUp();
+        }
+    }
+}
+
+} // namespace Vantrel::Runtime

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "archive/MemIniFile.hpp"
+#include "archive/ZipArchive.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel::Archive {
+class TExeUtils;
+}
+
+namespace Vantrel::Runtime {
+
+// The start-up values: set once by LoadExeZip, then only read, until the
+// process ends.
+extern std::unique_ptr<Archive::TExeUtils> AppExeUtils;
+extern std::unique_ptr<Archive::TZipArchive> AppZip;
+extern std::unique_ptr<Archive::TMemIniFile> AppIni;
+extern std::string AppID;
+extern std::string AppName;
+extern std::string AppZipDir;
+extern std::string AppIndexHtml;
+extern std::string AppDataDirPath;
+extern std::string AppWebViewDirPath;
+// Full path of the browser loader library (on Linux our engine library).
+extern std::string WebView2LoaderPath;
+
+inline constexpr std::string_view SettingsSection = "App";
+
+// The browser switches used when the settings give none.
+inline constexpr std::string_view DefaultWebviewArguments =
+    "--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+    "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required";
+
+// The value of WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS for the setting as read:
+// blank means the defaults; anything else replaces them whole.
+std::string BrowserArgumentsFor(std::string_view webviewArguments);
+
+// Whether an application ID can name the data folder: one plain folder
+// name, so that the folder (which the installation flow may delete) always
+// lies inside the user's local application-data folder.
+bool IsUsableAppID(std::string_view id);
+
+// Opens the archive appended to the running executable, reads the settings,
+// prepares the data folder and the browser's environment, makes sure the
+// browser runtime is installed and asks for the password. Returns only when
+// all of that succeeded; every other outcome ends the process with exit
+// code 0. `Arguments` are the command-line arguments after the program.
+void LoadExeZip(const std::vector<std::string>& Arguments);
+
+// The single-instance rule: a start may go on when no other instance holds
+// the lock, or when it was asked to open a further window ("ID URL").
+bool SingleInstanceAllowsStart(bool otherInstanceRunning, const std::vector<std::string>& Arguments,
+                               std::string_view appId);
+
+} // namespace Vantrel::Runtime

@@ -1,0 +1,27 @@
+// The entry point of a packaged application.
+#include "platform/CommandLine.hpp"
+#include "platform/SingleInstance.hpp"
+#include "runtime/ExeZipLoader.hpp"
+
+#include <vector>
+
+using namespace Vantrel;
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments = Platform::CommandLineArguments(argc, argv);
+    if (!arguments.empty()) {
+        arguments.erase(arguments.begin());
+    }
+    Runtime::LoadExeZip(arguments);
+
+    // The lock lives until the process ends; the system releases it then.
+    if (!Runtime::AppIni->ReadBool(Runtime::SettingsSection, "AllowInstances", false)) {
+        static Platform::SingleInstanceLock instanceLock(Runtime::AppID);
+        if (!Runtime::SingleInstanceAllowsStart(instanceLock.AlreadyExisted(), arguments,
+                                                Runtime::AppID)) {
+            return 0;
+        }
+    }
+    // The main window comes here; until it exists start-up ends at this point.
+    return 0;
+}

@@ -1,0 +1,294 @@
+#!/usr/bin/env bash
+# End-to-end start-up cases on Linux: packaged apps run as a user would,
+# their dialogs and prompt operated with xdotool.
+#   startup-e2e.sh CASE
+# The build passes the programs through the environment: VTL_RUNTIME,
+# VTL_PACK, VTL_TEST_LOADER, VTL_TEST_INSTALLER, VTL_CLOSE_WINDOW,
+# VTL_ARCHIVE_PASSWORD. Needs a display (scripts/test-env.sh).
+set -euo pipefail
+
+case_name=$1
+work=$(mktemp -d -t vtl-e2e-startup.XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Each case has its own data home, so data folders of other cases never
+# interfere, and its own lock folder.
+export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export VTL_TEST_BROWSER_VERSION_FILE=$work/browser-version
+export VTL_TEST_LOADER_ENVIRONMENT_LOG=$work/loader-environment
+export LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES
+
+app_id=com.example.startup
+loader_name=libvantrel-engine.so.1
+data_folder=$XDG_DATA_HOME/$app_id
+loader_path=$data_folder/Linux/$loader_name
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.stderr; do
+        [ -f "$log" ] && { echo "--- $log"; cat "$log"; } >&2
+    done
+    exit 1
+}
+
+runtime_installed() { echo "120.0.2210.91" >"$VTL_TEST_BROWSER_VERSION_FILE"; }
+
+# write_settings [KEY=VALUE...]: vtl.ini with the three required keys first
+# (a key given as KEY= with nothing after it is left out).
+write_settings() {
+    local -A values=([ID]=$app_id [Name]="Startup Test" [DirName]=app)
+    local order=(ID Name DirName) pair key
+    for pair in "$@"; do
+        key=${pair%%=*}
+        [ -v "values[$key]" ] || order+=("$key")
+        values[$key]=${pair#*=}
+    done
+    {
+        echo "[App]"
+        for key in "${order[@]}"; do
+            if [ -n "${values[$key]}" ]; then
+                echo "$key=${values[$key]}"
+            fi
+        done
+    } >"$work/vtl.ini"
+    mkdir -p "$work/app"
+    echo "<!doctype html><title>start</title>" >"$work/app/index.html"
+}
+
+# pack [vtlpack options...]: the packaged app at $work/packaged.
+pack() {
+    "$VTL_PACK" build "$work/app" --runtime "$VTL_RUNTIME" -o "$work/packaged" \
+        --ini "$work/vtl.ini" --loader "$VTL_TEST_LOADER" "$@" >"$work/vtlpack.log" 2>&1 ||
+        fail "vtlpack: $(cat "$work/vtlpack.log")"
+}
+
+# pack_with_zip: the same made with the zip tool, which takes settings that
+# vtlpack would refuse.
+pack_with_zip() {
+    mkdir -p "$work/zip"
+    cp "$work/vtl.ini" "$work/zip/vtl.ini"
+    cp "$VTL_TEST_LOADER" "$work/zip/$loader_name"
+    cp -r "$work/app" "$work/zip/app"
+    (cd "$work/zip" && zip -q -r -P "$VTL_ARCHIVE_PASSWORD" ../archive.zip .)
+    cat "$VTL_RUNTIME" "$work/archive.zip" >"$work/packaged"
+    chmod +x "$work/packaged"
+}
+
+# start NAME [arguments...]: runs the packaged app in the background.
+start() {
+    local name=$1
+    shift
+    "$work/packaged" "$@" 2>"$work/$name.stderr" &
+    pids+=($!)
+    last_pid=$!
+}
+
+# expect_exit PID [SECONDS]: waits for the process and demands exit code 0.
+expect_exit() {
+    local pid=$1 limit=$((${2:-20} * 10)) status=0
+    for ((i = 0; i < limit; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "process $pid still runs"
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "exit code $status"
+}
+
+# wait_window TITLE: prints the id of the visible window with exactly that title.
+wait_window() {
+    local id
+    for ((i = 0; i < 200; i++)); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "no window titled '$1'"
+}
+
+window_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
+# press WINDOW KEYS...: focuses the window and presses the keys.
+press() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window"
+    xdotool key --window "$window" --clearmodifiers "$@"
+}
+
+close_box() { "$VTL_CLOSE_WINDOW" "$1"; }
+
+expect_in() {
+    grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"
+}
+
+case $case_name in
+no-archive-spanish | no-archive-portuguese)
+    if [ "$case_name" = no-archive-spanish ]; then
+        export LANG=es_ES.UTF-8 expected="Esta no es una aplicación válida."
+    else
+        export LANG=pt_BR.UTF-8 expected="This is not a valid application."
+    fi
+    cp "$VTL_RUNTIME" "$work/packaged"
+    start bare
+    press "$(wait_window Error)" Return
+    expect_exit "$last_pid"
+    expect_in "$work/bare.stderr" "$expected"
+    ;;
+
+missing-ID | missing-Name | missing-DirName)
+    runtime_installed
+    write_settings "${case_name#missing-}="
+    pack_with_zip
+    start run
+    expect_exit "$last_pid"
+    [ ! -e "$data_folder" ] || fail "a data folder was made"
+    [ ! -e "$VTL_TEST_LOADER_ENVIRONMENT_LOG" ] || fail "the runtime check ran"
+    ;;
+
+data-folder-written-once)
+    runtime_installed
+    write_settings
+    pack
+    start first
+    expect_exit "$last_pid"
+    cmp -s "$loader_path" "$VTL_TEST_LOADER" || fail "the loader library was not extracted"
+    # A changed copy stays as it is: an existing file is never replaced.
+    echo "kept" >>"$loader_path"
+    start second
+    expect_exit "$last_pid"
+    [ "$(tail -c 5 "$loader_path")" = "kept" ] || fail "the loader library was replaced"
+    expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_USER_DATA_FOLDER=$data_folder/Linux/"
+    expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is unset"
+    expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE is unset"
+    ;;
+
+webview-arguments-blank | webview-arguments-given)
+    runtime_installed
+    if [ "$case_name" = webview-arguments-blank ]; then
+        write_settings "WebviewArguments=   "
+        expected="--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity --enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required"
+    else
+        write_settings "WebviewArguments=--lang=es --no-first-run"
+        expected="--lang=es --no-first-run"
+    fi
+    pack
+    # Inherited values must not leak through.
+    export WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=/nowhere WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1
+    start run
+    expect_exit "$last_pid"
+    expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS=$expected"$'\n'
+    expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is unset"
+    ;;
+
+runtime-missing-installation-off)
+    write_settings EdgeInstaller=0
+    pack
+    start run
+    press "$(wait_window Error)" Return
+    expect_exit "$last_pid"
+    expect_in "$work/run.stderr" "The WebKitGTK runtime is required to run this application. This application cannot continue"
+    [ -f "$loader_path" ] || fail "the data folder should stay"
+    ;;
+
+runtime-missing-declined)
+    write_settings
+    pack --installer "$VTL_TEST_INSTALLER"
+    start run
+    close_box "$(wait_window Confirm)"
+    press "$(wait_window Error)" Return
+    expect_exit "$last_pid"
+    expect_in "$work/run.stderr" "Do you want to install it now?"
+    expect_in "$work/run.stderr" "This application cannot continue and will be closed now."
+    [ ! -e "$data_folder" ] || fail "the data folder is still there"
+    [ ! -e "$VTL_TEST_BROWSER_VERSION_FILE" ] || fail "the installer ran"
+    ;;
+
+runtime-missing-accepted)
+    # The restarted application shows its password prompt: proof it started.
+    write_settings Password=pw InstallIndicatorType=2 InstallFormColor=0x00336699
+    pack --installer "$VTL_TEST_INSTALLER"
+    start run
+    press "$(wait_window Confirm)" Return
+    prompt=$(wait_window "Startup Test")
+    expect_exit "$last_pid"
+    [ -s "$VTL_TEST_BROWSER_VERSION_FILE" ] || fail "the installer did not run"
+    expect_in "$VTL_TEST_BROWSER_VERSION_FILE.installer-arguments" $'/silent\n/install'
+    [ ! -e "$data_folder/WebView2Installer.exe" ] || fail "the installer file is still there"
+    [ -f "$loader_path" ] || fail "the loader library is gone"
+    close_box "$prompt"
+    for ((i = 0; i < 100; i++)); do
+        window_gone "Startup Test" && break
+        sleep 0.1
+    done
+    window_gone "Startup Test" || fail "the restarted application did not end"
+    ;;
+
+runtime-missing-no-installer-entry)
+    write_settings
+    pack
+    start run
+    press "$(wait_window Confirm)" Return
+    press "$(wait_window Error)" Return
+    expect_exit "$last_pid"
+    expect_in "$work/run.stderr" "You cancel the installation of WebKitGTK runtime"
+    [ ! -e "$data_folder" ] || fail "the data folder is still there"
+    ;;
+
+password-typed)
+    runtime_installed
+    write_settings Password=Se3cret
+    pack
+    start run
+    prompt=$(wait_window "Startup Test")
+    xdotool windowfocus --sync "$prompt"
+    xdotool type --delay 60 "Se3cre"
+    sleep 0.5
+    kill -0 "$last_pid" 2>/dev/null || fail "the prompt closed before the last key"
+    xdotool type --delay 60 "t"
+    expect_exit "$last_pid" 10
+    ;;
+
+password-wrong-case-then-close-box)
+    runtime_installed
+    write_settings Password=Se3cret
+    pack
+    start run
+    prompt=$(wait_window "Startup Test")
+    xdotool windowfocus --sync "$prompt"
+    xdotool type --delay 60 "se3cret"
+    xdotool key Return Escape
+    sleep 0.5
+    kill -0 "$last_pid" 2>/dev/null || fail "a wrong password closed the prompt"
+    close_box "$prompt"
+    expect_exit "$last_pid" 10
+    ;;
+
+password-skipped-by-id)
+    runtime_installed
+    write_settings Password=Se3cret
+    pack
+    start run "$app_id"
+    expect_exit "$last_pid" 10
+    window_gone "Startup Test" || fail "the prompt showed"
+    ;;
+
+*)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "ok: $case_name"

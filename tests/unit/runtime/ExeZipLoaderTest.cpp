@@ -1,0 +1,51 @@
+#include "runtime/ExeZipLoader.hpp"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Runtime {
+namespace {
+
+TEST(BrowserArguments, BlankSettingsGiveTheDefaultsAnythingElseReplacesThem) {
+    for (const char* blank : {"", " ", "   ", "\t "}) {
+        EXPECT_EQ(BrowserArgumentsFor(blank), DefaultWebviewArguments) << '"' << blank << '"';
+    }
+    EXPECT_EQ(BrowserArgumentsFor("--lang=es"), "--lang=es");
+    EXPECT_EQ(BrowserArgumentsFor("--disable-logging"), "--disable-logging");
+    EXPECT_EQ(DefaultWebviewArguments,
+              "--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+              "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
+}
+
+TEST(SingleInstanceRule, ASecondInstanceGoesOnOnlyToOpenAFurtherWindow) {
+    const std::string id = "com.example.app";
+    struct Case {
+        bool otherRunning;
+        std::vector<std::string> arguments;
+        bool allowed;
+    };
+    for (const Case& c : std::vector<Case>{
+             {false, {}, true},
+             {false, {"anything"}, true},
+             {true, {}, false},
+             {true, {id}, false},
+             {true, {id, "file:///app/page.html"}, true},
+             {true, {"COM.EXAMPLE.APP", "file:///app/page.html"}, false},
+             {true, {id, "file:///a.html", "extra"}, false},
+             {true, {"other", "file:///a.html"}, false},
+         }) {
+        EXPECT_EQ(SingleInstanceAllowsStart(c.otherRunning, c.arguments, id), c.allowed)
+            << c.otherRunning << " " << c.arguments.size();
+    }
+}
+
+TEST(AppID, MustNameOneFolderInsideTheUsersDataFolder) {
+    for (const char* usable : {"com.example.app", "My App", "app-1_2", "..app", "a.b.c"}) {
+        EXPECT_TRUE(IsUsableAppID(usable)) << usable;
+    }
+    for (const char* refused : {"", ".", "..", "../x", "a/b", "a\\b", "C:", "..\\..\\Windows"}) {
+        EXPECT_FALSE(IsUsableAppID(refused)) << refused;
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Runtime
