@@ -74,6 +74,10 @@ LRESULT CALLBACK PromptProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         if (state != nullptr) {
             state->finished = true;
         }
+        // The prompt may close inside a sent message (input that another
+        // program sends), which GetMessageW handles without returning: wake
+        // the loop so that it sees the prompt is done.
+        PostMessageW(nullptr, WM_NULL, 0, 0);
         return 0;
     default:
         break;

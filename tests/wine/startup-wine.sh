@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# End-to-end start-up cases of the Windows build under Wine: the packaged
+# app runs in a Wine virtual desktop where the driver program starts it and
+# operates its windows through window messages.
+#   startup-wine.sh CASE
+# From the build: VTL_WINE64, VTL_RUNTIME, VTL_PACK (vtlpack.exe),
+# VTL_TEST_LOADER, VTL_TEST_INSTALLER, VTL_DRIVER. Run inside
+# scripts/test-env.sh (display, Wine prefix, running wineserver).
+set -euo pipefail
+
+case_name=$1
+work=$(mktemp -d -t vtl-wine-startup.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+winepath() { "$VTL_WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# Every case has an ID of its own: the Wine prefix is shared.
+app_id=com.example.wine.$case_name
+export LANG=C.UTF-8
+version_file=$work/browser-version
+export VTL_TEST_BROWSER_VERSION_FILE
+VTL_TEST_BROWSER_VERSION_FILE=$(winepath "$version_file")
+local_app_data=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local | head -n 1)
+data_folder=$local_app_data/$app_id
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/result" ] && { echo "--- driver"; tr -d '\r' <"$work/result"; } >&2
+    exit 1
+}
+
+package() {
+    mkdir -p "$work/app"
+    echo "<!doctype html><title>start</title>" >"$work/app/index.html"
+    { echo "[App]"; echo "ID=$app_id"; echo "Name=Wine Test"; echo "DirName=app"; printf '%s\n' "$@"; } >"$work/vtl.ini"
+    "$VTL_WINE64" "$VTL_PACK" build "$(winepath "$work/app")" --runtime "$(winepath "$VTL_RUNTIME")" \
+        -o "$(winepath "$work/packaged.exe")" --ini "$(winepath "$work/vtl.ini")" \
+        --loader "$(winepath "$VTL_TEST_LOADER")" ${installer:+--installer "$(winepath "$installer")"} \
+        >"$work/vtlpack.log" 2>&1 || fail "vtlpack: $(cat "$work/vtlpack.log")"
+}
+
+# drive STEPS...: runs the driver in a virtual desktop of its own and waits
+# for its last line.
+drive() {
+    "$VTL_WINE64" explorer "/desktop=vtl-$case_name,1024x768" "$VTL_DRIVER" "$(winepath "$work/result")" "$@" \
+        >/dev/null 2>&1 &
+    for ((i = 0; i < 600; i++)); do
+        if [ -f "$work/result" ] && grep -qE '^(done|failed:)' "$work/result"; then
+            break
+        fi
+        sleep 0.1
+    done
+    # The driver writes Windows line ends.
+    tr -d '\r' <"$work/result" >"$work/seen"
+    grep -qx done "$work/seen" || fail "the driver did not finish"
+}
+
+expect() { grep -qxF -- "$1" "$work/seen" || fail "the driver did not see: $1"; }
+
+app=$(winepath "$work/packaged.exe")
+case $case_name in
+no-archive)
+    # Wine takes the user's language from the system's locales, and a test
+    # machine may have no others than C: the languages are shown on Linux.
+    cp "$VTL_RUNTIME" "$work/packaged.exe"
+    drive start "$app" dialog Error press ok exit
+    expect "text This is not a valid Windows application."
+    expect "ok Accept"
+    expect "exit 0"
+    ;;
+runtime-missing-declined)
+    installer=$VTL_TEST_INSTALLER package
+    drive start "$app" dialog Confirm press cancel dialog Error press ok exit
+    expect "text The Microsoft WebView2 runtime is required to run this application. Do you want to install it now?"
+    expect "ok Accept"
+    expect "cancel Cancel"
+    expect "text This application cannot continue and will be closed now."
+    expect "exit 0"
+    [ ! -e "$data_folder" ] || fail "the data folder is still there"
+    ;;
+runtime-missing-accepted)
+    installer=$VTL_TEST_INSTALLER package Password=pw
+    # Wine runs "runas" without asking: every process is elevated there.
+    drive start "$app" dialog Confirm press ok exit prompt "Wine Test" close-prompt
+    expect "exit 0"
+    expect "prompt Wine Test"
+    [ -s "$version_file" ] || fail "the installer did not run"
+    [ ! -e "$data_folder/WebView2Installer.exe" ] || fail "the installer file is still there"
+    [ -f "$data_folder/Win64/WebView2LoaderWin64.dll" ] || fail "the loader library is missing"
+    ;;
+runtime-missing-no-installer-entry)
+    package
+    drive start "$app" dialog Confirm press ok dialog Error press ok exit
+    expect "text You cancel the installation of Microsoft WebView2 runtime, This application cannot continue and will be closed now."
+    expect "exit 0"
+    [ ! -e "$data_folder" ] || fail "the data folder is still there"
+    ;;
+password-typed)
+    echo "120.0.2210.91" >"$version_file"
+    package Password=Se3cret
+    drive start "$app" prompt "Wine Test" type-but-last Se3cret alive type t exit
+    expect "alive yes"
+    expect "exit 0"
+    [ -f "$data_folder/Win64/WebView2LoaderWin64.dll" ] || fail "the loader library is missing"
+    ;;
+password-wrong-case-then-close-box)
+    echo "120.0.2210.91" >"$version_file"
+    package Password=Se3cret
+    drive start "$app" prompt "Wine Test" type se3cret alive close-prompt exit
+    expect "alive yes"
+    expect "exit 0"
+    ;;
+*)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "ok: $case_name"
