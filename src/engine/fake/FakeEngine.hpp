@@ -1,0 +1,543 @@
+#pragma once
+
+#include "engine/ComObject.hpp"
+#include "engine/WebView2.hpp"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A scripted stand-in for the browser engine, implementing the same
+// interfaces. It records every call made on it, fails any call with a chosen
+// HRESULT, raises events when the test says, and delivers completions where
+// the real engine does: the environment completion on the thread that asked
+// for it, everything else on the UI thread (Platform::UiThread).
+//
+// In-process, tests use FakeEngine::Instance() directly; built as a loader
+// library (vtl_fake_engine_loader) it exports the three loader functions
+// over the same instance, reachable through VantrelFakeEngineInstance().
+namespace Vantrel::Engine::Fake {
+
+class FakeEnvironment;
+class FakeController;
+class FakeWebView;
+class FakeSettings;
+
+// One recorded call: "Interface::Method" and its main argument as text.
+struct Call {
+    std::string method;
+    std::string argument;
+};
+
+// A handler list with registration tokens, as every event source keeps.
+template <typename Handler>
+class EventSource {
+public:
+    HRESULT Add(Handler* handler, EventRegistrationToken* token) {
+        if (handler == nullptr || token == nullptr) {
+            return E_INVALIDARG;
+        }
+        token->value = nextToken_++;
+        handlers_.emplace(token->value, ComPtr<Handler>(handler));
+        return S_OK;
+    }
+    HRESULT Remove(EventRegistrationToken token) {
+        handlers_.erase(token.value);
+        return S_OK;
+    }
+    // Calls every handler registered now; handlers may add or remove others.
+    template <typename... Arguments>
+    void Raise(Arguments... arguments) {
+        std::vector<ComPtr<Handler>> snapshot;
+        for (const auto& [token, handler] : handlers_) {
+            snapshot.push_back(handler);
+        }
+        for (const auto& handler : snapshot) {
+            handler->Invoke(arguments...);
+        }
+    }
+    std::size_t Count() const { return handlers_.size(); }
+    bool Has(EventRegistrationToken token) const { return handlers_.count(token.value) != 0; }
+    void Clear() { handlers_.clear(); }
+
+private:
+    std::map<std::int64_t, ComPtr<Handler>> handlers_;
+    std::int64_t nextToken_ = 1;
+};
+
+class FakeEngine {
+public:
+    static FakeEngine& Instance();
+
+    // Forgets every object, call, failure and scripted value.
+    void Reset();
+
+    // --- What the loader functions and the environment do
+    std::string browserVersion = "120.0.2210.91";
+    // Result of CreateCoreWebView2Environment itself.
+    HRESULT environmentCallResult = S_OK;
+    // What its completion reports (a failure delivers no environment).
+    HRESULT environmentResult = S_OK;
+    // Keep the environment completion until CompleteEnvironmentCreation().
+    bool holdEnvironmentCompletion = false;
+    // What the controller completion reports (a failure delivers no
+    // controller). It is posted to the UI thread unless held.
+    HRESULT controllerResult = S_OK;
+    bool holdControllerCompletion = false;
+    // Navigate plays a navigation on the UI thread: NavigationStarting, a
+    // WebResourceRequested for the address when a filter matches it,
+    // SourceChanged, ContentLoading, HistoryChanged and NavigationCompleted.
+    bool autoNavigate = true;
+    // What get_BrowserProcessId answers.
+    UINT32 browserProcessId = 0;
+
+    HRESULT CreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+    HRESULT GetBrowserVersion(LPWSTR* versionInfo);
+    // Runs held completions (on the calling thread / the UI thread).
+    void CompleteEnvironmentCreation();
+    void CompleteControllerCreation();
+
+    // --- Failure injection: the named method ("ICoreWebView2::Navigate")
+    // answers `result` from now on and does nothing else.
+    void FailCall(const std::string& method, HRESULT result);
+    void ClearFailures();
+
+    // --- The call log
+    std::vector<Call> Calls() const;
+    std::vector<std::string> CallNames() const;
+    std::size_t CountCalls(const std::string& method) const;
+    void ClearCalls();
+
+    // --- The objects created so far (the latest of each), or nullptr.
+    FakeEnvironment* Environment() const;
+    FakeController* Controller() const;
+    FakeWebView* WebView() const;
+    std::size_t EnvironmentsCreated() const;
+    std::size_t ControllersCreated() const;
+
+    // Used by the fake objects: records the call and answers the injected
+    // failure, or S_OK to go on.
+    HRESULT Enter(const std::string& method, std::string argument = {});
+    void ControllerCreated(FakeController* controller);
+
+private:
+    FakeEngine() = default;
+
+    mutable std::mutex mutex_;
+    std::vector<Call> calls_;
+    std::map<std::string, HRESULT> failures_;
+    std::vector<ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>> heldEnvironmentHandlers_;
+    ComPtr<ICoreWebView2Environment> environment_;
+    ComPtr<ICoreWebView2Controller> controller_;
+    std::size_t environmentsCreated_ = 0;
+    std::size_t controllersCreated_ = 0;
+
+    friend class FakeEnvironment;
+};
+
+class FakeSettings final : public ComObject<ICoreWebView2Settings> {
+public:
+    BOOL isScriptEnabled = TRUE;
+    BOOL isWebMessageEnabled = TRUE;
+    BOOL areDefaultScriptDialogsEnabled = TRUE;
+    BOOL isStatusBarEnabled = TRUE;
+    BOOL areDevToolsEnabled = TRUE;
+    BOOL areDefaultContextMenusEnabled = TRUE;
+    BOOL areHostObjectsAllowed = TRUE;
+    BOOL isZoomControlEnabled = TRUE;
+    BOOL isBuiltInErrorPageEnabled = TRUE;
+
+    HRESULT STDMETHODCALLTYPE get_IsScriptEnabled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_AreDefaultScriptDialogsEnabled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_IsStatusBarEnabled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_AreDevToolsEnabled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_AreDefaultContextMenusEnabled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL value) override;
+
+private:
+    HRESULT Get(const char* name, BOOL field, BOOL* value);
+    HRESULT Put(const char* name, BOOL& field, BOOL value);
+};
+
+// The arguments of every event the fake raises. Fields hold what the
+// handler reads; what it writes lands in them too.
+class FakeNavigationStartingArgs final : public ComObject<ICoreWebView2NavigationStartingEventArgs> {
+public:
+    std::string uri;
+    UINT64 navigationId = 0;
+    BOOL cancel = FALSE;
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** value) override;
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
+};
+
+class FakeNavigationCompletedArgs final : public ComObject<ICoreWebView2NavigationCompletedEventArgs> {
+public:
+    BOOL isSuccess = TRUE;
+    COREWEBVIEW2_WEB_ERROR_STATUS webErrorStatus = 0;
+    UINT64 navigationId = 0;
+    HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) override;
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
+};
+
+class FakeWebResourceRequest final : public ComObject<ICoreWebView2WebResourceRequest> {
+public:
+    std::string uri;
+    std::string method = "GET";
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_Content(IStream** value) override;
+    HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override;
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** value) override;
+};
+
+class FakeWebResourceResponse final : public ComObject<ICoreWebView2WebResourceResponse> {
+public:
+    ComPtr<IStream> content;
+    int statusCode = 200;
+    std::string reasonPhrase;
+    std::string headers;
+    HRESULT STDMETHODCALLTYPE get_Content(IStream** value) override;
+    HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override;
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders** value) override;
+    HRESULT STDMETHODCALLTYPE get_StatusCode(int* value) override;
+    HRESULT STDMETHODCALLTYPE put_StatusCode(int value) override;
+    HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR value) override;
+};
+
+class FakeWebResourceRequestedArgs final : public ComObject<ICoreWebView2WebResourceRequestedEventArgs> {
+public:
+    ComPtr<FakeWebResourceRequest> request;
+    ComPtr<ICoreWebView2WebResourceResponse> response;
+    COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
+    HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** value) override;
+    HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** value) override;
+    HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* value) override;
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
+    HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* value) override;
+};
+
+class FakeWebMessageReceivedArgs final : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
+public:
+    std::string source;
+    std::string json;
+    std::optional<std::string> text;
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override;
+};
+
+class FakeNewWindowRequestedArgs final : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
+public:
+    std::string uri;
+    BOOL handled = FALSE;
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* value) override;
+    HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** value) override;
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
+    HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** value) override;
+};
+
+class FakePermissionRequestedArgs final : public ComObject<ICoreWebView2PermissionRequestedEventArgs> {
+public:
+    std::string uri;
+    COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS;
+    COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* value) override;
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* value) override;
+    HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE value) override;
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
+};
+
+class FakeAcceleratorKeyPressedArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+public:
+    COREWEBVIEW2_KEY_EVENT_KIND kind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
+    UINT virtualKey = 0;
+    INT lParam = 0;
+    BOOL handled = FALSE;
+    HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override;
+    HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) override;
+    HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* value) override;
+    HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) override;
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override;
+};
+
+class FakeDevToolsReceiver final : public ComObject<ICoreWebView2DevToolsProtocolEventReceiver> {
+public:
+    explicit FakeDevToolsReceiver(std::string eventName) : eventName_(std::move(eventName)) {}
+    const std::string& EventName() const { return eventName_; }
+    HRESULT STDMETHODCALLTYPE add_DevToolsProtocolEventReceived(
+        ICoreWebView2DevToolsProtocolEventReceivedEventHandler* handler, EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_DevToolsProtocolEventReceived(EventRegistrationToken token) override;
+
+    EventSource<ICoreWebView2DevToolsProtocolEventReceivedEventHandler> received;
+
+private:
+    std::string eventName_;
+};
+
+class FakeWebView final : public ComObject<ICoreWebView2> {
+public:
+    FakeWebView();
+
+    // State the getters answer.
+    std::string source = "about:blank";
+    std::string documentTitle;
+    BOOL canGoBack = FALSE;
+    BOOL canGoForward = FALSE;
+    BOOL containsFullScreenElement = FALSE;
+    ComPtr<FakeSettings> settings;
+    // What the runtime handed over.
+    std::vector<std::string> documentScripts;
+    std::vector<std::string> postedJsonMessages;
+    std::vector<std::pair<std::string, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> resourceFilters;
+    std::vector<std::string> executedScripts;
+    // What ExecuteScript's completion reports; it is posted to the UI thread.
+    HRESULT executeScriptResult = S_OK;
+    std::string executeScriptResultJson = "null";
+    HRESULT capturePreviewResult = S_OK;
+    bool closed = false;
+
+    // --- Events, raised synchronously on the calling (UI) thread. Each
+    // returns the arguments object so the test sees what handlers set.
+    ComPtr<FakeNavigationStartingArgs> RaiseNavigationStarting(const std::string& uri);
+    ComPtr<FakeNavigationCompletedArgs> RaiseNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status);
+    ComPtr<FakeNavigationStartingArgs> RaiseFrameNavigationStarting(const std::string& uri);
+    ComPtr<FakeNavigationCompletedArgs> RaiseFrameNavigationCompleted(bool isSuccess,
+                                                                      COREWEBVIEW2_WEB_ERROR_STATUS status);
+    void RaiseSourceChanged(bool isNewDocument);
+    void RaiseHistoryChanged();
+    void RaiseContentLoading(bool isErrorPage, UINT64 navigationId);
+    void RaiseDocumentTitleChanged(const std::string& title);
+    ComPtr<FakeNewWindowRequestedArgs> RaiseNewWindowRequested(const std::string& uri);
+    // Raised only when a filter matches, as the real engine does.
+    ComPtr<FakeWebResourceRequestedArgs> RaiseWebResourceRequested(
+        const std::string& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
+    void RaiseScriptDialogOpening();
+    ComPtr<FakePermissionRequestedArgs> RaisePermissionRequested(const std::string& uri,
+                                                                 COREWEBVIEW2_PERMISSION_KIND kind);
+    void RaiseProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+    void RaiseWebMessageReceived(const std::string& source, const std::string& json,
+                                 std::optional<std::string> text = std::nullopt);
+    void RaiseContainsFullScreenElementChanged(bool contains);
+    void RaiseWindowCloseRequested();
+    // The receiver of a DevTools protocol event, as GetDevToolsProtocolEventReceiver hands it out.
+    FakeDevToolsReceiver* DevToolsReceiver(const std::string& eventName);
+    void RaiseDevToolsProtocolEvent(const std::string& eventName, const std::string& parameterJson);
+
+    bool MatchesFilter(const std::string& uri) const;
+    // Every handler registered on the web view, over all its events.
+    std::size_t RegisteredHandlerCount() const;
+
+    EventSource<ICoreWebView2NavigationStartingEventHandler> navigationStarting;
+    EventSource<ICoreWebView2ContentLoadingEventHandler> contentLoading;
+    EventSource<ICoreWebView2SourceChangedEventHandler> sourceChanged;
+    EventSource<ICoreWebView2HistoryChangedEventHandler> historyChanged;
+    EventSource<ICoreWebView2NavigationCompletedEventHandler> navigationCompleted;
+    EventSource<ICoreWebView2NavigationStartingEventHandler> frameNavigationStarting;
+    EventSource<ICoreWebView2NavigationCompletedEventHandler> frameNavigationCompleted;
+    EventSource<ICoreWebView2ScriptDialogOpeningEventHandler> scriptDialogOpening;
+    EventSource<ICoreWebView2PermissionRequestedEventHandler> permissionRequested;
+    EventSource<ICoreWebView2ProcessFailedEventHandler> processFailed;
+    EventSource<ICoreWebView2WebMessageReceivedEventHandler> webMessageReceived;
+    EventSource<ICoreWebView2NewWindowRequestedEventHandler> newWindowRequested;
+    EventSource<ICoreWebView2DocumentTitleChangedEventHandler> documentTitleChanged;
+    EventSource<ICoreWebView2ContainsFullScreenElementChangedEventHandler> containsFullScreenElementChanged;
+    EventSource<ICoreWebView2WebResourceRequestedEventHandler> webResourceRequested;
+    EventSource<ICoreWebView2WindowCloseRequestedEventHandler> windowCloseRequested;
+
+    // ICoreWebView2
+    HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
+    HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+    HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR htmlContent) override;
+    HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                                 EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler,
+                                                EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_HistoryChanged(ICoreWebView2HistoryChangedEventHandler* handler,
+                                                 EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                                                      EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                          EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                                                           EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler* handler,
+                                                      EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                                                      EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                                EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+        LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) override;
+    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR javaScript,
+                                            ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT imageFormat,
+                                             IStream* imageStream,
+                                             ICoreWebView2CapturePreviewCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE Reload() override;
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR webMessageAsJson) override;
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR webMessageAsString) override;
+    HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(
+        LPCWSTR methodName, LPCWSTR parametersAsJson,
+        ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* value) override;
+    HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE GoBack() override;
+    HRESULT STDMETHODCALLTYPE GoForward() override;
+    HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(
+        LPCWSTR eventName, ICoreWebView2DevToolsProtocolEventReceiver** receiver) override;
+    HRESULT STDMETHODCALLTYPE Stop() override;
+    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler* handler,
+                                                       EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) override;
+    HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR name, void* object) override;
+    HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR name) override;
+    HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override;
+    HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(
+        ICoreWebView2ContainsFullScreenElementChangedEventHandler* handler, EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                       EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(const LPCWSTR uri,
+                                                            const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+    HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(
+        const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+    HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
+                                                       EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override;
+
+private:
+    void PlayNavigation(const std::string& uri);
+
+    std::map<std::string, ComPtr<FakeDevToolsReceiver>> devToolsReceivers_;
+    UINT64 nextNavigationId_ = 1;
+    int nextScriptId_ = 1;
+};
+
+class FakeController final : public ComObject<ICoreWebView2Controller> {
+public:
+    explicit FakeController(HWND parentWindow);
+
+    HWND parentWindow;
+    BOOL isVisible = TRUE;
+    RECT bounds{};
+    double zoomFactor = 1.0;
+    bool closed = false;
+    ComPtr<FakeWebView> webView;
+
+    void RaiseZoomFactorChanged();
+    void RaiseGotFocus();
+    void RaiseLostFocus();
+    void RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason);
+    ComPtr<FakeAcceleratorKeyPressedArgs> RaiseAcceleratorKeyPressed(COREWEBVIEW2_KEY_EVENT_KIND kind,
+                                                                     UINT virtualKey, INT lParam);
+    std::size_t RegisteredHandlerCount() const;
+
+    EventSource<ICoreWebView2ZoomFactorChangedEventHandler> zoomFactorChanged;
+    EventSource<ICoreWebView2MoveFocusRequestedEventHandler> moveFocusRequested;
+    EventSource<ICoreWebView2FocusChangedEventHandler> gotFocus;
+    EventSource<ICoreWebView2FocusChangedEventHandler> lostFocus;
+    EventSource<ICoreWebView2AcceleratorKeyPressedEventHandler> acceleratorKeyPressed;
+
+    HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_Bounds(RECT* value) override;
+    HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override;
+    HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* value) override;
+    HRESULT STDMETHODCALLTYPE put_ZoomFactor(double value) override;
+    HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* handler,
+                                                    EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) override;
+    HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
+    HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler* handler,
+                                           EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_LostFocus(ICoreWebView2FocusChangedEventHandler* handler,
+                                            EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                                        EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* value) override;
+    HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND value) override;
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
+    HRESULT STDMETHODCALLTYPE Close() override;
+    HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override;
+};
+
+class FakeEnvironment final : public ComObject<ICoreWebView2Environment> {
+public:
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+        HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int statusCode, LPCWSTR reasonPhrase,
+                                                        LPCWSTR headers,
+                                                        ICoreWebView2WebResourceResponse** response) override;
+    HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* versionInfo) override;
+    HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
+        ICoreWebView2NewBrowserVersionAvailableEventHandler* handler, EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken token) override;
+
+private:
+    std::vector<std::pair<HWND, ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>>> held_;
+    friend class FakeEngine;
+};
+
+} // namespace Vantrel::Engine::Fake

@@ -1,0 +1,39 @@
+// The loader functions of the fake engine, exported under the names and with
+// the calling convention of the real loader library, so the runtime loads
+// either the same way.
+
+#include "engine/fake/FakeEngine.hpp"
+
+#ifdef _WIN32
+#define VTL_EXPORT __declspec(dllexport)
+#else
+#define VTL_EXPORT __attribute__((visibility("default")))
+#endif
+
+using Vantrel::Engine::Fake::FakeEngine;
+
+extern "C" {
+
+VTL_EXPORT CreateCoreWebView2EnvironmentFunction CreateCoreWebView2Environment;
+VTL_EXPORT GetCoreWebView2BrowserVersionStringFunction GetCoreWebView2BrowserVersionString;
+VTL_EXPORT GetAvailableCoreWebView2BrowserVersionStringFunction GetAvailableCoreWebView2BrowserVersionString;
+VTL_EXPORT FakeEngine* VantrelFakeEngineInstance();
+
+VTL_EXPORT HRESULT STDMETHODCALLTYPE
+CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler) {
+    return FakeEngine::Instance().CreateEnvironment(environmentCreatedHandler);
+}
+
+VTL_EXPORT HRESULT STDMETHODCALLTYPE GetCoreWebView2BrowserVersionString(PCWSTR, LPWSTR* versionInfo) {
+    return FakeEngine::Instance().GetBrowserVersion(versionInfo);
+}
+
+VTL_EXPORT HRESULT STDMETHODCALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR, LPWSTR* versionInfo) {
+    return FakeEngine::Instance().GetBrowserVersion(versionInfo);
+}
+
+// The script of the engine inside this library, for callers built with the
+// same compiler (tests and end-to-end drivers).
+VTL_EXPORT FakeEngine* VantrelFakeEngineInstance() { return &FakeEngine::Instance(); }
+
+} // extern "C"

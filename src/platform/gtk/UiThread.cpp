@@ -1,0 +1,59 @@
+#include "platform/UiThread.hpp"
+
+#include <glib.h>
+
+#include <atomic>
+#include <thread>
+
+namespace Vantrel::Platform::UiThread {
+
+namespace {
+
+std::atomic<std::thread::id> uiThread{};
+GMainLoop* runningLoop = nullptr;
+
+gboolean RunPosted(gpointer data) {
+    auto* work = static_cast<std::function<void()>*>(data);
+    try {
+        (*work)();
+    } catch (...) {
+        ReportException(std::current_exception());
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void DeletePosted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+} // namespace
+
+void Initialize() { uiThread = std::this_thread::get_id(); }
+
+bool IsCurrent() { return uiThread.load() == std::this_thread::get_id(); }
+
+void Post(std::function<void()> work) {
+    g_idle_add_full(G_PRIORITY_DEFAULT, RunPosted, new std::function<void()>(std::move(work)), DeletePosted);
+}
+
+void RunLoop() {
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    GMainLoop* outer = runningLoop;
+    runningLoop = loop;
+    g_main_loop_run(loop);
+    runningLoop = outer;
+    g_main_loop_unref(loop);
+}
+
+void QuitLoop() {
+    Queue([] {
+        if (runningLoop != nullptr) {
+            g_main_loop_quit(runningLoop);
+        }
+    });
+}
+
+void ProcessPending() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+} // namespace Vantrel::Platform::UiThread

@@ -1,0 +1,148 @@
+// The fake engine as a loader library, driven only through the engine
+// interfaces: our code calls into it, and it calls our handlers back.
+
+#include "engine/Handler.hpp"
+#include "engine/WideString.hpp"
+#include "engine/fake/FakeEngine.hpp"
+#include "platform/DynamicLibrary.hpp"
+#include "platform/Target.hpp"
+#include "platform/UiThread.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace Vantrel;
+using Engine::ComPtr;
+using Engine::MakeHandler;
+using namespace std::chrono_literals;
+
+std::string LoaderPath() {
+    // The library sits in the tests' working folder.
+    if constexpr (Platform::IsWindows) {
+        return VTL_FAKE_ENGINE_LOADER_FILE;
+    } else {
+        return std::string("./") + VTL_FAKE_ENGINE_LOADER_FILE;
+    }
+}
+
+class FakeLoaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Platform::UiThread::Initialize();
+        library = Platform::DynamicLibrary::Load(LoaderPath());
+        ASSERT_TRUE(library) << library.LastError();
+        using InstanceFunction = Engine::Fake::FakeEngine*();
+        auto* instance = library.FunctionNamed<InstanceFunction>("VantrelFakeEngineInstance");
+        ASSERT_NE(instance, nullptr);
+        engine = instance();
+        engine->Reset();
+    }
+    void TearDown() override {
+        if (engine != nullptr) {
+            engine->Reset();
+        }
+    }
+
+    Platform::DynamicLibrary library;
+    Engine::Fake::FakeEngine* engine = nullptr;
+};
+
+TEST_F(FakeLoaderTest, ExportsTheLoaderFunctionsUnderTheirPlainNames) {
+    for (const char* name : {CreateCoreWebView2EnvironmentName, GetCoreWebView2BrowserVersionStringName,
+                             GetAvailableCoreWebView2BrowserVersionStringName}) {
+        EXPECT_NE(library.Symbol(name), nullptr) << name;
+    }
+    auto* version = library.FunctionNamed<GetCoreWebView2BrowserVersionStringFunction>(
+        GetCoreWebView2BrowserVersionStringName);
+    LPWSTR text = nullptr;
+    ASSERT_EQ(version(nullptr, &text), S_OK);
+    EXPECT_EQ(Engine::TakeEngineString(text), engine->browserVersion);
+}
+
+TEST_F(FakeLoaderTest, CreatesTheBrowserAndCallsOurHandlersBack) {
+    auto* create =
+        library.FunctionNamed<CreateCoreWebView2EnvironmentFunction>(CreateCoreWebView2EnvironmentName);
+    ASSERT_NE(create, nullptr);
+
+    ComPtr<ICoreWebView2Environment> environment;
+    ASSERT_EQ(create(MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+                         [&](HRESULT result, ICoreWebView2Environment* created) {
+                             EXPECT_EQ(result, S_OK);
+                             environment = ComPtr<ICoreWebView2Environment>(created);
+                             return S_OK;
+                         })
+                         .Get()),
+              S_OK);
+    ASSERT_TRUE(environment);
+
+    ComPtr<ICoreWebView2Controller> controller;
+    ASSERT_EQ(environment->CreateCoreWebView2Controller(
+                  nullptr, MakeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+                               [&](HRESULT result, ICoreWebView2Controller* created) {
+                                   EXPECT_EQ(result, S_OK);
+                                   controller = ComPtr<ICoreWebView2Controller>(created);
+                                   return S_OK;
+                               })
+                               .Get()),
+              S_OK);
+    EXPECT_FALSE(controller) << "the completion arrives from the UI loop, not inside the call";
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return bool(controller); }, 5s));
+
+    ComPtr<ICoreWebView2> webView;
+    ASSERT_EQ(controller->get_CoreWebView2(webView.Put()), S_OK);
+    std::vector<std::string> events;
+    EventRegistrationToken token{};
+    ASSERT_EQ(webView->add_NavigationCompleted(MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
+                                                   [&](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                                                       BOOL success = FALSE;
+                                                       args->get_IsSuccess(&success);
+                                                       events.push_back(success ? "completed" : "failed");
+                                                       return S_OK;
+                                                   })
+                                                   .Get(),
+                                               &token),
+              S_OK);
+    ASSERT_EQ(webView->Navigate(Engine::ToWide("https://example.org/ä").c_str()), S_OK);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !events.empty(); }, 5s));
+    EXPECT_EQ(events, std::vector<std::string>{"completed"});
+
+    LPWSTR source = nullptr;
+    ASSERT_EQ(webView->get_Source(&source), S_OK);
+    EXPECT_EQ(Engine::TakeEngineString(source), "https://example.org/ä");
+    EXPECT_EQ(engine->CountCalls("ICoreWebView2::Navigate"), 1u);
+
+    webView->remove_NavigationCompleted(token);
+    controller->Close();
+}
+
+TEST(Handler, AnExceptionStaysOnOurSideOfTheCallback) {
+    std::string reported;
+    Engine::SetCallbackExceptionHandler([&](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            reported = e.what();
+        }
+    });
+    auto handler = MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>(
+        [](HRESULT) -> HRESULT { throw std::runtime_error("boom"); });
+    EXPECT_EQ(handler->Invoke(S_OK), E_FAIL);
+    EXPECT_EQ(reported, "boom");
+    Engine::SetCallbackExceptionHandler(nullptr);
+}
+
+TEST(Handler, AnswersItsOwnInterfaceAndNoOther) {
+    auto handler = MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>([](HRESULT) { return S_OK; });
+    ComPtr<IUnknown> unknown;
+    EXPECT_EQ(handler->QueryInterface(IidOf<ICoreWebView2CapturePreviewCompletedHandler>,
+                                      reinterpret_cast<void**>(unknown.Put())),
+              S_OK);
+    EXPECT_EQ(handler->QueryInterface(IidOf<IUnknown>, reinterpret_cast<void**>(unknown.Put())), S_OK);
+    EXPECT_EQ(handler->QueryInterface(IidOf<ICoreWebView2>, reinterpret_cast<void**>(unknown.Put())), E_NOINTERFACE);
+    EXPECT_FALSE(unknown);
+}
+
+} // namespace
