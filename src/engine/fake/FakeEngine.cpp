@@ -4,6 +4,7 @@
 #include "platform/UiThread.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Vantrel::Engine::Fake {
 
@@ -35,6 +36,11 @@ FakeEngine& Engine() { return FakeEngine::Instance(); }
     }
 
 } // namespace
+
+std::int64_t NextRegistrationToken() {
+    static std::atomic<std::int64_t> next{1};
+    return next++;
+}
 
 // ---------------------------------------------------------------------------
 // FakeEngine

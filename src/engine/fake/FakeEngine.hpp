@@ -32,6 +32,10 @@ struct Call {
     std::string argument;
 };
 
+// Tokens are unique across all event sources, so unregistering with the
+// token of another event is noticed.
+std::int64_t NextRegistrationToken();
+
 // A handler list with registration tokens, as every event source keeps.
 template <typename Handler>
 class EventSource {
@@ -40,7 +44,7 @@ public:
         if (handler == nullptr || token == nullptr) {
             return E_INVALIDARG;
         }
-        token->value = nextToken_++;
+        token->value = NextRegistrationToken();
         handlers_.emplace(token->value, ComPtr<Handler>(handler));
         return S_OK;
     }
@@ -65,7 +69,6 @@ public:
 
 private:
     std::map<std::int64_t, ComPtr<Handler>> handlers_;
-    std::int64_t nextToken_ = 1;
 };
 
 class FakeEngine {

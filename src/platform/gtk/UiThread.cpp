@@ -1,6 +1,6 @@
 #include "platform/UiThread.hpp"
 
-#include <glib.h>
+#include <gtk/gtk.h>
 
 #include <atomic>
 #include <thread>
@@ -26,7 +26,12 @@ void DeletePosted(gpointer data) { delete static_cast<std::function<void()>*>(da
 
 } // namespace
 
-void Initialize() { uiThread = std::this_thread::get_id(); }
+void Initialize() {
+    // The UI thread is the toolkit's thread; without a display the loop
+    // still runs posted work.
+    gtk_init_check(nullptr, nullptr);
+    uiThread = std::this_thread::get_id();
+}
 
 bool IsCurrent() { return uiThread.load() == std::this_thread::get_id(); }
 

@@ -1,0 +1,973 @@
+#include "browser/EdgeEx.hpp"
+
+#include "engine/Handler.hpp"
+#include "engine/Streams.hpp"
+#include "engine/WideString.hpp"
+#include "platform/DynamicLibrary.hpp"
+#include "platform/UiThread.hpp"
+#include "shared/Unicode.hpp"
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace Vantrel::Shared {
+
+using Engine::ComPtr;
+using Engine::FromWide;
+using Engine::MakeHandler;
+using Engine::TakeEngineString;
+using Engine::ToWide;
+
+std::string WebView2LoaderPath;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The loader library: loaded at first need, kept for the rest of the process.
+
+struct LoaderState {
+    std::mutex mutex;
+    Platform::DynamicLibrary library;
+    std::optional<TEdgeLoaderEntryPoints> inProcess;
+
+    ~LoaderState() { WebView2LoaderPath.clear(); }
+};
+
+LoaderState& Loader() {
+    static LoaderState state;
+    return state;
+}
+
+// The entry points, loading the library when none is held; E_FAIL when it
+// cannot be loaded or lacks the entry point (the next use tries again).
+HRESULT LoaderEntryPoints(TEdgeLoaderEntryPoints& entryPoints) {
+    LoaderState& loader = Loader();
+    const std::lock_guard lock(loader.mutex);
+    if (loader.inProcess) {
+        entryPoints = *loader.inProcess;
+        return S_OK;
+    }
+    if (!loader.library) {
+        if (WebView2LoaderPath.empty()) {
+            return E_FAIL;
+        }
+        loader.library = Platform::DynamicLibrary::Load(WebView2LoaderPath);
+        if (!loader.library) {
+            return E_FAIL;
+        }
+    }
+    entryPoints.CreateEnvironment =
+        loader.library.FunctionNamed<CreateCoreWebView2EnvironmentFunction>(CreateCoreWebView2EnvironmentName);
+    entryPoints.GetBrowserVersionString = loader.library.FunctionNamed<GetCoreWebView2BrowserVersionStringFunction>(
+        GetCoreWebView2BrowserVersionStringName);
+    return S_OK;
+}
+
+// The unit's start: the engine's code runs with floating-point exceptions
+// masked, before any form exists.
+const bool floatingPointMasked = [] {
+    Platform::MaskFloatingPointExceptions();
+    return true;
+}();
+
+bool TrimmedIsEmpty(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) > 32) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void UseEdgeLoaderEntryPoints(const TEdgeLoaderEntryPoints& entryPoints) {
+    LoaderState& loader = Loader();
+    const std::lock_guard lock(loader.mutex);
+    if (entryPoints.CreateEnvironment == nullptr && entryPoints.GetBrowserVersionString == nullptr) {
+        loader.inProcess.reset();
+    } else {
+        loader.inProcess = entryPoints;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+struct TCustomEdgeBrowser::Lease {
+    std::mutex FCritSec;
+    TCustomEdgeBrowser* control = nullptr;
+
+    // Runs `work` on the UI thread if the control is still there then.
+    static void Post(const std::shared_ptr<Lease>& lease, std::function<void(TCustomEdgeBrowser&)> work) {
+        Platform::UiThread::Post([lease, work = std::move(work)] {
+            if (lease->control != nullptr) {
+                work(*lease->control);
+            }
+        });
+    }
+    bool Record(HRESULT hr) {
+        const std::lock_guard lock(FCritSec);
+        if (control != nullptr) {
+            control->FLastErrorCode = hr;
+        }
+        return SUCCEEDED(hr);
+    }
+    static void ReportCreationResult(const std::shared_ptr<Lease>& lease, HRESULT result) {
+        Post(lease, [result](TCustomEdgeBrowser& browser) {
+            if (browser.OnCreateWebViewCompleted) {
+                browser.OnCreateWebViewCompleted(browser, result);
+            }
+        });
+    }
+
+    // Asks the loader for the environment; its completion may come on any
+    // thread and only records, keeps the environment and posts the next step.
+    // Touches nothing of the control but the recorded result, so it can run
+    // on the background thread.
+    static void RequestEnvironment(const std::shared_ptr<Lease>& lease) {
+        TEdgeLoaderEntryPoints entryPoints;
+        HRESULT hr = LoaderEntryPoints(entryPoints);
+        if (SUCCEEDED(hr)) {
+            auto completed = [lease](HRESULT result, ICoreWebView2Environment* environment) {
+                lease->Record(result);
+                ComPtr<ICoreWebView2Environment> held(environment);
+                if (SUCCEEDED(result) && held) {
+                    Post(lease, [held](TCustomEdgeBrowser& browser) {
+                        browser.FWebViewEnvironment = held;
+                        browser.RequestController();
+                    });
+                } else {
+                    ReportCreationResult(lease, result);
+                }
+                return S_OK;
+            };
+            hr = entryPoints.CreateEnvironment == nullptr
+                     ? E_FAIL
+                     : entryPoints.CreateEnvironment(
+                           MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(completed).Get());
+        }
+        if (!lease->Record(hr)) {
+            ReportCreationResult(lease, hr);
+        }
+    }
+};
+
+TCustomEdgeBrowser::TCustomEdgeBrowser() : FLease(std::make_shared<Lease>()) {
+    (void)floatingPointMasked;
+    FLease->control = this;
+}
+
+TCustomEdgeBrowser::~TCustomEdgeBrowser() {
+    CloseWebView();
+    const std::lock_guard lock(FLease->FCritSec);
+    FLease->control = nullptr;
+}
+
+bool TCustomEdgeBrowser::RecordHResult(HRESULT hr) { return FLease->Record(hr); }
+
+// ---------------------------------------------------------------------------
+// Window
+
+void TCustomEdgeBrowser::EnsureWindow() {
+    if (FWindow || FParent == nullptr) {
+        return;
+    }
+    Platform::ControlWindow::Events events;
+    events.resized = [this] { Resize(); };
+    events.visibilityChanged = [this] { VisibilityChanged(); };
+    events.focusEntered = [this] { DoEnter(); };
+    events.focusLeft = [this] { DoExit(); };
+    events.systemCommand = [this](Platform::SystemCommand command) { SystemCommand(command); };
+    FWindow = Platform::ControlWindow::Create(FParent, std::move(events));
+}
+
+Platform::NativeWindowHandle TCustomEdgeBrowser::Handle() {
+    EnsureWindow();
+    return FWindow ? FWindow->Handle() : nullptr;
+}
+
+void TCustomEdgeBrowser::SetParent(Platform::NativeWindowHandle parent) {
+    if (parent != FParent) {
+        // A new parent means a new window; a held browser follows it.
+        FWindow.reset();
+        FParent = parent;
+        EnsureWindow();
+        if (FWindow && FWebView) {
+            ReinitializeWebView();
+            return;
+        }
+    }
+    if (FParent != nullptr) {
+        CreateWebView();
+    }
+}
+
+void TCustomEdgeBrowser::SetBounds(int left, int top, int width, int height) {
+    EnsureWindow();
+    if (FWindow) {
+        FWindow->SetBounds(left, top, width, height);
+    }
+}
+
+bool TCustomEdgeBrowser::Visible() const { return FWindow && FWindow->IsVisible(); }
+
+void TCustomEdgeBrowser::SetVisible(bool visible) {
+    EnsureWindow();
+    if (FWindow) {
+        FWindow->SetVisible(visible);
+    }
+}
+
+void TCustomEdgeBrowser::RecreateWnd() {
+    FWindow.reset();
+    EnsureWindow();
+    if (FWebView) {
+        ReinitializeWebView();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+void TCustomEdgeBrowser::CreateWebView() {
+    if (FWebView || FBrowserControlState == TBrowserControlState::Creating) {
+        return;
+    }
+    FBrowserControlState = TBrowserControlState::Creating;
+    // The engine objects belong to the UI thread, so what InitializeWebView
+    // would close (a controller left by a failed creation) is closed here,
+    // and the fields are reset before the thread starts.
+    CloseWebView();
+    FSizeRatio = 1.0;
+    FWebViewFocusEventActive = false;
+    std::thread([lease = FLease] { Lease::RequestEnvironment(lease); }).detach();
+}
+
+void TCustomEdgeBrowser::InitializeWebView() {
+    CloseWebView();
+    FSizeRatio = 1.0;
+    FWebViewFocusEventActive = false;
+    Lease::RequestEnvironment(FLease);
+}
+
+void TCustomEdgeBrowser::RequestController() {
+    auto lease = FLease;
+    RecordHResult(FWebViewEnvironment->CreateCoreWebView2Controller(
+        static_cast<HWND>(Handle()),
+        MakeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+            [lease](HRESULT result, ICoreWebView2Controller* controller) {
+                return lease->control != nullptr
+                           ? lease->control->CreateCoreWebView2ControllerCompleted(result, controller)
+                           : S_OK;
+            })
+            .Get()));
+}
+
+HRESULT TCustomEdgeBrowser::CreateCoreWebView2ControllerCompleted(HRESULT AResult,
+                                                                  ICoreWebView2Controller* controller) {
+    const auto fail = [this] {
+        FBrowserControlState = TBrowserControlState::Failed;
+        if (OnCreateWebViewCompleted) {
+            OnCreateWebViewCompleted(*this, LastErrorCode());
+        } else {
+            Lease::Post(FLease, [](TCustomEdgeBrowser& control) {
+                throw EEdgeError(SFailedToCreateEdgeBrowser, control.LastErrorCode());
+            });
+        }
+        return S_OK;
+    };
+    if (!RecordHResult(AResult)) {
+        return fail();
+    }
+    FWebViewController = ComPtr<ICoreWebView2Controller>(controller);
+    if (!FWebViewController) {
+        RecordHResult(E_POINTER);
+        return fail();
+    }
+    if (!RecordHResult(FWebViewController->get_CoreWebView2(FWebView.Put()))) {
+        return fail();
+    }
+    if (!RecordHResult(FWebView->get_Settings(FWebViewSettings.Put()))) {
+        return fail();
+    }
+    FBrowserControlState = TBrowserControlState::Created;
+    if (OnCreateWebViewCompleted) {
+        OnCreateWebViewCompleted(*this, AResult);
+    }
+    // The owner's handler has run; the control's handlers are registered in
+    // this same UI-thread step, so events of work the owner started (its
+    // first navigation) still reach them.
+    if (FWebView && FWebViewController) {
+        RegisterEventHandlers();
+        PlaceBrowser();
+    }
+    if (!FLastURL.empty()) {
+        Navigate(FLastURL);
+    }
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Event registration and dispatch
+
+void TCustomEdgeBrowser::RegisterEventHandlers() {
+    auto lease = FLease;
+    // Each handler reaches the control through the lease, reads nothing
+    // unless the control's event has a handler, and answers S_OK.
+    const auto on = [lease](auto action) {
+        return [lease, action](auto... arguments) -> HRESULT {
+            if (lease->control != nullptr) {
+                action(*lease->control, arguments...);
+            }
+            return S_OK;
+        };
+    };
+
+    FWebView->add_NavigationStarting(
+        MakeHandler<ICoreWebView2NavigationStartingEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                if (control.OnNavigationStarting) {
+                    TNavigationStartingEventArgs wrapper(args);
+                    control.OnNavigationStarting(control, wrapper);
+                }
+            }))
+            .Get(),
+        &FNavigationStartingToken);
+    FWebView->add_NavigationCompleted(
+        MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                if (control.OnNavigationCompleted) {
+                    BOOL success = FALSE;
+                    COREWEBVIEW2_WEB_ERROR_STATUS status = 0;
+                    args->get_IsSuccess(&success);
+                    args->get_WebErrorStatus(&status);
+                    control.OnNavigationCompleted(control, success != FALSE, status);
+                }
+            }))
+            .Get(),
+        &FNavigationCompletedToken);
+    FWebView->add_SourceChanged(
+        MakeHandler<ICoreWebView2SourceChangedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2SourceChangedEventArgs* args) {
+                if (control.OnSourceChanged) {
+                    BOOL isNewDocument = FALSE;
+                    args->get_IsNewDocument(&isNewDocument);
+                    control.OnSourceChanged(control, isNewDocument != FALSE);
+                }
+            }))
+            .Get(),
+        &FSourceChangedToken);
+    FWebView->add_HistoryChanged(MakeHandler<ICoreWebView2HistoryChangedEventHandler>(
+                                     on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
+                                         if (control.OnHistoryChanged) {
+                                             control.OnHistoryChanged(control);
+                                         }
+                                     }))
+                                     .Get(),
+                                 &FHistoryChangedToken);
+    FWebView->add_ContentLoading(
+        MakeHandler<ICoreWebView2ContentLoadingEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
+                if (control.OnContentLoading) {
+                    BOOL isErrorPage = FALSE;
+                    UINT64 navigationId = 0;
+                    args->get_IsErrorPage(&isErrorPage);
+                    args->get_NavigationId(&navigationId);
+                    control.OnContentLoading(control, isErrorPage != FALSE, navigationId);
+                }
+            }))
+            .Get(),
+        &FContentLoadingToken);
+    FWebView->add_DocumentTitleChanged(MakeHandler<ICoreWebView2DocumentTitleChangedEventHandler>(
+                                           on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
+                                               if (control.OnDocumentTitleChanged) {
+                                                   control.OnDocumentTitleChanged(control, control.DocumentTitle());
+                                               }
+                                           }))
+                                           .Get(),
+                                       &FDocumentTitleChangedToken);
+    FWebView->add_NewWindowRequested(
+        MakeHandler<ICoreWebView2NewWindowRequestedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                if (control.OnNewWindowRequested) {
+                    TNewWindowRequestedEventArgs wrapper(args);
+                    control.OnNewWindowRequested(control, wrapper);
+                }
+            }))
+            .Get(),
+        &FNewWindowRequestedToken);
+    FWebView->add_FrameNavigationStarting(
+        MakeHandler<ICoreWebView2NavigationStartingEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                if (control.OnFrameNavigationStarting) {
+                    TNavigationStartingEventArgs wrapper(args);
+                    control.OnFrameNavigationStarting(control, wrapper);
+                }
+            }))
+            .Get(),
+        &FFrameNavigationStartingToken);
+    FWebView->add_FrameNavigationCompleted(
+        MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                if (control.OnFrameNavigationCompleted) {
+                    BOOL success = FALSE;
+                    COREWEBVIEW2_WEB_ERROR_STATUS status = 0;
+                    args->get_IsSuccess(&success);
+                    args->get_WebErrorStatus(&status);
+                    control.OnFrameNavigationCompleted(control, success != FALSE, status);
+                }
+            }))
+            .Get(),
+        &FFrameNavigationCompletedToken);
+    FWebView->add_WebResourceRequested(
+        MakeHandler<ICoreWebView2WebResourceRequestedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                if (control.OnWebResourceRequested) {
+                    TWebResourceRequestedEventArgs wrapper(args);
+                    control.OnWebResourceRequested(control, wrapper);
+                }
+            }))
+            .Get(),
+        &FWebResourceRequestedToken);
+    FWebView->add_ScriptDialogOpening(
+        MakeHandler<ICoreWebView2ScriptDialogOpeningEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+                if (control.OnScriptDialogOpening) {
+                    TScriptDialogOpeningEventArgs wrapper(args);
+                    control.OnScriptDialogOpening(control, wrapper);
+                }
+            }))
+            .Get(),
+        &FScriptDialogOpeningToken);
+    FWebView->add_PermissionRequested(
+        MakeHandler<ICoreWebView2PermissionRequestedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+                if (control.OnPermissionRequested) {
+                    TPermissionRequestedEventArgs wrapper(args);
+                    control.OnPermissionRequested(control, wrapper);
+                }
+            }))
+            .Get(),
+        &FPermissionRequestedToken);
+    FWebView->add_ProcessFailed(
+        MakeHandler<ICoreWebView2ProcessFailedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                if (control.OnProcessFailed) {
+                    COREWEBVIEW2_PROCESS_FAILED_KIND kind = 0;
+                    args->get_ProcessFailedKind(&kind);
+                    control.OnProcessFailed(control, kind);
+                }
+            }))
+            .Get(),
+        &FProcessFailedToken);
+    FWebView->add_WebMessageReceived(
+        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                if (control.OnWebMessageReceived) {
+                    TWebMessageReceivedEventArgs wrapper(args);
+                    control.OnWebMessageReceived(control, wrapper);
+                }
+            }))
+            .Get(),
+        &FWebMessageReceivedToken);
+    FWebView->add_ContainsFullScreenElementChanged(
+        MakeHandler<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2* sender, IUnknown*) {
+                if (control.OnContainsFullScreenElementChanged) {
+                    BOOL contains = FALSE;
+                    if (control.RecordHResult(sender->get_ContainsFullScreenElement(&contains))) {
+                        control.OnContainsFullScreenElementChanged(control, contains != FALSE);
+                    }
+                }
+            }))
+            .Get(),
+        &FContainsFullScreenElementChangedToken);
+    FWebView->add_WindowCloseRequested(MakeHandler<ICoreWebView2WindowCloseRequestedEventHandler>(
+                                           on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
+                                               if (control.OnWindowCloseRequested) {
+                                                   control.OnWindowCloseRequested(control);
+                                               }
+                                           }))
+                                           .Get(),
+                                       &FWindowCloseRequestedToken);
+
+    FWebViewController->add_ZoomFactorChanged(
+        MakeHandler<ICoreWebView2ZoomFactorChangedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*, IUnknown*) {
+                if (control.OnZoomFactorChanged) {
+                    control.OnZoomFactorChanged(control, control.ZoomFactor());
+                }
+            }))
+            .Get(),
+        &FZoomFactorChangedToken);
+    FWebViewController->add_MoveFocusRequested(
+        MakeHandler<ICoreWebView2MoveFocusRequestedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*,
+                  ICoreWebView2MoveFocusRequestedEventArgs* args) { control.WebViewMoveFocusRequested(args); }))
+            .Get(),
+        &FMoveFocusRequestedToken);
+    FWebViewController->add_AcceleratorKeyPressed(
+        MakeHandler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*,
+                  ICoreWebView2AcceleratorKeyPressedEventArgs* args) { control.WebViewAcceleratorKeyPressed(args); }))
+            .Get(),
+        &FAcceleratorKeyPressedToken);
+    FWebViewController->add_GotFocus(MakeHandler<ICoreWebView2FocusChangedEventHandler>(
+                                          on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*, IUnknown*) {
+                                              control.WebViewGotFocus();
+                                          }))
+                                          .Get(),
+                                      &FGotFocusToken);
+    FWebViewController->add_LostFocus(MakeHandler<ICoreWebView2FocusChangedEventHandler>(
+                                           on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*, IUnknown*) {
+                                               control.DoExit();
+                                           }))
+                                           .Get(),
+                                       &FLostFocusToken);
+}
+
+// ---------------------------------------------------------------------------
+// Closing and ending
+
+void TCustomEdgeBrowser::CloseWebView() {
+    if (FWebView) {
+        FWebView->remove_NavigationStarting(FNavigationStartingToken);
+        FWebView->remove_NavigationCompleted(FNavigationCompletedToken);
+        FWebView->remove_SourceChanged(FSourceChangedToken);
+        FWebView->remove_HistoryChanged(FHistoryChangedToken);
+        FWebView->remove_ContentLoading(FContentLoadingToken);
+        FWebView->remove_DocumentTitleChanged(FDocumentTitleChangedToken);
+        FWebView->remove_NewWindowRequested(FNewWindowRequestedToken);
+        FWebView->remove_FrameNavigationStarting(FFrameNavigationStartingToken);
+        FWebView->remove_FrameNavigationCompleted(FFrameNavigationCompletedToken);
+        FWebView->remove_WebResourceRequested(FWebResourceRequestedToken);
+        FWebView->remove_ScriptDialogOpening(FScriptDialogOpeningToken);
+        FWebView->remove_PermissionRequested(FPermissionRequestedToken);
+        FWebView->remove_ProcessFailed(FProcessFailedToken);
+        FWebView->remove_WebMessageReceived(FWebMessageReceivedToken);
+        FWebView->remove_WindowCloseRequested(FWindowCloseRequestedToken);
+        FWebView->remove_ContainsFullScreenElementChanged(FContainsFullScreenElementChangedToken);
+        for (const auto& [name, token] : FDevToolsProtocolEventReceivedTokenMap) {
+            ComPtr<ICoreWebView2DevToolsProtocolEventReceiver> receiver;
+            if (RecordHResult(FWebView->GetDevToolsProtocolEventReceiver(ToWide(name).c_str(), receiver.Put())) &&
+                receiver) {
+                receiver->remove_DevToolsProtocolEventReceived(token);
+            }
+        }
+        FDevToolsProtocolEventReceivedTokenMap.clear();
+        FWebView = nullptr;
+    }
+    if (FWebViewController) {
+        // Released on every path, even when a call in between throws.
+        ComPtr<ICoreWebView2Controller> controller = std::move(FWebViewController);
+        controller->remove_AcceleratorKeyPressed(FAcceleratorKeyPressedToken);
+        controller->remove_GotFocus(FGotFocusToken);
+        controller->remove_LostFocus(FLostFocusToken);
+        controller->remove_MoveFocusRequested(FMoveFocusRequestedToken);
+        controller->remove_ZoomFactorChanged(FZoomFactorChangedToken);
+        controller->Close();
+    }
+}
+
+void TCustomEdgeBrowser::CloseBrowserProcess() {
+    const std::uint32_t processId = BrowserProcessID();
+    CloseWebView();
+    if (processId != 0) {
+        Platform::EndProcess(processId, std::chrono::milliseconds(2000));
+    }
+}
+
+void TCustomEdgeBrowser::ReinitializeWebView() { InitializeWebView(); }
+
+void TCustomEdgeBrowser::ReinitializeWebViewWithNewBrowser() {
+    CloseBrowserProcess();
+    ReinitializeWebView();
+}
+
+bool TCustomEdgeBrowser::WebViewCreated() const {
+    return FWebViewEnvironment && FWebViewController && FWebView && FWebViewSettings;
+}
+
+// ---------------------------------------------------------------------------
+// Placement, visibility, focus, keys
+
+void TCustomEdgeBrowser::SetSizeRatio(double ratio) {
+    FSizeRatio = ratio;
+    PlaceBrowser();
+}
+
+void TCustomEdgeBrowser::Resize() { PlaceBrowser(); }
+
+void TCustomEdgeBrowser::PlaceBrowser() {
+    if (!FWebViewController || !FWindow) {
+        return;
+    }
+    const Platform::WindowRect client = FWindow->ClientRect();
+    RECT bounds{client.left, client.top, client.right, client.bottom};
+    // The browser keeps the client area's top-left corner and covers the
+    // given share of its width and height, truncated toward zero.
+    bounds.bottom = static_cast<decltype(bounds.bottom)>((client.bottom - client.top) * FSizeRatio + client.top);
+    bounds.right = static_cast<decltype(bounds.right)>((client.right - client.left) * FSizeRatio + client.left);
+    RecordHResult(FWebViewController->put_Bounds(bounds));
+}
+
+void TCustomEdgeBrowser::VisibilityChanged() {
+    if (FWebViewController) {
+        RecordHResult(FWebViewController->put_IsVisible(Visible() ? TRUE : FALSE));
+    }
+}
+
+void TCustomEdgeBrowser::SystemCommand(Platform::SystemCommand command) {
+    if (!FWebViewController) {
+        return;
+    }
+    if (command == Platform::SystemCommand::Minimize) {
+        RecordHResult(FWebViewController->put_IsVisible(FALSE));
+    } else if (command == Platform::SystemCommand::Restore) {
+        RecordHResult(FWebViewController->put_IsVisible(TRUE));
+    }
+}
+
+void TCustomEdgeBrowser::MoveFocusIntoBrowser() {
+    if (FWebViewController) {
+        RecordHResult(FWebViewController->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
+    }
+}
+
+void TCustomEdgeBrowser::SetFocus() {
+    EnsureWindow();
+    if (FWindow) {
+        FWindow->Focus();
+    }
+    MoveFocusIntoBrowser();
+}
+
+void TCustomEdgeBrowser::DoEnter() {
+    if (OnEnter) {
+        OnEnter(*this);
+    }
+    if (!FWebViewFocusEventActive) {
+        MoveFocusIntoBrowser();
+    }
+}
+
+void TCustomEdgeBrowser::DoExit() {
+    if (OnExit) {
+        OnExit(*this);
+    }
+}
+
+void TCustomEdgeBrowser::WebViewGotFocus() {
+    // The browser took the focus itself: raise OnEnter without pushing the
+    // focus back into it.
+    FWebViewFocusEventActive = true;
+    try {
+        DoEnter();
+    } catch (...) {
+        FWebViewFocusEventActive = false;
+        throw;
+    }
+    FWebViewFocusEventActive = false;
+}
+
+void TCustomEdgeBrowser::WebViewMoveFocusRequested(ICoreWebView2MoveFocusRequestedEventArgs* args) {
+    COREWEBVIEW2_MOVE_FOCUS_REASON reason = COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC;
+    if (!RecordHResult(args->get_Reason(&reason)) || !FWindow) {
+        return;
+    }
+    if (reason == COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT) {
+        FWindow->SelectNext(true);
+    } else if (reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS) {
+        FWindow->SelectNext(false);
+    }
+}
+
+void TCustomEdgeBrowser::WebViewAcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+    COREWEBVIEW2_KEY_EVENT_KIND kind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
+    UINT virtualKey = 0;
+    INT keyData = 0;
+    if (!RecordHResult(args->get_KeyEventKind(&kind)) || !RecordHResult(args->get_VirtualKey(&virtualKey)) ||
+        !RecordHResult(args->get_KeyEventLParam(&keyData)) || !FWindow) {
+        return;
+    }
+    Platform::KeyMessage key;
+    switch (kind) {
+    case COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN:
+        key.message = Platform::KeyDownMessage;
+        break;
+    case COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP:
+        key.message = Platform::KeyUpMessage;
+        break;
+    case COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN:
+        key.message = Platform::SystemKeyDownMessage;
+        break;
+    case COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP:
+        key.message = Platform::SystemKeyUpMessage;
+        break;
+    }
+    key.virtualKey = virtualKey;
+    key.keyData = keyData;
+    if (FWindow->OfferShortcut(key)) {
+        args->put_Handled(TRUE);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Operations
+
+bool TCustomEdgeBrowser::Navigate(const std::string& AUrl) {
+    if (!FWebView) {
+        if (!TrimmedIsEmpty(AUrl)) {
+            FLastURL = AUrl;
+        }
+        return false;
+    }
+    return RecordHResult(FWebView->Navigate(ToWide(AUrl).c_str()));
+}
+
+bool TCustomEdgeBrowser::NavigateToString(const std::string& AHTMLContent) {
+    return FWebView && RecordHResult(FWebView->NavigateToString(ToWide(AHTMLContent).c_str()));
+}
+
+void TCustomEdgeBrowser::GoBack() {
+    if (FWebView) {
+        RecordHResult(FWebView->GoBack());
+    }
+}
+
+void TCustomEdgeBrowser::GoForward() {
+    if (FWebView) {
+        RecordHResult(FWebView->GoForward());
+    }
+}
+
+void TCustomEdgeBrowser::Refresh() {
+    if (FWebView) {
+        RecordHResult(FWebView->Reload());
+    }
+}
+
+void TCustomEdgeBrowser::Stop() {
+    if (FWebView) {
+        RecordHResult(FWebView->Stop());
+    }
+}
+
+void TCustomEdgeBrowser::ExecuteScript(const std::string& JavaScript) {
+    if (!FWebView) {
+        return;
+    }
+    auto lease = FLease;
+    // The call's own result is deliberately not recorded.
+    FWebView->ExecuteScript(ToWide(JavaScript).c_str(),
+                            MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler>(
+                                [lease](HRESULT errorCode, LPCWSTR resultObjectAsJson) {
+                                    TCustomEdgeBrowser* control = lease->control;
+                                    if (control != nullptr && control->OnExecuteScript) {
+                                        control->OnExecuteScript(*control, errorCode, FromWide(resultObjectAsJson));
+                                    }
+                                    return S_OK;
+                                })
+                                .Get());
+}
+
+void TCustomEdgeBrowser::CapturePreview(const std::string& AFilename, TPreviewFormat PreviewFormat) {
+    if (!FWebView) {
+        return;
+    }
+    ComPtr<IStream> stream;
+    if (!RecordHResult(Engine::CreateFileStream(AFilename, stream.Put()))) {
+        return;
+    }
+    CapturePreview(stream.Get(), PreviewFormat);
+}
+
+void TCustomEdgeBrowser::CapturePreview(IStream* Stream, TPreviewFormat PreviewFormat) {
+    if (!FWebView || Stream == nullptr) {
+        return;
+    }
+    LARGE_INTEGER start{};
+    Stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    auto lease = FLease;
+    RecordHResult(FWebView->CapturePreview(PreviewFormat == TPreviewFormat::PNG
+                                               ? COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG
+                                               : COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_JPEG,
+                                           Stream,
+                                           MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>(
+                                               [lease](HRESULT errorCode) {
+                                                   TCustomEdgeBrowser* control = lease->control;
+                                                   if (control != nullptr && control->OnCapturePreviewCompleted) {
+                                                       control->OnCapturePreviewCompleted(*control, errorCode);
+                                                   }
+                                                   return S_OK;
+                                               })
+                                               .Get()));
+}
+
+void TCustomEdgeBrowser::AddWebResourceRequestedFilter(const std::string& URL, TOleEnum ResourceContext) {
+    if (FWebView) {
+        RecordHResult(FWebView->AddWebResourceRequestedFilter(
+            ToWide(URL).c_str(), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(ResourceContext)));
+    }
+}
+
+void TCustomEdgeBrowser::RemoveWebResourceRequestedFilter(const std::string& URL, TOleEnum ResourceContext) {
+    if (FWebView) {
+        RecordHResult(FWebView->RemoveWebResourceRequestedFilter(
+            ToWide(URL).c_str(), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(ResourceContext)));
+    }
+}
+
+void TCustomEdgeBrowser::SubscribeToCDPEvent(const std::string& CDPEventName) {
+    if (!FWebView) {
+        return;
+    }
+    ComPtr<ICoreWebView2DevToolsProtocolEventReceiver> receiver;
+    if (!RecordHResult(FWebView->GetDevToolsProtocolEventReceiver(ToWide(CDPEventName).c_str(), receiver.Put()))) {
+        return;
+    }
+    const auto earlier = FDevToolsProtocolEventReceivedTokenMap.find(CDPEventName);
+    if (earlier != FDevToolsProtocolEventReceivedTokenMap.end() && receiver) {
+        receiver->remove_DevToolsProtocolEventReceived(earlier->second);
+    }
+    if (!receiver) {
+        return;
+    }
+    auto lease = FLease;
+    EventRegistrationToken token{};
+    const HRESULT hr = receiver->add_DevToolsProtocolEventReceived(
+        MakeHandler<ICoreWebView2DevToolsProtocolEventReceivedEventHandler>(
+            [lease, CDPEventName](ICoreWebView2*, ICoreWebView2DevToolsProtocolEventReceivedEventArgs* args) {
+                TCustomEdgeBrowser* control = lease->control;
+                if (control != nullptr && control->OnDevToolsProtocolEventReceived) {
+                    LPWSTR json = nullptr;
+                    args->get_ParameterObjectAsJson(&json);
+                    control->OnDevToolsProtocolEventReceived(*control, CDPEventName, TakeEngineString(json));
+                }
+                return S_OK;
+            })
+            .Get(),
+        &token);
+    RecordHResult(hr);
+    if (SUCCEEDED(hr)) {
+        FDevToolsProtocolEventReceivedTokenMap[CDPEventName] = token;
+    } else {
+        FDevToolsProtocolEventReceivedTokenMap.erase(CDPEventName);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+std::uint32_t TCustomEdgeBrowser::BrowserProcessID() {
+    UINT32 processId = 0;
+    if (FWebView && !RecordHResult(FWebView->get_BrowserProcessId(&processId))) {
+        processId = 0;
+    }
+    return processId;
+}
+
+std::string TCustomEdgeBrowser::BrowserVersionInfo() {
+    LPWSTR version = nullptr;
+    HRESULT hr = E_FAIL;
+    if (FWebView && FWebViewEnvironment) {
+        hr = FWebViewEnvironment->get_BrowserVersionString(&version);
+    } else {
+        TEdgeLoaderEntryPoints entryPoints;
+        hr = LoaderEntryPoints(entryPoints);
+        if (SUCCEEDED(hr)) {
+            hr = entryPoints.GetBrowserVersionString != nullptr
+                     ? entryPoints.GetBrowserVersionString(nullptr, &version)
+                     : E_FAIL;
+        }
+    }
+    const bool succeeded = RecordHResult(hr);
+    std::string text = TakeEngineString(version);
+    return succeeded ? text : std::string();
+}
+
+bool TCustomEdgeBrowser::CanGoBack() {
+    BOOL value = FALSE;
+    return FWebView && RecordHResult(FWebView->get_CanGoBack(&value)) && value != FALSE;
+}
+
+bool TCustomEdgeBrowser::CanGoForward() {
+    BOOL value = FALSE;
+    return FWebView && RecordHResult(FWebView->get_CanGoForward(&value)) && value != FALSE;
+}
+
+bool TCustomEdgeBrowser::ContainsFullScreenElement() {
+    BOOL value = FALSE;
+    return FWebView && RecordHResult(FWebView->get_ContainsFullScreenElement(&value)) && value != FALSE;
+}
+
+std::string TCustomEdgeBrowser::DocumentTitle() {
+    if (!FWebView) {
+        return {};
+    }
+    LPWSTR title = nullptr;
+    const bool succeeded = RecordHResult(FWebView->get_DocumentTitle(&title));
+    std::string text = TakeEngineString(title);
+    return succeeded ? text : std::string();
+}
+
+std::string TCustomEdgeBrowser::LocationURL() {
+    if (!FWebView) {
+        return {};
+    }
+    LPWSTR source = nullptr;
+    const bool succeeded = RecordHResult(FWebView->get_Source(&source));
+    std::string text = TakeEngineString(source);
+    if (!succeeded || Unicode::AsciiEqualIgnoringCase(text, "about:blank")) {
+        return {};
+    }
+    return text;
+}
+
+double TCustomEdgeBrowser::ZoomFactor() {
+    double value = 0.0;
+    if (!FWebViewController || !RecordHResult(FWebViewController->get_ZoomFactor(&value))) {
+        return 0.0;
+    }
+    return value;
+}
+
+void TCustomEdgeBrowser::SetZoomFactor(double value) {
+    if (FWebViewController) {
+        RecordHResult(FWebViewController->put_ZoomFactor(value));
+    }
+}
+
+bool TCustomEdgeBrowser::ReadSetting(HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*getter)(BOOL*)) {
+    BOOL value = FALSE;
+    if (!FWebViewSettings || !RecordHResult((FWebViewSettings.Get()->*getter)(&value))) {
+        throw EEdgeError(SWebView2NotInstantiated, E_FAIL);
+    }
+    return value != FALSE;
+}
+
+void TCustomEdgeBrowser::WriteSetting(HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*setter)(BOOL), bool value) {
+    if (!FWebViewSettings) {
+        throw EEdgeError(SWebView2NotInstantiated, E_FAIL);
+    }
+    RecordHResult((FWebViewSettings.Get()->*setter)(value ? TRUE : FALSE));
+}
+
+#define VTL_SETTING_PROPERTY(Property, Setting)                                                         \
+    bool TCustomEdgeBrowser::Property() { return ReadSetting(&ICoreWebView2Settings::get_##Setting); }    \
+    void TCustomEdgeBrowser::Set##Property(bool value) { WriteSetting(&ICoreWebView2Settings::put_##Setting, value); }
+
+VTL_SETTING_PROPERTY(BuiltInErrorPageEnabled, IsBuiltInErrorPageEnabled)
+VTL_SETTING_PROPERTY(DefaultContextMenusEnabled, AreDefaultContextMenusEnabled)
+VTL_SETTING_PROPERTY(DefaultScriptDialogsEnabled, AreDefaultScriptDialogsEnabled)
+VTL_SETTING_PROPERTY(DevToolsEnabled, AreDevToolsEnabled)
+VTL_SETTING_PROPERTY(ScriptEnabled, IsScriptEnabled)
+VTL_SETTING_PROPERTY(StatusBarEnabled, IsStatusBarEnabled)
+VTL_SETTING_PROPERTY(WebMessageEnabled, IsWebMessageEnabled)
+VTL_SETTING_PROPERTY(ZoomControlEnabled, IsZoomControlEnabled)
+
+#undef VTL_SETTING_PROPERTY
+
+} // namespace Vantrel::Shared

@@ -1,0 +1,294 @@
+#pragma once
+
+// Unit Vantrel.Shared.EdgeEx: the browser control. A child window hosting
+// one embedded browser, created asynchronously over the engine interfaces
+// (a background thread asks the loader for the environment; the rest goes
+// on on the UI thread), with the engine's events turned into the control's
+// own and the everyday operations as methods and properties.
+
+#include "engine/ComPtr.hpp"
+#include "engine/WebView2.hpp"
+#include "platform/ControlWindow.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace Vantrel::Shared {
+
+// Full path of the loader library (UTF-8). Start-up sets it before any
+// control is created; cleared when the process ends.
+extern std::string WebView2LoaderPath;
+
+// The two loader entry points the control uses. Normally looked up in the
+// library at WebView2LoaderPath; an in-process engine (the fake engine of
+// the tests) can be given directly, and an empty value goes back to the
+// library.
+struct TEdgeLoaderEntryPoints {
+    CreateCoreWebView2EnvironmentFunction* CreateEnvironment = nullptr;
+    GetCoreWebView2BrowserVersionStringFunction* GetBrowserVersionString = nullptr;
+};
+void UseEdgeLoaderEntryPoints(const TEdgeLoaderEntryPoints& entryPoints);
+
+inline constexpr const char* SFailedToCreateEdgeBrowser = "Failed to create Edge browser control";
+inline constexpr const char* SWebView2NotInstantiated = "WebView2 not instantiated";
+
+// An engine error with its HRESULT.
+class EEdgeError : public std::runtime_error {
+public:
+    EEdgeError(const std::string& message, HRESULT errorCode) : std::runtime_error(message), errorCode_(errorCode) {}
+    HRESULT ErrorCode() const { return errorCode_; }
+
+private:
+    HRESULT errorCode_;
+};
+
+class TCustomEdgeBrowser;
+
+// Argument wrappers: they exist only while their event handler runs; keep
+// the interface, not the wrapper, to act later.
+template <typename Interface>
+class TEventArgsWrapper {
+public:
+    explicit TEventArgsWrapper(Interface* args) : FArgsInterface(args) {}
+    TEventArgsWrapper(const TEventArgsWrapper&) = delete;
+    TEventArgsWrapper& operator=(const TEventArgsWrapper&) = delete;
+    Interface* ArgsInterface() const { return FArgsInterface.Get(); }
+
+private:
+    Engine::ComPtr<Interface> FArgsInterface;
+};
+
+using TNavigationStartingEventArgs = TEventArgsWrapper<ICoreWebView2NavigationStartingEventArgs>;
+using TNewWindowRequestedEventArgs = TEventArgsWrapper<ICoreWebView2NewWindowRequestedEventArgs>;
+using TPermissionRequestedEventArgs = TEventArgsWrapper<ICoreWebView2PermissionRequestedEventArgs>;
+using TScriptDialogOpeningEventArgs = TEventArgsWrapper<ICoreWebView2ScriptDialogOpeningEventArgs>;
+using TWebMessageReceivedEventArgs = TEventArgsWrapper<ICoreWebView2WebMessageReceivedEventArgs>;
+using TWebResourceRequestedEventArgs = TEventArgsWrapper<ICoreWebView2WebResourceRequestedEventArgs>;
+
+using TOleEnum = std::int32_t;
+
+using TNotifyEvent = std::function<void(TCustomEdgeBrowser& Sender)>;
+using TWebViewStatusEvent = std::function<void(TCustomEdgeBrowser& Sender, HRESULT AResult)>;
+using TContainsFullScreenElementChangedEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, bool ContainsFullScreenElement)>;
+using TContentLoadingEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, bool IsErrorPage, std::uint64_t NavigationID)>;
+using TDevToolsProtocolEventReceivedEvent = std::function<void(
+    TCustomEdgeBrowser& Sender, const std::string& CDPEventName, const std::string& AParameterObjectAsJson)>;
+using TDocumentTitleChangedEvent = std::function<void(TCustomEdgeBrowser& Sender, const std::string& ADocumentTitle)>;
+using TExecuteScriptEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, HRESULT AResult, const std::string& AResultObjectAsJson)>;
+using THistoryChangedEvent = std::function<void(TCustomEdgeBrowser& Sender)>;
+using TNavigationStartingEvent = std::function<void(TCustomEdgeBrowser& Sender, TNavigationStartingEventArgs& Args)>;
+using TNavigationCompletedEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, bool IsSuccess, TOleEnum WebErrorStatus)>;
+using TNewWindowRequestedEvent = std::function<void(TCustomEdgeBrowser& Sender, TNewWindowRequestedEventArgs& Args)>;
+using TPermissionRequestedEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, TPermissionRequestedEventArgs& Args)>;
+using TProcessFailedEvent = std::function<void(TCustomEdgeBrowser& Sender, TOleEnum ProcessFailedKind)>;
+using TScriptDialogOpeningEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, TScriptDialogOpeningEventArgs& Args)>;
+using TSourceChangedEvent = std::function<void(TCustomEdgeBrowser& Sender, bool IsNewDocument)>;
+using TWebMessageReceivedEvent = std::function<void(TCustomEdgeBrowser& Sender, TWebMessageReceivedEventArgs& Args)>;
+using TWebResourceRequestedEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, TWebResourceRequestedEventArgs& Args)>;
+using TZoomFactorChangedEvent = std::function<void(TCustomEdgeBrowser& Sender, double AZoomFactor)>;
+
+class TCustomEdgeBrowser {
+public:
+    enum class TBrowserControlState { None, Creating, Created, Failed };
+    enum class TPreviewFormat { PNG, JPEG };
+
+    TCustomEdgeBrowser();
+    TCustomEdgeBrowser(const TCustomEdgeBrowser&) = delete;
+    TCustomEdgeBrowser& operator=(const TCustomEdgeBrowser&) = delete;
+    // Closes the browser first, so no handler stays registered.
+    virtual ~TCustomEdgeBrowser();
+
+    // --- Window
+    // Puts the control into `parent` (creating its window) and, with a
+    // parent, starts the browser's creation.
+    void SetParent(Platform::NativeWindowHandle parent);
+    Platform::NativeWindowHandle Parent() const { return FParent; }
+    // The control's window, created at first need; nullptr without a parent.
+    Platform::NativeWindowHandle Handle();
+    void SetBounds(int left, int top, int width, int height);
+    bool Visible() const;
+    void SetVisible(bool visible);
+    // Destroys and creates the window again; a held browser is then created
+    // anew, since its controller was bound to the old window.
+    void RecreateWnd();
+
+    // --- Life
+    void CreateWebView();
+    void CloseWebView();
+    void CloseBrowserProcess();
+    void ReinitializeWebView();
+    void ReinitializeWebViewWithNewBrowser();
+    void SetFocus();
+
+    TBrowserControlState BrowserControlState() const { return FBrowserControlState; }
+    ICoreWebView2* DefaultInterface() const { return FWebView.Get(); }
+    ICoreWebView2Controller* ControllerInterface() const { return FWebViewController.Get(); }
+    ICoreWebView2Environment* EnvironmentInterface() const { return FWebViewEnvironment.Get(); }
+    ICoreWebView2Settings* SettingsInterface() const { return FWebViewSettings.Get(); }
+    bool WebViewCreated() const;
+    HRESULT LastErrorCode() const { return FLastErrorCode.load(); }
+    const std::string& LastURL() const { return FLastURL; }
+    void SetLastURL(const std::string& url) { FLastURL = url; }
+    double SizeRatio() const { return FSizeRatio; }
+    void SetSizeRatio(double ratio);
+    std::uint32_t BrowserProcessID();
+    std::string BrowserVersionInfo();
+
+    // --- Operations (nothing happens without a web view unless said)
+    bool Navigate(const std::string& AUrl);
+    bool NavigateToString(const std::string& AHTMLContent);
+    void GoBack();
+    void GoForward();
+    void Refresh();
+    void Stop();
+    void ExecuteScript(const std::string& JavaScript);
+    void CapturePreview(const std::string& AFilename, TPreviewFormat PreviewFormat = TPreviewFormat::PNG);
+    void CapturePreview(IStream* Stream, TPreviewFormat PreviewFormat = TPreviewFormat::PNG);
+    void AddWebResourceRequestedFilter(const std::string& URL, TOleEnum ResourceContext);
+    void RemoveWebResourceRequestedFilter(const std::string& URL, TOleEnum ResourceContext);
+    void SubscribeToCDPEvent(const std::string& CDPEventName);
+    // The live DevTools protocol subscriptions: event name to token.
+    const std::map<std::string, EventRegistrationToken>& DevToolsProtocolEventReceivedTokens() const {
+        return FDevToolsProtocolEventReceivedTokenMap;
+    }
+
+    // --- Properties read through the web view or the controller
+    bool CanGoBack();
+    bool CanGoForward();
+    bool ContainsFullScreenElement();
+    std::string DocumentTitle();
+    std::string LocationURL();
+    double ZoomFactor();
+    void SetZoomFactor(double value);
+
+    // --- Settings; EEdgeError "WebView2 not instantiated" without them
+    bool BuiltInErrorPageEnabled();
+    void SetBuiltInErrorPageEnabled(bool value);
+    bool DefaultContextMenusEnabled();
+    void SetDefaultContextMenusEnabled(bool value);
+    bool DefaultScriptDialogsEnabled();
+    void SetDefaultScriptDialogsEnabled(bool value);
+    bool DevToolsEnabled();
+    void SetDevToolsEnabled(bool value);
+    bool ScriptEnabled();
+    void SetScriptEnabled(bool value);
+    bool StatusBarEnabled();
+    void SetStatusBarEnabled(bool value);
+    bool WebMessageEnabled();
+    void SetWebMessageEnabled(bool value);
+    bool ZoomControlEnabled();
+    void SetZoomControlEnabled(bool value);
+
+    // --- What the control's window reports (called by it; public so that a
+    // form or a test can deliver the same notifications)
+    void Resize();
+    void VisibilityChanged();
+    void SystemCommand(Platform::SystemCommand command);
+    void DoEnter();
+    void DoExit();
+
+    // --- Events
+    TWebViewStatusEvent OnCapturePreviewCompleted;
+    TContainsFullScreenElementChangedEvent OnContainsFullScreenElementChanged;
+    TContentLoadingEvent OnContentLoading;
+    TWebViewStatusEvent OnCreateWebViewCompleted;
+    TDevToolsProtocolEventReceivedEvent OnDevToolsProtocolEventReceived;
+    TDocumentTitleChangedEvent OnDocumentTitleChanged;
+    TExecuteScriptEvent OnExecuteScript;
+    TNavigationStartingEvent OnFrameNavigationStarting;
+    TNavigationCompletedEvent OnFrameNavigationCompleted;
+    THistoryChangedEvent OnHistoryChanged;
+    TNavigationStartingEvent OnNavigationStarting;
+    TNavigationCompletedEvent OnNavigationCompleted;
+    TNewWindowRequestedEvent OnNewWindowRequested;
+    TPermissionRequestedEvent OnPermissionRequested;
+    TProcessFailedEvent OnProcessFailed;
+    TScriptDialogOpeningEvent OnScriptDialogOpening;
+    TSourceChangedEvent OnSourceChanged;
+    TWebMessageReceivedEvent OnWebMessageReceived;
+    TWebResourceRequestedEvent OnWebResourceRequested;
+    TNotifyEvent OnWindowCloseRequested;
+    TZoomFactorChangedEvent OnZoomFactorChanged;
+    // Focus entering and leaving the control.
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+private:
+    // What callbacks from the engine and from the background thread hold
+    // instead of the control: it outlives the control and says whether the
+    // control is still there. Its lock is the control's FCritSec.
+    struct Lease;
+
+    bool RecordHResult(HRESULT hr);
+    void InitializeWebView();
+    void RequestController();
+    HRESULT CreateCoreWebView2ControllerCompleted(HRESULT AResult, ICoreWebView2Controller* controller);
+    void RegisterEventHandlers();
+    void PlaceBrowser();
+    void MoveFocusIntoBrowser();
+    void EnsureWindow();
+    bool ReadSetting(HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*getter)(BOOL*));
+    void WriteSetting(HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*setter)(BOOL), bool value);
+
+    // Event handlers of the engine's events.
+    void WebViewGotFocus();
+    void WebViewMoveFocusRequested(ICoreWebView2MoveFocusRequestedEventArgs* args);
+    void WebViewAcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
+
+    TBrowserControlState FBrowserControlState = TBrowserControlState::None;
+    Engine::ComPtr<ICoreWebView2Environment> FWebViewEnvironment;
+    Engine::ComPtr<ICoreWebView2Controller> FWebViewController;
+    Engine::ComPtr<ICoreWebView2> FWebView;
+    Engine::ComPtr<ICoreWebView2Settings> FWebViewSettings;
+    double FSizeRatio = 1.0;
+    std::atomic<HRESULT> FLastErrorCode{S_OK};
+    bool FWebViewFocusEventActive = false;
+    std::string FLastURL;
+    std::shared_ptr<Lease> FLease;
+
+    EventRegistrationToken FAcceleratorKeyPressedToken{};
+    EventRegistrationToken FContainsFullScreenElementChangedToken{};
+    EventRegistrationToken FContentLoadingToken{};
+    EventRegistrationToken FDocumentTitleChangedToken{};
+    EventRegistrationToken FFrameNavigationStartingToken{};
+    EventRegistrationToken FFrameNavigationCompletedToken{};
+    EventRegistrationToken FGotFocusToken{};
+    EventRegistrationToken FHistoryChangedToken{};
+    EventRegistrationToken FLostFocusToken{};
+    EventRegistrationToken FMoveFocusRequestedToken{};
+    EventRegistrationToken FNavigationStartingToken{};
+    EventRegistrationToken FNavigationCompletedToken{};
+    EventRegistrationToken FNewWindowRequestedToken{};
+    EventRegistrationToken FPermissionRequestedToken{};
+    EventRegistrationToken FProcessFailedToken{};
+    EventRegistrationToken FScriptDialogOpeningToken{};
+    EventRegistrationToken FSourceChangedToken{};
+    EventRegistrationToken FWebResourceRequestedToken{};
+    EventRegistrationToken FWebMessageReceivedToken{};
+    EventRegistrationToken FWindowCloseRequestedToken{};
+    EventRegistrationToken FZoomFactorChangedToken{};
+    std::map<std::string, EventRegistrationToken> FDevToolsProtocolEventReceivedTokenMap;
+
+    Platform::NativeWindowHandle FParent = nullptr;
+    std::unique_ptr<Platform::ControlWindow> FWindow;
+};
+
+// The control as the browser form uses it; it adds no behaviour.
+class TEdgeBrowser final : public TCustomEdgeBrowser {
+public:
+    using TCustomEdgeBrowser::TCustomEdgeBrowser;
+};
+
+} // namespace Vantrel::Shared

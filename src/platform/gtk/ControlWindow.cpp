@@ -1,0 +1,202 @@
+#include "platform/ControlWindow.hpp"
+
+#include "platform/ShortcutRegistry.hpp"
+
+#include <gtk/gtk.h>
+
+namespace Vantrel::Platform {
+
+namespace {
+
+GtkWidget* AsWidget(NativeWindowHandle handle) { return static_cast<GtkWidget*>(handle); }
+
+// A GtkFixed: the engine puts its view inside at the bounds it is given.
+class GtkControlWindow final : public ControlWindow {
+public:
+    GtkControlWindow(NativeWindowHandle parent, Events events) : events_(std::move(events)) {
+        widget_ = gtk_fixed_new();
+        g_object_ref_sink(widget_);
+        gtk_widget_set_can_focus(widget_, TRUE);
+        gtk_widget_set_visible(widget_, TRUE);
+        g_signal_connect(widget_, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+        g_signal_connect(widget_, "notify::visible", G_CALLBACK(OnVisible), this);
+        g_signal_connect(widget_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+        g_signal_connect(widget_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+        g_signal_connect(widget_, "hierarchy-changed", G_CALLBACK(OnHierarchyChanged), this);
+        if (parent != nullptr) {
+            if (GTK_IS_FIXED(AsWidget(parent))) {
+                gtk_fixed_put(GTK_FIXED(AsWidget(parent)), widget_, 0, 0);
+            } else {
+                gtk_container_add(GTK_CONTAINER(AsWidget(parent)), widget_);
+            }
+        }
+        WatchTopLevel();
+    }
+    ~GtkControlWindow() override {
+        UnwatchTopLevel();
+        g_signal_handlers_disconnect_by_data(widget_, this);
+        if (GtkWidget* parent = gtk_widget_get_parent(widget_)) {
+            gtk_container_remove(GTK_CONTAINER(parent), widget_);
+        }
+        gtk_widget_destroy(widget_);
+        g_object_unref(widget_);
+    }
+
+    NativeWindowHandle Handle() const override { return widget_; }
+    NativeWindowHandle Parent() const override { return gtk_widget_get_parent(widget_); }
+
+    WindowRect ClientRect() const override {
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(widget_, &allocation);
+        if (gtk_widget_get_realized(widget_) && allocation.width > 1) {
+            return {0, 0, allocation.width, allocation.height};
+        }
+        return {0, 0, width_, height_};
+    }
+
+    void SetBounds(int left, int top, int width, int height) override {
+        width_ = width;
+        height_ = height;
+        gtk_widget_set_size_request(widget_, width, height);
+        if (GtkWidget* parent = gtk_widget_get_parent(widget_); parent != nullptr && GTK_IS_FIXED(parent)) {
+            gtk_fixed_move(GTK_FIXED(parent), widget_, left, top);
+        }
+        // Allocation follows later from the main loop; the size is known now.
+        Notify(events_.resized);
+    }
+
+    bool IsVisible() const override { return gtk_widget_get_visible(widget_); }
+    void SetVisible(bool visible) override { gtk_widget_set_visible(widget_, visible); }
+    void Focus() override { gtk_widget_grab_focus(widget_); }
+    bool HasFocus() const override { return gtk_widget_has_focus(widget_); }
+
+    void SelectNext(bool forward) override {
+        GtkWidget* topLevel = gtk_widget_get_toplevel(widget_);
+        if (gtk_widget_is_toplevel(topLevel)) {
+            gtk_widget_child_focus(topLevel, forward ? GTK_DIR_TAB_FORWARD : GTK_DIR_TAB_BACKWARD);
+        }
+    }
+
+    bool OfferShortcut(const KeyMessage& key) const override {
+        // The nearest ancestor with a shortcut check (a form's window or its
+        // container) gets the key.
+        for (GtkWidget* ancestor = gtk_widget_get_parent(widget_); ancestor != nullptr;
+             ancestor = gtk_widget_get_parent(ancestor)) {
+            if (OfferShortcutTo(ancestor, key)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static void Notify(const std::function<void()>& callback) {
+        if (callback) {
+            callback();
+        }
+    }
+    static void OnSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self) {
+        Notify(static_cast<GtkControlWindow*>(self)->events_.resized);
+    }
+    static void OnVisible(GObject*, GParamSpec*, gpointer self) {
+        Notify(static_cast<GtkControlWindow*>(self)->events_.visibilityChanged);
+    }
+    static gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer self) {
+        Notify(static_cast<GtkControlWindow*>(self)->events_.focusEntered);
+        return FALSE;
+    }
+    static gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer self) {
+        Notify(static_cast<GtkControlWindow*>(self)->events_.focusLeft);
+        return FALSE;
+    }
+    static void OnHierarchyChanged(GtkWidget*, GtkWidget*, gpointer self) {
+        auto* window = static_cast<GtkControlWindow*>(self);
+        window->UnwatchTopLevel();
+        window->WatchTopLevel();
+    }
+    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+        const auto& callback = static_cast<GtkControlWindow*>(self)->events_.systemCommand;
+        if (!callback) {
+            return FALSE;
+        }
+        if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+            callback(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED ? SystemCommand::Minimize
+                                                                           : SystemCommand::Restore);
+        } else if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
+            callback(event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED ? SystemCommand::Maximize
+                                                                           : SystemCommand::Restore);
+        }
+        return FALSE;
+    }
+
+    void WatchTopLevel() {
+        GtkWidget* topLevel = gtk_widget_get_toplevel(widget_);
+        if (topLevel != widget_ && GTK_IS_WINDOW(topLevel)) {
+            watchedTopLevel_ = topLevel;
+            windowStateHandler_ = g_signal_connect(topLevel, "window-state-event", G_CALLBACK(OnWindowState), this);
+        }
+    }
+    void UnwatchTopLevel() {
+        if (watchedTopLevel_ != nullptr) {
+            g_signal_handler_disconnect(watchedTopLevel_, windowStateHandler_);
+            watchedTopLevel_ = nullptr;
+        }
+    }
+
+    Events events_;
+    GtkWidget* widget_ = nullptr;
+    GtkWidget* watchedTopLevel_ = nullptr;
+    gulong windowStateHandler_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+class GtkHostWindow final : public HostWindow {
+public:
+    GtkHostWindow(const std::string& title, int width, int height) {
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        g_object_ref_sink(window_);
+        gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+        gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+        container_ = gtk_fixed_new();
+        gtk_container_add(GTK_CONTAINER(window_), container_);
+    }
+    ~GtkHostWindow() override {
+        gtk_widget_destroy(window_);
+        g_object_unref(window_);
+    }
+    NativeWindowHandle Handle() const override { return container_; }
+    void Show() override { gtk_widget_show_all(window_); }
+    void SendSystemCommand(SystemCommand command) override {
+        switch (command) {
+        case SystemCommand::Minimize:
+            gtk_window_iconify(GTK_WINDOW(window_));
+            break;
+        case SystemCommand::Restore:
+            gtk_window_deiconify(GTK_WINDOW(window_));
+            gtk_window_unmaximize(GTK_WINDOW(window_));
+            break;
+        case SystemCommand::Maximize:
+            gtk_window_maximize(GTK_WINDOW(window_));
+            break;
+        case SystemCommand::Other:
+            break;
+        }
+    }
+
+private:
+    GtkWidget* window_ = nullptr;
+    GtkWidget* container_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<ControlWindow> ControlWindow::Create(NativeWindowHandle parent, Events events) {
+    return std::make_unique<GtkControlWindow>(parent, std::move(events));
+}
+
+std::unique_ptr<HostWindow> HostWindow::Create(const std::string& title, int width, int height) {
+    return std::make_unique<GtkHostWindow>(title, width, height);
+}
+
+} // namespace Vantrel::Platform

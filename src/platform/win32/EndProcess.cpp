@@ -1,0 +1,24 @@
+#include "platform/ControlWindow.hpp"
+
+#include "platform/UniqueHandle.hpp"
+
+#include <windows.h>
+
+namespace Vantrel::Platform {
+
+namespace {
+void CloseProcessHandle(HANDLE handle) { CloseHandle(handle); }
+} // namespace
+
+bool EndProcess(std::uint32_t processId, std::chrono::milliseconds grace) {
+    UniqueHandle<HANDLE, CloseProcessHandle> process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    if (!process) {
+        return false;
+    }
+    if (WaitForSingleObject(process.get(), static_cast<DWORD>(grace.count())) != WAIT_OBJECT_0) {
+        TerminateProcess(process.get(), 1);
+    }
+    return true;
+}
+
+} // namespace Vantrel::Platform
