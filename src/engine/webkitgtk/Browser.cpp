@@ -1,0 +1,346 @@
+#include "engine/webkitgtk/Browser.hpp"
+
+#include "engine/webkitgtk/EngineContext.hpp"
+#include "engine/webkitgtk/PageScripts.hpp"
+
+#include <algorithm>
+
+namespace Vantrel::Engine::WebKitGtk {
+
+namespace {
+
+GQuark BrowserQuark() {
+    static const GQuark quark = g_quark_from_static_string("vantrel-browser");
+    return quark;
+}
+
+} // namespace
+
+HRESULT Browser::Create(GtkWidget* parent, ComPtr<Browser>& browser) {
+    browser = MakeComObject<Browser, Browser>();
+    const HRESULT result = browser->Open(parent);
+    if (FAILED(result)) {
+        browser = nullptr;
+    }
+    return result;
+}
+
+Browser* Browser::FromWebView(WebKitWebView* view) {
+    if (view == nullptr) {
+        return nullptr;
+    }
+    return static_cast<Browser*>(g_object_get_qdata(G_OBJECT(view), BrowserQuark()));
+}
+
+HRESULT Browser::Open(GtkWidget* parent) {
+    contentManager_.Reset(webkit_user_content_manager_new());
+    handlerName_ = PageScripts::MakeSecretName();
+    dispatcherName_ = PageScripts::MakeSecretName();
+    if (!webkit_user_content_manager_register_script_message_handler(contentManager_.Get(),
+                                                                     handlerName_.c_str())) {
+        return E_FAIL;
+    }
+    // The page object comes first, so the scripts added later find it.
+    const std::string objectScript =
+        PageScripts::WebViewObjectScript(handlerName_, dispatcherName_);
+    WebKitUserScript* script =
+        webkit_user_script_new(objectScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contentManager_.Get(), script);
+    webkit_user_script_unref(script);
+
+    GtkWidget* widget =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", EngineContext::Shared(),
+                                "user-content-manager", contentManager_.Get(), nullptr));
+    view_.Reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
+    WebKitSettings* webSettings = webkit_web_view_get_settings(view_.Get());
+    // WebView2 starts with its developer tools available.
+    webkit_settings_set_enable_developer_extras(webSettings, TRUE);
+    settings_ = MakeComObject<Settings, Settings>(webSettings);
+    cancellable_.Reset(g_cancellable_new());
+    g_object_set_qdata(G_OBJECT(view_.Get()), BrowserQuark(), this);
+    ConnectSignals();
+
+    GtkAllocation area{};
+    gtk_widget_get_allocation(parent, &area);
+    if (area.width > 1 && area.height > 1) {
+        bounds_ = RECT{0, 0, area.width, area.height};
+    }
+    Place(parent);
+    gtk_widget_show(widget);
+    return S_OK;
+}
+
+void Browser::Place(GtkWidget* parent) {
+    parent_ = GObjectPtr<GtkWidget>::Share(parent);
+    gtk_container_add(GTK_CONTAINER(parent), GTK_WIDGET(view_.Get()));
+    // Whatever the container does with its child, the view then takes the
+    // bounds it was given. No size is requested, so the container (and the
+    // window) can still shrink below them.
+    g_signal_connect_after(parent, "size-allocate", G_CALLBACK(OnParentAllocated), this);
+    gtk_widget_queue_allocate(parent);
+}
+
+void Browser::Unplace() {
+    if (!parent_) {
+        return;
+    }
+    g_signal_handlers_disconnect_by_data(parent_.Get(), this);
+    GtkWidget* widget = GTK_WIDGET(view_.Get());
+    if (gtk_widget_get_parent(widget) == parent_.Get()) {
+        gtk_container_remove(GTK_CONTAINER(parent_.Get()), widget);
+    }
+    parent_.Reset();
+}
+
+void Browser::ApplyBounds() {
+    GtkWidget* widget = GTK_WIDGET(view_.Get());
+    GtkWidget* parent = parent_.Get();
+    GtkAllocation parentArea{};
+    gtk_widget_get_allocation(parent, &parentArea);
+    if (!gtk_widget_get_visible(widget) || !gtk_widget_get_mapped(parent)) {
+        return;
+    }
+    GtkRequisition minimum{};
+    gtk_widget_get_preferred_size(widget, &minimum, nullptr);
+    GtkAllocation area{bounds_.left, bounds_.top,
+                       std::max(minimum.width, bounds_.right - bounds_.left),
+                       std::max(minimum.height, bounds_.bottom - bounds_.top)};
+    // Children of a container without a window of its own are placed in
+    // the coordinates of the window it draws into.
+    if (!gtk_widget_get_has_window(parent)) {
+        area.x += parentArea.x;
+        area.y += parentArea.y;
+    }
+    gtk_widget_size_allocate(widget, &area);
+}
+
+void Browser::OnParentAllocated(GtkWidget*, GdkRectangle*, gpointer data) {
+    auto* self = static_cast<Browser*>(data);
+    if (self->IsOpen()) {
+        self->ApplyBounds();
+    }
+}
+
+Browser::~Browser() {
+    Shutdown();
+}
+
+void Browser::Shutdown() {
+    closed_ = true;
+    if (cancellable_) {
+        g_cancellable_cancel(cancellable_.Get());
+    }
+    if (view_) {
+        WebKitWebView* view = view_.Get();
+        g_signal_handlers_disconnect_by_data(view, this);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
+        g_object_set_qdata(G_OBJECT(view), BrowserQuark(), nullptr);
+        if (parent_) {
+            g_signal_handlers_disconnect_by_data(parent_.Get(), this);
+            parent_.Reset();
+        }
+        if (!gtk_widget_in_destruction(GTK_WIDGET(view))) {
+            gtk_widget_destroy(GTK_WIDGET(view));
+        }
+        view_.Reset();
+    }
+    if (contentManager_) {
+        g_signal_handlers_disconnect_by_data(contentManager_.Get(), this);
+        webkit_user_content_manager_unregister_script_message_handler(contentManager_.Get(),
+                                                                      handlerName_.c_str());
+        contentManager_.Reset();
+    }
+    navigationStarting_.Clear();
+    contentLoading_.Clear();
+    sourceChanged_.Clear();
+    historyChanged_.Clear();
+    navigationCompleted_.Clear();
+    scriptDialogOpening_.Clear();
+    permissionRequested_.Clear();
+    processFailed_.Clear();
+    webMessageReceived_.Clear();
+    newWindowRequested_.Clear();
+    documentTitleChanged_.Clear();
+    fullScreenChanged_.Clear();
+    webResourceRequested_.Clear();
+    windowCloseRequested_.Clear();
+    zoomFactorChanged_.Clear();
+    gotFocus_.Clear();
+    lostFocus_.Clear();
+    acceleratorKeyPressed_.Clear();
+}
+
+void Browser::OnDestroyed(GtkWidget*, gpointer data) {
+    // The parent went away with the view in it: the browser is closed.
+    static_cast<Browser*>(data)->Shutdown();
+}
+
+// ---------------------------------------------------------------------------
+// ICoreWebView2Controller
+
+HRESULT Browser::get_IsVisible(BOOL* isVisible) {
+    if (isVisible == nullptr) {
+        return E_POINTER;
+    }
+    *isVisible = visible_ ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT Browser::put_IsVisible(BOOL isVisible) {
+    if (!IsOpen()) {
+        return InvalidStateResult;
+    }
+    visible_ = isVisible != FALSE;
+    gtk_widget_set_visible(GTK_WIDGET(view_.Get()), visible_);
+    gtk_widget_queue_allocate(parent_.Get());
+    return S_OK;
+}
+
+HRESULT Browser::get_Bounds(RECT* bounds) {
+    if (bounds == nullptr) {
+        return E_POINTER;
+    }
+    *bounds = bounds_;
+    return S_OK;
+}
+
+HRESULT Browser::put_Bounds(RECT bounds) {
+    if (!IsOpen()) {
+        return InvalidStateResult;
+    }
+    bounds_ = bounds;
+    ApplyBounds();
+    gtk_widget_queue_allocate(parent_.Get());
+    return S_OK;
+}
+
+HRESULT Browser::get_ZoomFactor(double* zoomFactor) {
+    if (zoomFactor == nullptr) {
+        return E_POINTER;
+    }
+    if (!IsOpen()) {
+        return InvalidStateResult;
+    }
+    *zoomFactor = webkit_web_view_get_zoom_level(view_.Get());
+    return S_OK;
+}
+
+HRESULT Browser::put_ZoomFactor(double zoomFactor) {
+    if (!IsOpen()) {
+        return InvalidStateResult;
+    }
+    if (!(zoomFactor > 0.0)) {
+        return E_INVALIDARG;
+    }
+    webkit_web_view_set_zoom_level(view_.Get(), zoomFactor);
+    return S_OK;
+}
+
+HRESULT Browser::SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) {
+    const HRESULT result = put_ZoomFactor(zoomFactor);
+    return FAILED(result) ? result : put_Bounds(bounds);
+}
+
+HRESULT Browser::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) {
+    if (!IsOpen()) {
+        return InvalidStateResult;
+    }
+    gtk_widget_grab_focus(GTK_WIDGET(view_.Get()));
+    return S_OK;
+}
+
+HRESULT Browser::add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* handler,
+                                       EventRegistrationToken* token) {
+    return zoomFactorChanged_.Add(handler, token);
+}
+HRESULT Browser::remove_ZoomFactorChanged(EventRegistrationToken token) {
+    return zoomFactorChanged_.Remove(token);
+}
+// WebKitGTK keeps Tab inside the page and never says it wants to leave.
+HRESULT Browser::add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler*,
+                                        EventRegistrationToken*) {
+    return E_NOTIMPL;
+}
+HRESULT Browser::remove_MoveFocusRequested(EventRegistrationToken) {
+    return E_NOTIMPL;
+}
+HRESULT Browser::add_GotFocus(ICoreWebView2FocusChangedEventHandler* handler,
+                              EventRegistrationToken* token) {
+    return gotFocus_.Add(handler, token);
+}
+HRESULT Browser::remove_GotFocus(EventRegistrationToken token) {
+    return gotFocus_.Remove(token);
+}
+HRESULT Browser::add_LostFocus(ICoreWebView2FocusChangedEventHandler* handler,
+                               EventRegistrationToken* token) {
+    return lostFocus_.Add(handler, token);
+}
+HRESULT Browser::remove_LostFocus(EventRegistrationToken token) {
+    return lostFocus_.Remove(token);
+}
+HRESULT Browser::add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                           EventRegistrationToken* token) {
+    return acceleratorKeyPressed_.Add(handler, token);
+}
+HRESULT Browser::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
+    return acceleratorKeyPressed_.Remove(token);
+}
+
+HRESULT Browser::get_ParentWindow(HWND* parentWindow) {
+    if (parentWindow == nullptr) {
+        return E_POINTER;
+    }
+    *parentWindow = reinterpret_cast<HWND>(parent_.Get());
+    return S_OK;
+}
+
+HRESULT Browser::put_ParentWindow(HWND parentWindow) {
+    auto* parent = reinterpret_cast<GtkWidget*>(parentWindow);
+    if (parent == nullptr || !GTK_IS_CONTAINER(parent)) {
+        return E_INVALIDARG;
+    }
+    if (!IsOpen()) {
+        return InvalidStateResult;
+    }
+    // view_ keeps the view alive between the two containers.
+    Unplace();
+    Place(parent);
+    return S_OK;
+}
+
+HRESULT Browser::NotifyParentWindowPositionChanged() {
+    return IsOpen() ? S_OK : InvalidStateResult;
+}
+
+HRESULT Browser::Close() {
+    if (closed_) {
+        return S_OK;
+    }
+    // A handler may drop the last reference while this runs.
+    const ComPtr<Browser> keepAlive(this);
+    Shutdown();
+    return S_OK;
+}
+
+HRESULT Browser::get_CoreWebView2(ICoreWebView2** coreWebView2) {
+    if (coreWebView2 == nullptr) {
+        return E_POINTER;
+    }
+    if (closed_) {
+        *coreWebView2 = nullptr;
+        return InvalidStateResult;
+    }
+    *coreWebView2 = AsWebView();
+    AddRef();
+    return S_OK;
+}
+
+HRESULT Browser::get_Settings(ICoreWebView2Settings** settings) {
+    if (settings == nullptr) {
+        return E_POINTER;
+    }
+    return ComPtr<ICoreWebView2Settings>(settings_).CopyTo(settings);
+}
+
+} // namespace Vantrel::Engine::WebKitGtk

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <webkit2/webkit2.h>
+
+// What every web view of the process shares: one WebKit web context with the
+// page scheme registered on it. It lives until the process ends, like the
+// environments that hand it out.
+namespace Vantrel::Engine::WebKitGtk::EngineContext {
+
+// Creates the context on first use; UI thread only. The browser's data
+// goes under WEBVIEW2_USER_DATA_FOLDER when that is set (as the loader on
+// Windows does), otherwise under the XDG folders.
+WebKitWebContext* Shared();
+
+// WebKitGTK's own version, "2.50.6".
+std::string VersionText();
+
+} // namespace Vantrel::Engine::WebKitGtk::EngineContext

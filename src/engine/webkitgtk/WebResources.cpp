@@ -1,0 +1,168 @@
+#include "engine/webkitgtk/WebResources.hpp"
+
+#include "engine/Streams.hpp"
+#include "engine/WideString.hpp"
+#include "engine/webkitgtk/EventArgs.hpp"
+#include "engine/webkitgtk/GObjectPtr.hpp"
+
+#include <strings.h>
+
+namespace Vantrel::Engine::WebKitGtk {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> ParseHeaderLines(const std::string& headers) {
+    std::vector<std::pair<std::string, std::string>> result;
+    std::size_t start = 0;
+    while (start <= headers.size()) {
+        std::size_t end = headers.find('\n', start);
+        if (end == std::string::npos) {
+            end = headers.size();
+        }
+        const std::string line = headers.substr(start, end - start);
+        const auto colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string name = Trim(line.substr(0, colon));
+            if (!name.empty()) {
+                result.emplace_back(std::move(name), Trim(line.substr(colon + 1)));
+            }
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+HRESULT WebResourceRequest::get_Uri(LPWSTR* value) {
+    return ReturnString(uri, value);
+}
+HRESULT WebResourceRequest::put_Uri(LPCWSTR) {
+    return E_NOTIMPL;
+}
+HRESULT WebResourceRequest::get_Method(LPWSTR* value) {
+    return ReturnString(method, value);
+}
+HRESULT WebResourceRequest::put_Method(LPCWSTR) {
+    return E_NOTIMPL;
+}
+HRESULT WebResourceRequest::get_Content(IStream** value) {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT WebResourceRequest::put_Content(IStream*) {
+    return E_NOTIMPL;
+}
+HRESULT WebResourceRequest::get_Headers(ICoreWebView2HttpRequestHeaders** value) {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = nullptr;
+    return E_NOTIMPL;
+}
+
+WebResourceResponse::WebResourceResponse(IStream* content, int statusCode, std::string reasonPhrase,
+                                         std::string headers)
+    : content_(content), statusCode_(statusCode), reasonPhrase_(std::move(reasonPhrase)),
+      headers_(ParseHeaderLines(headers)) {}
+
+HRESULT WebResourceResponse::get_Content(IStream** value) {
+    return content_.CopyTo(value);
+}
+HRESULT WebResourceResponse::put_Content(IStream* value) {
+    content_ = ComPtr<IStream>(value);
+    return S_OK;
+}
+HRESULT WebResourceResponse::get_Headers(ICoreWebView2HttpResponseHeaders** value) {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT WebResourceResponse::get_StatusCode(int* value) {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = statusCode_;
+    return S_OK;
+}
+HRESULT WebResourceResponse::put_StatusCode(int value) {
+    statusCode_ = value;
+    return S_OK;
+}
+HRESULT WebResourceResponse::get_ReasonPhrase(LPWSTR* value) {
+    return ReturnString(reasonPhrase_, value);
+}
+HRESULT WebResourceResponse::put_ReasonPhrase(LPCWSTR value) {
+    reasonPhrase_ = FromWide(value);
+    return S_OK;
+}
+
+void WebResourceResponse::Finish(WebKitURISchemeRequest* request) const {
+    std::vector<std::uint8_t> bytes;
+    if (content_) {
+        // The whole content, wherever the handler left the stream.
+        LARGE_INTEGER start{};
+        content_->Seek(start, STREAM_SEEK_SET, nullptr);
+        bytes = ReadToEnd(content_.Get());
+    }
+    const auto length = static_cast<gint64>(bytes.size());
+    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(data));
+    g_bytes_unref(data);
+
+    GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.Get(), length));
+    webkit_uri_scheme_response_set_status(response.Get(), static_cast<guint>(statusCode_),
+                                          reasonPhrase_.empty() ? nullptr : reasonPhrase_.c_str());
+    // The type alone leaves the header empty for fetch(); both are set.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : headers_) {
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
+        if (strcasecmp(name.c_str(), "Content-Type") == 0) {
+            webkit_uri_scheme_response_set_content_type(response.Get(), value.c_str());
+        }
+    }
+    webkit_uri_scheme_response_set_http_headers(response.Get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.Get());
+}
+
+HRESULT WebResourceRequestedArgs::get_Request(ICoreWebView2WebResourceRequest** value) {
+    return ComPtr<ICoreWebView2WebResourceRequest>(request).CopyTo(value);
+}
+HRESULT WebResourceRequestedArgs::get_Response(ICoreWebView2WebResourceResponse** value) {
+    return response.CopyTo(value);
+}
+HRESULT WebResourceRequestedArgs::put_Response(ICoreWebView2WebResourceResponse* value) {
+    response = ComPtr<ICoreWebView2WebResourceResponse>(value);
+    return S_OK;
+}
+HRESULT WebResourceRequestedArgs::GetDeferral(ICoreWebView2Deferral** value) {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT WebResourceRequestedArgs::get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* value) {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER;
+    return S_OK;
+}
+
+} // namespace Vantrel::Engine::WebKitGtk

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/ComObject.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+#include <webkit2/webkit2.h>
+
+namespace Vantrel::Engine::WebKitGtk {
+
+// A request on the page scheme as the handlers see it: its address is the
+// file:/// one.
+class WebResourceRequest final : public ComObject<ICoreWebView2WebResourceRequest> {
+  public:
+    std::string uri;
+    std::string method = "GET";
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_Content(IStream** value) override;
+    HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override;
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** value) override;
+};
+
+// What CreateWebResourceResponse makes: content, status, reason and the
+// header lines ("Name: value", separated by line breaks).
+class WebResourceResponse final : public ComObject<ICoreWebView2WebResourceResponse> {
+  public:
+    WebResourceResponse(IStream* content, int statusCode, std::string reasonPhrase,
+                        std::string headers);
+
+    HRESULT STDMETHODCALLTYPE get_Content(IStream** value) override;
+    HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override;
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders** value) override;
+    HRESULT STDMETHODCALLTYPE get_StatusCode(int* value) override;
+    HRESULT STDMETHODCALLTYPE put_StatusCode(int value) override;
+    HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR value) override;
+
+    // Answers `request` with this response: the whole content, the status and
+    // every header, Content-Type also as the response's type.
+    void Finish(WebKitURISchemeRequest* request) const;
+
+  private:
+    ComPtr<IStream> content_;
+    int statusCode_;
+    std::string reasonPhrase_;
+    std::vector<std::pair<std::string, std::string>> headers_;
+};
+
+class WebResourceRequestedArgs final
+    : public ComObject<ICoreWebView2WebResourceRequestedEventArgs> {
+  public:
+    ComPtr<WebResourceRequest> request;
+    ComPtr<ICoreWebView2WebResourceResponse> response;
+    HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** value) override;
+    HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** value) override;
+    HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* value) override;
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
+    // WebKit does not say what a request is for.
+    HRESULT STDMETHODCALLTYPE
+    get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* value) override;
+};
+
+// Splits header lines into names and values; lines without a colon are
+// skipped.
+std::vector<std::pair<std::string, std::string>> ParseHeaderLines(const std::string& headers);
+
+} // namespace Vantrel::Engine::WebKitGtk

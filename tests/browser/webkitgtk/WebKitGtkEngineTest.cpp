@@ -1,0 +1,593 @@
+// The WebKitGTK engine library, loaded from its file as the runtime loads
+// it and driven only through the engine interfaces: a real WebKitGTK shows
+// pages that our request handler serves from memory.
+
+#include "engine/Handler.hpp"
+#include "engine/Streams.hpp"
+#include "engine/WideString.hpp"
+#include "platform/DynamicLibrary.hpp"
+#include "platform/UiThread.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+#include <webkit2/webkit2.h>
+
+namespace {
+
+using namespace Vantrel;
+using namespace std::chrono_literals;
+using Engine::ComPtr;
+using Engine::FromWide;
+using Engine::MakeHandler;
+using Engine::TakeEngineString;
+using Engine::ToWide;
+
+constexpr auto Patience = 30s;
+// What a result reads before its completion has arrived.
+constexpr HRESULT NotYet = static_cast<HRESULT>(0x8000000A);
+
+bool Pump(const std::function<bool()>& condition) {
+    return Platform::UiThread::PumpUntil(condition, Patience);
+}
+
+struct Page {
+    std::string type;
+    std::string body;
+};
+
+// The app: pages, a module script with an import, and data fetched at run
+// time, with the types a packaged app is served with.
+const std::map<std::string, Page> AppFiles = {
+    {"index.html",
+     {"text/html",
+      "<!doctype html><html><head><title>Start</title>"
+      "<script>window.order = (window.order || []).concat('page');"
+      "window.hadWebView = typeof window.chrome === 'object' && !!window.chrome.webview;</script>"
+      "<script type=\"module\" src=\"js/main.js?v=3\"></script></head>"
+      "<body><iframe src=\"frame.html\"></iframe></body></html>"}},
+    {"frame.html", {"text/html", "<!doctype html><p>frame</p>"}},
+    {"js/main.js",
+     {"application/javascript",
+      "import { answer } from './util.js';\n"
+      "const response = await fetch('../data/info.json');\n"
+      "window.moduleResult = { answer, type: response.headers.get('content-type'),\n"
+      "                        info: await response.json(), origin: location.origin };\n"}},
+    {"js/util.js", {"application/javascript", "export const answer = 42;\n"}},
+    {"data/info.json", {"application/json", "{\"name\": \"vantrel\"}"}},
+    {"echo.html",
+     {"text/html", "<!doctype html><script>"
+                   "window.received = [];"
+                   "window.echo = e => { window.received.push(e.data); "
+                   "chrome.webview.postMessage({ echo: e.data }); };"
+                   "chrome.webview.addEventListener('message', window.echo);"
+                   "</script>"}},
+};
+
+class WebKitGtkEngine : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == 0 || !gtk_init_check(nullptr, nullptr)) {
+            return;
+        }
+        Platform::UiThread::Initialize();
+        library =
+            new Platform::DynamicLibrary(Platform::DynamicLibrary::Load(VTL_WEBKITGTK_ENGINE_PATH));
+    }
+
+    void SetUp() override {
+        if (library == nullptr) {
+            GTEST_SKIP() << "needs a display: run under scripts/test-env.sh";
+        }
+        ASSERT_TRUE(*library) << library->LastError();
+        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(window), 640, 480);
+        gtk_widget_show(window);
+    }
+
+    void TearDown() override {
+        if (controller) {
+            controller->Close();
+        }
+        webView = nullptr;
+        controller = nullptr;
+        environment = nullptr;
+        if (window != nullptr) {
+            gtk_widget_destroy(window);
+        }
+        Platform::UiThread::ProcessPending();
+    }
+
+    template <typename Function> Function* Export(const char* name) {
+        return library->FunctionNamed<Function>(name);
+    }
+
+    void CreateEnvironment() {
+        auto* create =
+            Export<CreateCoreWebView2EnvironmentFunction>(CreateCoreWebView2EnvironmentName);
+        ASSERT_NE(create, nullptr);
+        HRESULT result = NotYet;
+        ASSERT_EQ(create(MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+                             [&](HRESULT error, ICoreWebView2Environment* created) {
+                                 result = error;
+                                 environment = ComPtr<ICoreWebView2Environment>(created);
+                                 return S_OK;
+                             })
+                             .Get()),
+                  S_OK);
+        ASSERT_TRUE(Pump([&] { return result != NotYet; }));
+        ASSERT_EQ(result, S_OK);
+        ASSERT_TRUE(environment);
+    }
+
+    // A browser inside `parent` (the window by default), serving AppFiles.
+    void CreateBrowser(GtkWidget* parent = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(CreateEnvironment());
+        HRESULT result = NotYet;
+        ASSERT_EQ(environment->CreateCoreWebView2Controller(
+                      reinterpret_cast<HWND>(parent != nullptr ? parent : window),
+                      MakeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+                          [&](HRESULT error, ICoreWebView2Controller* created) {
+                              result = error;
+                              controller = ComPtr<ICoreWebView2Controller>(created);
+                              return S_OK;
+                          })
+                          .Get()),
+                  S_OK);
+        EXPECT_FALSE(controller)
+            << "the completion comes from the UI loop, not from inside the call";
+        ASSERT_TRUE(Pump([&] { return result != NotYet; }));
+        ASSERT_EQ(result, S_OK);
+        ASSERT_EQ(controller->get_CoreWebView2(webView.Put()), S_OK);
+        ServeAppFiles();
+    }
+
+    void ServeAppFiles() {
+        ASSERT_EQ(
+            webView->AddWebResourceRequestedFilter(u"*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+            S_OK);
+        EventRegistrationToken token{};
+        ASSERT_EQ(
+            webView->add_WebResourceRequested(
+                MakeHandler<ICoreWebView2WebResourceRequestedEventHandler>(
+                    [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                        ComPtr<ICoreWebView2WebResourceRequest> request;
+                        args->get_Request(request.Put());
+                        LPWSTR uri = nullptr;
+                        request->get_Uri(&uri);
+                        const std::string address = TakeEngineString(uri);
+                        requested.push_back(address);
+                        if (address.rfind("file:///", 0) != 0) {
+                            return S_OK;
+                        }
+                        std::string path = address.substr(8);
+                        path = path.substr(0, path.find('?'));
+                        const auto found = AppFiles.find(path);
+                        if (found == AppFiles.end()) {
+                            return S_OK;
+                        }
+                        const Page& page = found->second;
+                        ComPtr<ICoreWebView2WebResourceResponse> response;
+                        environment->CreateWebResourceResponse(
+                            Engine::CreateMemoryStream({page.body.begin(), page.body.end()}).Get(),
+                            200, u"OK",
+                            ToWide("Content-Type: " + page.type + "; charset=utf-8").c_str(),
+                            response.Put());
+                        args->put_Response(response.Get());
+                        return S_OK;
+                    })
+                    .Get(),
+                &token),
+            S_OK);
+    }
+
+    // Navigates and waits for the navigation to complete; answers whether it
+    // succeeded.
+    bool NavigateAndWait(const std::string& address) {
+        std::optional<bool> success;
+        EventRegistrationToken token{};
+        webView->add_NavigationCompleted(
+            MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
+                [&](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                    BOOL isSuccess = FALSE;
+                    args->get_IsSuccess(&isSuccess);
+                    success = isSuccess != FALSE;
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+        EXPECT_EQ(webView->Navigate(ToWide(address).c_str()), S_OK);
+        const bool completed = Pump([&] { return success.has_value(); });
+        webView->remove_NavigationCompleted(token);
+        return completed && *success;
+    }
+
+    struct ScriptResult {
+        HRESULT error = NotYet;
+        std::string json;
+    };
+
+    ScriptResult Run(const std::string& script) {
+        ScriptResult result;
+        EXPECT_EQ(webView->ExecuteScript(
+                      ToWide(script).c_str(),
+                      MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler>([&](HRESULT error,
+                                                                                  LPCWSTR json) {
+                          result = {error, FromWide(json)};
+                          return S_OK;
+                      }).Get()),
+                  S_OK);
+        EXPECT_TRUE(Pump([&] { return result.error != NotYet; })) << script;
+        return result;
+    }
+
+    // Waits until `expression` is defined in the page; answers its JSON.
+    std::string WaitForValue(const std::string& expression) {
+        std::string json = "null";
+        Pump([&] {
+            json = Run("(function () { try { return " + expression +
+                       "; } catch (e) { return undefined; } })()")
+                       .json;
+            return json != "null";
+        });
+        return json;
+    }
+
+    WebKitWebView* FindWebKitView(GtkWidget* widget) {
+        if (WEBKIT_IS_WEB_VIEW(widget)) {
+            return WEBKIT_WEB_VIEW(widget);
+        }
+        if (!GTK_IS_CONTAINER(widget)) {
+            return nullptr;
+        }
+        WebKitWebView* found = nullptr;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
+            found = FindWebKitView(GTK_WIDGET(child->data));
+        }
+        g_list_free(children);
+        return found;
+    }
+
+    static inline Platform::DynamicLibrary* library = nullptr;
+    GtkWidget* window = nullptr;
+    ComPtr<ICoreWebView2Environment> environment;
+    ComPtr<ICoreWebView2Controller> controller;
+    ComPtr<ICoreWebView2> webView;
+    std::vector<std::string> requested;
+};
+
+TEST_F(WebKitGtkEngine, ExportsTheLoaderFunctionsWithWebKitsVersion) {
+    EXPECT_EQ(std::string(VTL_WEBKITGTK_ENGINE_PATH)
+                  .substr(std::string(VTL_WEBKITGTK_ENGINE_PATH).rfind('/') + 1),
+              VTL_WEBKITGTK_ENGINE_FILE_NAME);
+    const std::string expected = std::to_string(webkit_get_major_version()) + "." +
+                                 std::to_string(webkit_get_minor_version()) + "." +
+                                 std::to_string(webkit_get_micro_version());
+    for (const char* name : {GetCoreWebView2BrowserVersionStringName,
+                             GetAvailableCoreWebView2BrowserVersionStringName}) {
+        auto* version = Export<GetCoreWebView2BrowserVersionStringFunction>(name);
+        ASSERT_NE(version, nullptr) << name;
+        LPWSTR text = nullptr;
+        ASSERT_EQ(version(nullptr, &text), S_OK);
+        EXPECT_EQ(TakeEngineString(text), expected);
+    }
+    ASSERT_NO_FATAL_FAILURE(CreateEnvironment());
+    LPWSTR text = nullptr;
+    ASSERT_EQ(environment->get_BrowserVersionString(&text), S_OK);
+    EXPECT_EQ(TakeEngineString(text), expected);
+}
+
+TEST_F(WebKitGtkEngine, ServesPagesModulesAndFetchThroughTheRequestHandlerAtFileAddresses) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    std::vector<std::string> starting;
+    EventRegistrationToken token{};
+    webView->add_NavigationStarting(
+        MakeHandler<ICoreWebView2NavigationStartingEventHandler>(
+            [&](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                LPWSTR uri = nullptr;
+                args->get_Uri(&uri);
+                starting.push_back(TakeEngineString(uri));
+                return S_OK;
+            })
+            .Get(),
+        &token);
+
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    const std::string result = WaitForValue("JSON.stringify(window.moduleResult)");
+    EXPECT_EQ(
+        result,
+        "\"{\\\"answer\\\":42,\\\"type\\\":\\\"application/json; charset=utf-8\\\","
+        "\\\"info\\\":{\\\"name\\\":\\\"vantrel\\\"},\\\"origin\\\":\\\"vantrel://app\\\"}\"");
+
+    EXPECT_EQ(starting, std::vector<std::string>{"file:///index.html"});
+    LPWSTR source = nullptr;
+    ASSERT_EQ(webView->get_Source(&source), S_OK);
+    EXPECT_EQ(TakeEngineString(source), "file:///index.html");
+    LPWSTR title = nullptr;
+    ASSERT_EQ(webView->get_DocumentTitle(&title), S_OK);
+    EXPECT_EQ(TakeEngineString(title), "Start");
+    for (const char* address :
+         {"file:///index.html", "file:///js/main.js?v=3", "file:///js/util.js",
+          "file:///data/info.json", "file:///frame.html"}) {
+        EXPECT_NE(std::find(requested.begin(), requested.end(), address), requested.end())
+            << address;
+    }
+    // The module ran, so its type was accepted; it travels as a real header.
+    Run("fetch('js/util.js').then(r => { window.scriptType = r.headers.get('content-type'); })");
+    EXPECT_EQ(WaitForValue("window.scriptType"), "\"application/javascript; charset=utf-8\"");
+}
+
+TEST_F(WebKitGtkEngine, AnAddressNobodyAnswersFailsTheNavigation) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    EXPECT_FALSE(NavigateAndWait("file:///missing.html"));
+    EXPECT_EQ(requested.back(), "file:///missing.html");
+}
+
+TEST_F(WebKitGtkEngine, ExecuteScriptCompletesWithTheResultAsJson) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ASSERT_TRUE(NavigateAndWait("file:///frame.html"));
+    const struct {
+        const char* script;
+        HRESULT error;
+        const char* json;
+    } cases[] = {
+        {"1 + 1", S_OK, "2"},
+        {"'a' + \"\\\"b\"", S_OK, "\"a\\\"b\""},
+        {"({ list: [1, null, true], text: 'ü' })", S_OK, "{\"list\":[1,null,true],\"text\":\"ü\"}"},
+        {"undefined", S_OK, "null"},
+        {"throw new Error('no')", E_FAIL, "null"},
+        {"this is not script", E_FAIL, "null"},
+    };
+    for (const auto& test : cases) {
+        const ScriptResult result = Run(test.script);
+        EXPECT_EQ(result.error, test.error) << test.script;
+        EXPECT_EQ(result.json, test.json) << test.script;
+    }
+}
+
+TEST_F(WebKitGtkEngine, WebMessagesTravelBothWaysWithTheirFileSource) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    struct Message {
+        std::string source;
+        std::string json;
+        std::optional<std::string> text;
+    };
+    std::vector<Message> messages;
+    EventRegistrationToken token{};
+    ASSERT_EQ(
+        webView->add_WebMessageReceived(
+            MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
+                [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                    LPWSTR source = nullptr;
+                    LPWSTR json = nullptr;
+                    LPWSTR text = nullptr;
+                    args->get_Source(&source);
+                    args->get_WebMessageAsJson(&json);
+                    Message message{TakeEngineString(source), TakeEngineString(json), std::nullopt};
+                    if (SUCCEEDED(args->TryGetWebMessageAsString(&text))) {
+                        message.text = TakeEngineString(text);
+                    }
+                    messages.push_back(message);
+                    return S_OK;
+                })
+                .Get(),
+            &token),
+        S_OK);
+    ASSERT_TRUE(NavigateAndWait("file:///echo.html"));
+
+    // Page to native.
+    Run("chrome.webview.postMessage({ id: 1, text: 'a\"b' }); chrome.webview.postMessage('plain')");
+    ASSERT_TRUE(Pump([&] { return messages.size() == 2; }));
+    EXPECT_EQ(messages[0].source, "file:///echo.html");
+    EXPECT_EQ(messages[0].json, "{\"id\":1,\"text\":\"a\\\"b\"}");
+    EXPECT_FALSE(messages[0].text.has_value());
+    EXPECT_EQ(messages[1].json, "\"plain\"");
+    EXPECT_EQ(messages[1].text, "plain");
+
+    // Native to page: the listener gets the parsed object and echoes it.
+    ASSERT_EQ(webView->PostWebMessageAsJson(u"{\"uuid\":\"u-1\",\"result\":[1,2]}"), S_OK);
+    ASSERT_TRUE(Pump([&] { return messages.size() == 3; }));
+    EXPECT_EQ(messages[2].json, "{\"echo\":{\"uuid\":\"u-1\",\"result\":[1,2]}}");
+
+    // Text that is not JSON never reaches the page.
+    EXPECT_EQ(webView->PostWebMessageAsJson(u"{\"a\":1}); alert(1"), E_INVALIDARG);
+
+    // A removed listener hears nothing more.
+    Run("chrome.webview.removeEventListener('message', window.echo)");
+    ASSERT_EQ(webView->PostWebMessageAsJson(u"7"), S_OK);
+    ASSERT_EQ(webView->PostWebMessageAsString(u"last"), S_OK);
+    Platform::UiThread::PumpUntil([] { return false; }, 500ms);
+    EXPECT_EQ(Run("window.received.length").json, "1");
+    EXPECT_EQ(messages.size(), 3u);
+}
+
+TEST_F(WebKitGtkEngine, DocumentCreatedScriptRunsFirstAndInTheTopFrameOnly) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    std::string scriptId;
+    ASSERT_EQ(webView->AddScriptToExecuteOnDocumentCreated(
+                  u"window.order = ['injected']; window.injectedSawWebView = !!(window.chrome && "
+                  u"chrome.webview);",
+                  MakeHandler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+                      [&](HRESULT error, LPCWSTR id) {
+                          EXPECT_EQ(error, S_OK);
+                          scriptId = FromWide(id);
+                          return S_OK;
+                      })
+                      .Get()),
+              S_OK);
+    ASSERT_TRUE(Pump([&] { return !scriptId.empty(); }));
+
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    EXPECT_EQ(Run("JSON.stringify(window.order)").json, "\"[\\\"injected\\\",\\\"page\\\"]\"");
+    EXPECT_EQ(Run("window.injectedSawWebView && window.hadWebView").json, "true");
+    WaitForValue("window.frames[0].document.readyState === 'complete' || undefined");
+    EXPECT_EQ(Run("[typeof window.frames[0].order, typeof window.frames[0].chrome]").json,
+              "[\"undefined\",\"undefined\"]");
+
+    ASSERT_EQ(webView->RemoveScriptToExecuteOnDocumentCreated(ToWide(scriptId).c_str()), S_OK);
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    EXPECT_EQ(Run("JSON.stringify(window.order)").json, "\"[\\\"page\\\"]\"");
+}
+
+TEST_F(WebKitGtkEngine, CapturesThePageAsPngAndJpeg) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ASSERT_TRUE(NavigateAndWait("file:///frame.html"));
+    const struct {
+        COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT format;
+        std::vector<std::uint8_t> signature;
+    } cases[] = {
+        {COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG, {0x89, 'P', 'N', 'G'}},
+        {COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_JPEG, {0xFF, 0xD8, 0xFF}},
+    };
+    for (const auto& test : cases) {
+        ComPtr<IStream> stream = Engine::CreateMemoryStream();
+        HRESULT result = NotYet;
+        ASSERT_EQ(webView->CapturePreview(
+                      test.format, stream.Get(),
+                      MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>([&](HRESULT error) {
+                          result = error;
+                          return S_OK;
+                      }).Get()),
+                  S_OK);
+        ASSERT_TRUE(Pump([&] { return result != NotYet; }));
+        ASSERT_EQ(result, S_OK);
+        LARGE_INTEGER start{};
+        stream->Seek(start, STREAM_SEEK_SET, nullptr);
+        const std::vector<std::uint8_t> bytes = Engine::ReadToEnd(stream.Get());
+        ASSERT_GT(bytes.size(), test.signature.size());
+        EXPECT_TRUE(std::equal(test.signature.begin(), test.signature.end(), bytes.begin()));
+    }
+}
+
+TEST_F(WebKitGtkEngine, PlacesTheViewAtItsBoundsWithoutHoldingItsParentOpen) {
+    const struct {
+        const char* name;
+        GtkWidget* (*create)();
+    } parents[] = {
+        {"fixed", [] { return gtk_fixed_new(); }},
+        {"box", [] { return gtk_box_new(GTK_ORIENTATION_VERTICAL, 0); }},
+    };
+    for (const auto& kind : parents) {
+        SCOPED_TRACE(kind.name);
+        GtkWidget* parent = kind.create();
+        gtk_container_add(GTK_CONTAINER(window), parent);
+        gtk_widget_show(parent);
+        ASSERT_NO_FATAL_FAILURE(CreateBrowser(parent));
+        HWND handle = nullptr;
+        ASSERT_EQ(controller->get_ParentWindow(&handle), S_OK);
+        EXPECT_EQ(handle, reinterpret_cast<HWND>(parent));
+
+        ASSERT_EQ(controller->put_Bounds(RECT{10, 20, 310, 220}), S_OK);
+        WebKitWebView* view = FindWebKitView(window);
+        ASSERT_NE(view, nullptr);
+        GtkAllocation area{};
+        EXPECT_TRUE(Pump([&] {
+            gtk_widget_get_allocation(GTK_WIDGET(view), &area);
+            return area.x == 10 && area.y == 20 && area.width == 300 && area.height == 200;
+        })) << area.x
+            << "," << area.y << " " << area.width << "x" << area.height;
+        // The bounds are no size request: the window can still shrink.
+        GtkRequisition minimum{};
+        gtk_widget_get_preferred_size(parent, &minimum, nullptr);
+        EXPECT_LT(minimum.width, 300);
+        EXPECT_LT(minimum.height, 200);
+
+        ASSERT_EQ(controller->put_IsVisible(FALSE), S_OK);
+        EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(view)));
+        ASSERT_EQ(controller->put_ZoomFactor(1.5), S_OK);
+        double zoom = 0;
+        ASSERT_EQ(controller->get_ZoomFactor(&zoom), S_OK);
+        EXPECT_DOUBLE_EQ(zoom, 1.5);
+        EXPECT_EQ(controller->put_ZoomFactor(0), E_INVALIDARG);
+
+        controller->Close();
+        EXPECT_EQ(FindWebKitView(window), nullptr);
+        webView = nullptr;
+        controller = nullptr;
+        gtk_widget_destroy(parent);
+    }
+}
+
+TEST_F(WebKitGtkEngine, SurvivesAFailedWebProcessAndReleasesInAnyOrder) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> failures;
+    EventRegistrationToken token{};
+    webView->add_ProcessFailed(MakeHandler<ICoreWebView2ProcessFailedEventHandler>(
+                                   [&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                                       COREWEBVIEW2_PROCESS_FAILED_KIND kind = -1;
+                                       args->get_ProcessFailedKind(&kind);
+                                       failures.push_back(kind);
+                                       return S_OK;
+                                   })
+                                   .Get(),
+                               &token);
+    webkit_web_view_terminate_web_process(FindWebKitView(window));
+    ASSERT_TRUE(Pump([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures.front(), 1) << "render process exited";
+    // The view comes back with the next navigation.
+    ASSERT_TRUE(NavigateAndWait("file:///frame.html"));
+    EXPECT_EQ(Run("document.body.textContent").json, "\"frame\"");
+
+    // The web view outlives its controller and environment; after Close it
+    // answers without touching WebKit, and a script started just before
+    // calls nobody back.
+    bool lateCompletion = false;
+    webView->ExecuteScript(
+        u"1", MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler>([&](HRESULT, LPCWSTR) {
+                  lateCompletion = true;
+                  return S_OK;
+              }).Get());
+    environment = nullptr;
+    ASSERT_EQ(controller->Close(), S_OK);
+    controller = nullptr;
+    Platform::UiThread::PumpUntil([] { return false; }, 300ms);
+    EXPECT_FALSE(lateCompletion);
+    EXPECT_EQ(FindWebKitView(window), nullptr);
+    EXPECT_LT(webView->Navigate(u"file:///index.html"), 0);
+    LPWSTR source = nullptr;
+    EXPECT_LT(webView->get_Source(&source), 0);
+    EXPECT_EQ(webView->remove_ProcessFailed(token), S_OK);
+    webView = nullptr;
+
+    // A second browser released without Close, web view first.
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ASSERT_TRUE(NavigateAndWait("file:///frame.html"));
+    webView = nullptr;
+    controller = nullptr;
+    environment = nullptr;
+    Platform::UiThread::PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(FindWebKitView(window), nullptr);
+}
+
+TEST_F(WebKitGtkEngine, SettingsMapOntoWebKitOrAreHonestlyAbsent) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ComPtr<ICoreWebView2Settings> settings;
+    ASSERT_EQ(webView->get_Settings(settings.Put()), S_OK);
+    EXPECT_EQ(settings->put_IsStatusBarEnabled(FALSE), S_OK);
+    EXPECT_EQ(settings->put_IsStatusBarEnabled(TRUE), E_NOTIMPL);
+    EXPECT_EQ(settings->put_AreHostObjectsAllowed(TRUE), E_NOTIMPL);
+    ASSERT_EQ(settings->put_AreDevToolsEnabled(FALSE), S_OK);
+    EXPECT_FALSE(webkit_settings_get_enable_developer_extras(
+        webkit_web_view_get_settings(FindWebKitView(window))));
+
+    ASSERT_EQ(settings->put_IsWebMessageEnabled(FALSE), S_OK);
+    EXPECT_EQ(webView->PostWebMessageAsJson(u"1"), E_ACCESSDENIED);
+
+    ASSERT_EQ(settings->put_IsScriptEnabled(FALSE), S_OK);
+    BOOL enabled = TRUE;
+    ASSERT_EQ(settings->get_IsScriptEnabled(&enabled), S_OK);
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(webkit_settings_get_enable_javascript(
+        webkit_web_view_get_settings(FindWebKitView(window))));
+}
+
+} // namespace
