@@ -54,8 +54,11 @@ HRESULT Browser::Open(GtkWidget* parent) {
                                 "user-content-manager", contentManager_.Get(), nullptr));
     view_.Reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
     WebKitSettings* webSettings = webkit_web_view_get_settings(view_.Get());
-    // WebView2 starts with its developer tools available.
+    // WebView2 starts with its developer tools available, and every
+    // window.open reaches the new-window handlers rather than a popup
+    // blocker.
     webkit_settings_set_enable_developer_extras(webSettings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(webSettings, TRUE);
     settings_ = MakeComObject<Settings, Settings>(webSettings);
     cancellable_.Reset(g_cancellable_new());
     g_object_set_qdata(G_OBJECT(view_.Get()), BrowserQuark(), this);

@@ -437,6 +437,177 @@ TEST_F(WebKitGtkEngine, DocumentCreatedScriptRunsFirstAndInTheTopFrameOnly) {
     EXPECT_EQ(Run("JSON.stringify(window.order)").json, "\"[\\\"page\\\"]\"");
 }
 
+TEST_F(WebKitGtkEngine, NavigationEventsComeInOrderWithHistoryAndTitle) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    std::vector<std::string> events;
+    auto record = [&events](const char* name) { events.push_back(name); };
+    EventRegistrationToken token{};
+    webView->add_NavigationStarting(
+        MakeHandler<ICoreWebView2NavigationStartingEventHandler>(
+            [&](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*) {
+                return record("starting"), S_OK;
+            })
+            .Get(),
+        &token);
+    webView->add_SourceChanged(MakeHandler<ICoreWebView2SourceChangedEventHandler>(
+                                   [&](ICoreWebView2*, ICoreWebView2SourceChangedEventArgs*) {
+                                       return record("source"), S_OK;
+                                   })
+                                   .Get(),
+                               &token);
+    webView->add_ContentLoading(MakeHandler<ICoreWebView2ContentLoadingEventHandler>(
+                                    [&](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+                                        return record("content"), S_OK;
+                                    })
+                                    .Get(),
+                                &token);
+    webView->add_HistoryChanged(
+        MakeHandler<ICoreWebView2HistoryChangedEventHandler>([&](ICoreWebView2*, IUnknown*) {
+            return record("history"), S_OK;
+        }).Get(),
+        &token);
+    webView->add_DocumentTitleChanged(
+        MakeHandler<ICoreWebView2DocumentTitleChangedEventHandler>([&](ICoreWebView2*, IUnknown*) {
+            return record("title"), S_OK;
+        }).Get(),
+        &token);
+
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    auto position = [&events](const char* name) {
+        return std::find(events.begin(), events.end(), name) - events.begin();
+    };
+    for (const char* name : {"starting", "source", "content", "history", "title"}) {
+        EXPECT_LT(position(name), static_cast<std::ptrdiff_t>(events.size())) << name;
+    }
+    EXPECT_LT(position("starting"), position("content"));
+
+    ASSERT_TRUE(NavigateAndWait("file:///frame.html"));
+    BOOL canGoBack = FALSE;
+    ASSERT_EQ(webView->get_CanGoBack(&canGoBack), S_OK);
+    EXPECT_TRUE(canGoBack);
+    ASSERT_EQ(webView->GoBack(), S_OK);
+    ASSERT_TRUE(Pump([&] {
+        LPWSTR source = nullptr;
+        webView->get_Source(&source);
+        return TakeEngineString(source) == "file:///index.html";
+    }));
+}
+
+TEST_F(WebKitGtkEngine, DialogsPermissionsAndNewWindowsGoToTheHandlers) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ComPtr<ICoreWebView2Settings> settings;
+    ASSERT_EQ(webView->get_Settings(settings.Put()), S_OK);
+    ASSERT_EQ(settings->put_AreDefaultScriptDialogsEnabled(FALSE), S_OK);
+    std::vector<std::string> dialogs;
+    EventRegistrationToken token{};
+    webView->add_ScriptDialogOpening(
+        MakeHandler<ICoreWebView2ScriptDialogOpeningEventHandler>(
+            [&](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+                LPWSTR message = nullptr;
+                LPWSTR uri = nullptr;
+                args->get_Message(&message);
+                args->get_Uri(&uri);
+                dialogs.push_back(TakeEngineString(message) + " @ " + TakeEngineString(uri));
+                args->put_ResultText(u"typed");
+                args->Accept();
+                return S_OK;
+            })
+            .Get(),
+        &token);
+    std::vector<std::pair<COREWEBVIEW2_PERMISSION_KIND, std::string>> permissions;
+    webView->add_PermissionRequested(
+        MakeHandler<ICoreWebView2PermissionRequestedEventHandler>(
+            [&](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+                COREWEBVIEW2_PERMISSION_KIND kind{};
+                LPWSTR uri = nullptr;
+                args->get_PermissionKind(&kind);
+                args->get_Uri(&uri);
+                permissions.emplace_back(kind, TakeEngineString(uri));
+                args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+                return S_OK;
+            })
+            .Get(),
+        &token);
+    std::vector<std::string> newWindows;
+    webView->add_NewWindowRequested(
+        MakeHandler<ICoreWebView2NewWindowRequestedEventHandler>(
+            [&](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                LPWSTR uri = nullptr;
+                args->get_Uri(&uri);
+                newWindows.push_back(TakeEngineString(uri));
+                args->put_Handled(TRUE);
+                return S_OK;
+            })
+            .Get(),
+        &token);
+    ASSERT_TRUE(NavigateAndWait("file:///frame.html"));
+
+    EXPECT_EQ(Run("[confirm('sure?'), prompt('name?', 'x')]").json, "[true,\"typed\"]");
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"sure? @ file:///frame.html",
+                                                 "name? @ file:///frame.html"}));
+
+    Run("Notification.requestPermission().then(p => { window.permission = p; })");
+    EXPECT_EQ(WaitForValue("window.permission"), "\"granted\"");
+    ASSERT_EQ(permissions.size(), 1u);
+    EXPECT_EQ(permissions[0].first, COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS);
+    EXPECT_EQ(permissions[0].second, "file:///frame.html");
+
+    EXPECT_EQ(Run("window.open('page2.html') === null").json, "true");
+    EXPECT_EQ(newWindows, std::vector<std::string>{"file:///page2.html"});
+}
+
+TEST_F(WebKitGtkEngine, ShortcutKeysReachTheHostBeforeThePage) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ASSERT_TRUE(NavigateAndWait("file:///frame.html"));
+    std::vector<std::pair<UINT, COREWEBVIEW2_KEY_EVENT_KIND>> offered;
+    EventRegistrationToken token{};
+    controller->add_AcceleratorKeyPressed(
+        MakeHandler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+            [&](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                UINT key = 0;
+                COREWEBVIEW2_KEY_EVENT_KIND kind{};
+                args->get_VirtualKey(&key);
+                args->get_KeyEventKind(&kind);
+                offered.emplace_back(key, kind);
+                args->put_Handled(key == 'S');
+                return S_OK;
+            })
+            .Get(),
+        &token);
+    int zoomChanges = 0;
+    controller->add_ZoomFactorChanged(
+        MakeHandler<ICoreWebView2ZoomFactorChangedEventHandler>([&](ICoreWebView2Controller*,
+                                                                    IUnknown*) {
+            ++zoomChanges;
+            return S_OK;
+        }).Get(),
+        &token);
+
+    WebKitWebView* view = FindWebKitView(window);
+    ASSERT_NE(view, nullptr);
+    auto press = [&](guint keyval, GdkModifierType state) {
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
+        event->key.keyval = keyval;
+        event->key.state = state;
+        gdk_event_set_device(
+            event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gboolean taken = gtk_widget_event(GTK_WIDGET(view), event);
+        gdk_event_free(event);
+        return taken != FALSE;
+    };
+    EXPECT_TRUE(press(GDK_KEY_s, GDK_CONTROL_MASK)) << "the host took Ctrl+S";
+    EXPECT_EQ(offered, (std::vector<std::pair<UINT, COREWEBVIEW2_KEY_EVENT_KIND>>{
+                           {'S', COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN}}));
+    offered.clear();
+    EXPECT_TRUE(press(GDK_KEY_plus, GDK_CONTROL_MASK)) << "the zoom control took Ctrl++";
+    EXPECT_EQ(offered.size(), 1u);
+    EXPECT_EQ(zoomChanges, 1);
+    double zoom = 0;
+    controller->get_ZoomFactor(&zoom);
+    EXPECT_GT(zoom, 1.0);
+}
+
 TEST_F(WebKitGtkEngine, CapturesThePageAsPngAndJpeg) {
     ASSERT_NO_FATAL_FAILURE(CreateBrowser());
     ASSERT_TRUE(NavigateAndWait("file:///frame.html"));
