@@ -2,6 +2,7 @@
 // it and driven only through the engine interfaces: a real WebKitGTK shows
 // pages that our request handler serves from memory.
 
+#include "archive/ArchiveEntries.hpp"
 #include "engine/Handler.hpp"
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
@@ -265,9 +266,9 @@ class WebKitGtkEngine : public testing::Test {
 };
 
 TEST_F(WebKitGtkEngine, ExportsTheLoaderFunctionsWithWebKitsVersion) {
-    EXPECT_EQ(std::string(VTL_WEBKITGTK_ENGINE_PATH)
-                  .substr(std::string(VTL_WEBKITGTK_ENGINE_PATH).rfind('/') + 1),
-              VTL_WEBKITGTK_ENGINE_FILE_NAME);
+    // The file the build makes is the one packaged apps carry.
+    const std::string path = VTL_WEBKITGTK_ENGINE_PATH;
+    EXPECT_EQ(path.substr(path.rfind('/') + 1), Archive::LinuxEngineLibraryEntryName);
     const std::string expected = std::to_string(webkit_get_major_version()) + "." +
                                  std::to_string(webkit_get_minor_version()) + "." +
                                  std::to_string(webkit_get_micro_version());
