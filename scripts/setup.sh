@@ -11,7 +11,9 @@ packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
     wine wine64
     # tests: a display, a session bus, input, archives made by other tools
-    xvfb xauth dbus dbus-x11 xdotool zip unzip
+    xvfb xauth dbus dbus-x11 xdotool x11-utils zip unzip
+    # the example app's font, and the probe app's
+    fonts-dejavu-core
     # page-side script tests
     nodejs
 )

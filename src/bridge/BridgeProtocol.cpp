@@ -62,8 +62,4 @@ std::string NotificationClick(std::string_view name) {
 
 } // namespace EventScript
 
-bool IsAppPageAddress(std::string_view documentAddress) {
-    return Shared::Unicode::AsciiStartsWithIgnoringCase(documentAddress, "file:///");
-}
-
 } // namespace Vantrel::Bridge

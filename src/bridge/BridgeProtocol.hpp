@@ -39,8 +39,4 @@ std::string NotificationClick(std::string_view name);
 
 } // namespace EventScript
 
-// Whether a document may call the bridge: only the application's own pages,
-// which live at file:/// addresses.
-bool IsAppPageAddress(std::string_view documentAddress);
-
 } // namespace Vantrel::Bridge

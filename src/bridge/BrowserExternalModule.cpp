@@ -2,6 +2,8 @@
 
 #include "bridge/BridgeProtocol.hpp"
 #include "bridge/FunctionTable.hpp"
+#include "engine/WideString.hpp"
+#include "shared/Paths.hpp"
 
 #include <exception>
 
@@ -9,7 +11,7 @@ namespace Vantrel::Bridge {
 
 void TBrowserExternalModule::DispatchWebMessage(std::string_view json,
                                                 std::string_view documentAddress) {
-    if (!IsAppPageAddress(documentAddress)) {
+    if (!Shared::Paths::IsAppPageAddress(documentAddress)) {
         return;
     }
     const std::optional<TCallMessage> call = ParseCallMessage(json);
@@ -34,6 +36,29 @@ void TBrowserExternalModule::DispatchWebMessage(std::string_view json,
         }
     }
 }
+
+void TBrowserExternalModule::EdgeBrowserWebMessageReceived(Shared::TCustomEdgeBrowser&,
+                                                           Shared::TWebMessageReceivedEventArgs& Args) {
+    ICoreWebView2WebMessageReceivedEventArgs* args = Args.ArgsInterface();
+    LPWSTR source = nullptr;
+    LPWSTR json = nullptr;
+    if (FAILED(args->get_Source(&source))) {
+        return;
+    }
+    const std::string documentAddress = Engine::TakeEngineString(source);
+    if (FAILED(args->get_WebMessageAsJson(&json))) {
+        return;
+    }
+    DispatchWebMessage(Engine::TakeEngineString(json), documentAddress);
+}
+
+void TEdgeBrowserBridgeHost::PostWebMessageAsJson(const std::string& json) {
+    if (ICoreWebView2* webView = browser_.DefaultInterface()) {
+        webView->PostWebMessageAsJson(Engine::ToWide(json).c_str());
+    }
+}
+
+void TEdgeBrowserBridgeHost::ExecuteScript(const std::string& script) { browser_.ExecuteScript(script); }
 
 void TBrowserExternalModule::SendAnswer(std::string_view uuid, std::string_view result,
                                         bool success) {

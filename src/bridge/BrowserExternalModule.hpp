@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/CallMessage.hpp"
+#include "browser/EdgeEx.hpp"
 
 #include <functional>
 #include <string>
@@ -21,6 +22,17 @@ public:
     virtual void ExecuteScript(const std::string& script) = 0;
 };
 
+// Answers and event scripts through a browser control's web view.
+class TEdgeBrowserBridgeHost final : public IBridgeHost {
+public:
+    explicit TEdgeBrowserBridgeHost(Shared::TCustomEdgeBrowser& browser) : browser_(browser) {}
+    void PostWebMessageAsJson(const std::string& json) override;
+    void ExecuteScript(const std::string& script) override;
+
+private:
+    Shared::TCustomEdgeBrowser& browser_;
+};
+
 // The native side of window.vtl: reads each call message, runs the handler
 // the function table names and posts the answer. Everything it points to is
 // borrowed and outlives it.
@@ -36,6 +48,11 @@ public:
     // dropped without an answer. A handler that fails answers its call as a
     // failure with the error's message, unless the function never answers.
     void DispatchWebMessage(std::string_view json, std::string_view documentAddress);
+
+    // The browser control's web-message event: the message's JSON text and
+    // the address of the document that posted it go to DispatchWebMessage.
+    void EdgeBrowserWebMessageReceived(Shared::TCustomEdgeBrowser& Sender,
+                                       Shared::TWebMessageReceivedEventArgs& Args);
 
     void SendAnswer(std::string_view uuid, std::string_view result, bool success);
     void SendSuccess(std::string_view uuid, std::string_view result);

@@ -44,7 +44,8 @@ public:
     static std::unique_ptr<TopLevelWindow> Create(Events events);
     virtual ~TopLevelWindow() = default;
 
-    // Where child forms go.
+    // The window itself, and where child forms go.
+    virtual FormHandle Handle() const = 0;
     virtual FormHandle ClientHandle() const = 0;
 
     virtual void SetCaption(std::string_view caption) = 0;

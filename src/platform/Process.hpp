@@ -17,6 +17,12 @@ NativeWindow ActiveWindow();
 // its associated program. True when the shell reports success.
 bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindow owner);
 
+// One argument for a command-line text that ShellOpen and the program's own
+// argument reading give back unchanged, whatever it holds: always enclosed
+// in double quotes, with what those quotes would not protect escaped (the
+// Windows command-line rules on Windows, the shell's on Linux).
+std::string QuoteCommandLineArgument(const std::string& argument);
+
 // Starts the program with administrator rights ("runas" on Windows, pkexec on
 // Linux unless the process already runs as root) without a window of its own,
 // then waits for it to end while this thread keeps handling window messages.

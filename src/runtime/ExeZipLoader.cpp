@@ -3,6 +3,7 @@
 #include "archive/ArchiveEntries.hpp"
 #include "archive/ArchivePassword.hpp"
 #include "archive/ExeUtils.hpp"
+#include "browser/EdgeEx.hpp"
 #include "platform/Environment.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "platform/Process.hpp"
@@ -30,7 +31,6 @@ std::string AppZipDir;
 std::string AppIndexHtml;
 std::string AppDataDirPath;
 std::string AppWebViewDirPath;
-std::string WebView2LoaderPath;
 
 namespace {
 
@@ -172,7 +172,7 @@ Platform::ActivityIndicatorType IndicatorTypeSetting() {
     Shared::TSysUtils::ShellExecAsAdminAndWait(Platform::ActiveWindow(), installerPath,
                                                std::string(InstallerArguments));
 
-    if (Shared::TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) {
+    if (Shared::TSysUtils::CheckEdgeIsInstalled(Shared::WebView2LoaderPath)) {
         std::error_code error;
         fs::remove(PathFromUtf8(installerPath), error);
         Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(), "");
@@ -242,14 +242,14 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
     CreateFolder(AppDataDirPath);
     AppWebViewDirPath = AppDataDirPath + std::string(WebViewSubfolder) + Shared::Paths::PathDelimiter();
     const std::string_view loaderName = Archive::LoaderEntryName(Archive::CurrentRuntimeTarget);
-    WebView2LoaderPath = AppWebViewDirPath + std::string(loaderName);
+    Shared::WebView2LoaderPath = AppWebViewDirPath + std::string(loaderName);
     CreateFolder(AppWebViewDirPath);
-    if (!FileExists(WebView2LoaderPath)) {
-        ExtractEntryToNewFile(loaderName, WebView2LoaderPath);
+    if (!FileExists(Shared::WebView2LoaderPath)) {
+        ExtractEntryToNewFile(loaderName, Shared::WebView2LoaderPath);
     }
     SetBrowserEnvironment();
 
-    if (!Shared::TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) {
+    if (!Shared::TSysUtils::CheckEdgeIsInstalled(Shared::WebView2LoaderPath)) {
         RunEdgeInstallation();
     }
 

@@ -25,8 +25,6 @@ extern std::string AppZipDir;
 extern std::string AppIndexHtml;
 extern std::string AppDataDirPath;
 extern std::string AppWebViewDirPath;
-// Full path of the browser loader library (on Linux our engine library).
-extern std::string WebView2LoaderPath;
 
 inline constexpr std::string_view SettingsSection = "App";
 

@@ -1,7 +1,9 @@
 // The entry point of a packaged application.
 #include "platform/CommandLine.hpp"
 #include "platform/SingleInstance.hpp"
+#include "platform/UiThread.hpp"
 #include "runtime/ExeZipLoader.hpp"
+#include "runtime/MainForm.hpp"
 
 #include <vector>
 
@@ -22,6 +24,13 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    // The main window comes here; until it exists start-up ends at this point.
+
+    Platform::UiThread::Initialize();
+    Runtime::TMainForm mainForm({Runtime::AppZip.get(), Runtime::AppIni.get(), Runtime::AppID,
+                                 Runtime::AppName, Runtime::AppZipDir, Runtime::AppIndexHtml,
+                                 arguments});
+    mainForm.OnClosed = [] { Platform::UiThread::QuitLoop(); };
+    mainForm.Show();
+    Platform::UiThread::RunLoop();
     return 0;
 }

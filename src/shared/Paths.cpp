@@ -1,5 +1,7 @@
 #include "shared/Paths.hpp"
 
+#include "shared/Unicode.hpp"
+
 namespace Vantrel::Shared::Paths {
 
 namespace {
@@ -68,6 +70,10 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) {
 std::string Utf8FromPath(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+bool IsAppPageAddress(std::string_view address) {
+    return Unicode::AsciiStartsWithIgnoringCase(address, "file:///");
 }
 
 } // namespace Vantrel::Shared::Paths

@@ -34,4 +34,8 @@ std::string IncludeTrailingPathDelimiter(std::string_view path, PathStyle style 
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
+// The application's own pages live at file:/// addresses (the scheme in any
+// case); only they may call the bridge or get permissions without a prompt.
+bool IsAppPageAddress(std::string_view address);
+
 } // namespace Vantrel::Shared::Paths

@@ -29,6 +29,7 @@ public:
         g_object_unref(window_);
     }
 
+    FormHandle Handle() const override { return window_; }
     FormHandle ClientHandle() const override { return client_; }
 
     void SetCaption(std::string_view caption) override {
@@ -41,7 +42,11 @@ public:
 
     void SetBounds(const WindowBounds& bounds) override {
         bounds_ = bounds;
-        gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
+        // Before the window is first shown its placement decides where it
+        // appears; a position given now would override that.
+        if (gtk_widget_get_visible(window_)) {
+            gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
+        }
         gtk_window_resize(GTK_WINDOW(window_), std::max(bounds.width, 1), std::max(bounds.height, 1));
         ApplyConstraints();
     }

@@ -83,6 +83,18 @@ NativeWindow ActiveWindow() {
     return active;
 }
 
+std::string QuoteCommandLineArgument(const std::string& argument) {
+    // Inside double quotes the shell gives these four a meaning of their own.
+    std::string quoted = "\"";
+    for (const char c : argument) {
+        if (c == '"' || c == '\\' || c == '$' || c == '`') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindow) {
     if (IsExecutableFile(path)) {
         std::vector<std::string> argv{path};

@@ -80,6 +80,7 @@ public:
         }
     }
 
+    FormHandle Handle() const override { return window_; }
     FormHandle ClientHandle() const override { return window_; }
 
     void SetCaption(std::string_view caption) override {

@@ -35,6 +35,26 @@ bool PumpMessages() {
 
 NativeWindow ActiveWindow() { return GetActiveWindow(); }
 
+std::string QuoteCommandLineArgument(const std::string& argument) {
+    // Backslashes are literal unless a double quote follows them: then each
+    // one and the quote are escaped. The closing quote counts as such.
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+        } else if (c == '"') {
+            quoted.append(backslashes + 1, '\\');
+            backslashes = 0;
+        } else {
+            backslashes = 0;
+        }
+        quoted += c;
+    }
+    quoted.append(backslashes, '\\');
+    return quoted + '"';
+}
+
 bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindow owner) {
     const std::wstring widePath = Win32::Widen(path);
     const std::wstring wideArguments = Win32::Widen(arguments);

@@ -119,6 +119,23 @@ wait_window() {
     fail "no window titled '$1'"
 }
 
+# expect_main_window PID [EXCEPT-ID]: start-up went through and the main
+# window (titled with the app's name, other than window EXCEPT-ID) opened;
+# the process is then ended, since this loader gives it no browser to
+# agree to closing.
+expect_main_window() {
+    local pid=$1 except=${2:-} id
+    for ((i = 0; i < 200; i++)); do
+        id=$(xdotool search --onlyvisible --name "^Startup Test\$" 2>/dev/null | grep -vx "${except:-none}" | head -n 1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || fail "no main window"
+    kill -0 "$pid" 2>/dev/null || fail "process $pid ended"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
 window_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
 # press WINDOW KEYS...: focuses the window and presses the keys.
@@ -164,12 +181,12 @@ data-folder-written-once)
     write_settings
     pack
     start first
-    expect_exit "$last_pid"
+    expect_main_window "$last_pid"
     cmp -s "$loader_path" "$VTL_TEST_LOADER" || fail "the loader library was not extracted"
     # A changed copy stays as it is: an existing file is never replaced.
     echo "kept" >>"$loader_path"
     start second
-    expect_exit "$last_pid"
+    expect_main_window "$last_pid"
     [ "$(tail -c 5 "$loader_path")" = "kept" ] || fail "the loader library was replaced"
     expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_USER_DATA_FOLDER=$data_folder/Linux/"
     expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is unset"
@@ -189,7 +206,7 @@ webview-arguments-blank | webview-arguments-given)
     # Inherited values must not leak through.
     export WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=/nowhere WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1
     start run
-    expect_exit "$last_pid"
+    expect_main_window "$last_pid"
     expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS=$expected"$'\n'
     expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is unset"
     ;;
@@ -259,7 +276,7 @@ password-typed)
     sleep 0.5
     kill -0 "$last_pid" 2>/dev/null || fail "the prompt closed before the last key"
     xdotool type --delay 60 "t"
-    expect_exit "$last_pid" 10
+    expect_main_window "$last_pid" "$prompt"
     ;;
 
 password-wrong-case-then-close-box)
@@ -282,8 +299,11 @@ password-skipped-by-id)
     write_settings Password=Se3cret
     pack
     start run "$app_id"
-    expect_exit "$last_pid" 10
-    window_gone "Startup Test" || fail "the prompt showed"
+    # The first window is the main window (800x600), not the prompt.
+    main=$(wait_window "Startup Test")
+    xdotool getwindowgeometry "$main" | grep -q "Geometry: 800x600" ||
+        fail "the prompt showed instead of the main window"
+    kill "$last_pid"
     ;;
 
 *)

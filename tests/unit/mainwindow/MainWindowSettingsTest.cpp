@@ -14,6 +14,7 @@ using Placement = Platform::TopLevelWindow::Placement;
 // Records what the settings did to the window, in order.
 class RecordingWindow : public Platform::TopLevelWindow {
 public:
+    Platform::FormHandle Handle() const override { return nullptr; }
     Platform::FormHandle ClientHandle() const override { return nullptr; }
     void SetCaption(std::string_view caption) override { caption_ = caption; }
     std::string Caption() const override { return caption_; }

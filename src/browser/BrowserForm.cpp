@@ -1,0 +1,177 @@
+#include "browser/BrowserForm.hpp"
+
+#include "browser/PageRequests.hpp"
+#include "engine/Streams.hpp"
+#include "engine/WideString.hpp"
+#include "platform/EmbeddedResources.hpp"
+#include "platform/ExecutablePath.hpp"
+#include "platform/Process.hpp"
+#include "shared/Paths.hpp"
+#include "shared/SysUtils.hpp"
+#include "shared/Unicode.hpp"
+
+namespace Vantrel::Shared {
+
+namespace {
+
+constexpr char PageObjectResourceName[] = "VTL_EXTERNAL_JAVASCRIPT";
+
+bool IsBlank(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) > 0x20) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string UriOf(ICoreWebView2WebResourceRequest* request) {
+    LPWSTR uri = nullptr;
+    if (request == nullptr || FAILED(request->get_Uri(&uri))) {
+        return {};
+    }
+    return Engine::TakeEngineString(uri);
+}
+
+} // namespace
+
+std::string DocumentCreatedScript(std::string_view pageObject, std::string_view webviewJavascript) {
+    std::string script;
+    const auto append = [&script](std::string_view piece) {
+        script += '\r';
+        script += piece;
+    };
+    append(pageObject);
+    append(R"(window.addEventListener("dragover", function(e){e.preventDefault();},false);)");
+    append(R"(window.addEventListener("drop", function(e){e.preventDefault();}, false);)");
+    if (!IsBlank(webviewJavascript)) {
+        append(webviewJavascript);
+    }
+    return script;
+}
+
+std::string FurtherInstanceParameters(const std::string& appId, const std::string& url) {
+    return Platform::QuoteCommandLineArgument(appId) + " " + Platform::QuoteCommandLineArgument(url);
+}
+
+TBrowserForm::TBrowserForm(Platform::FormHandle parent) {
+    AppDirPath = Paths::ExtractFilePath(Platform::CurrentExecutablePath());
+    FPane = Platform::BrowserPane::Create(parent, {[this](int width, int height) {
+        if (FEdgeBrowser) {
+            FEdgeBrowser->SetBounds(0, 0, width, height);
+        }
+    }});
+    FEdgeBrowser = std::make_unique<TEdgeBrowser>();
+    FEdgeBrowser->OnProcessFailed = [this](auto& sender, TOleEnum kind) { EdgeBrowserProcessFailed(sender, kind); };
+    FEdgeBrowser->OnNewWindowRequested = [this](auto& sender, auto& args) { EdgeBrowserNewWindowRequested(sender, args); };
+    FEdgeBrowser->OnCreateWebViewCompleted = [this](auto& sender, HRESULT result) {
+        EdgeBrowserCreateWebViewCompleted(sender, result);
+    };
+    FEdgeBrowser->OnWebResourceRequested = [this](auto& sender, auto& args) {
+        EdgeBrowserWebResourceRequested(sender, args);
+    };
+    FEdgeBrowser->OnNavigationCompleted = [this](auto& sender, bool isSuccess, TOleEnum status) {
+        EdgeBrowserNavigationCompleted(sender, isSuccess, status);
+    };
+    FEdgeBrowser->OnPermissionRequested = [this](auto& sender, auto& args) {
+        EdgeBrowserPermissionRequested(sender, args);
+    };
+    FEdgeBrowser->SetParent(FPane->ContentHandle());
+}
+
+TBrowserForm::~TBrowserForm() { FEdgeBrowser.reset(); }
+
+void TBrowserForm::SetBounds(int left, int top, int width, int height) { FPane->SetBounds(left, top, width, height); }
+
+void TBrowserForm::InjectDocumentScripts() {
+    ICoreWebView2* webView = FEdgeBrowser->DefaultInterface();
+    if (webView == nullptr) {
+        return;
+    }
+    std::string pageObject;
+    if (WithExternal) {
+        pageObject = Platform::LoadEmbeddedResource(PageObjectResourceName).value_or(std::string());
+    }
+    const Engine::WideString script = Engine::ToWide(DocumentCreatedScript(pageObject, WebviewJavascript));
+    webView->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
+}
+
+void TBrowserForm::EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender, HRESULT AResult) {
+    if (FAILED(AResult)) {
+        return;
+    }
+    InjectDocumentScripts();
+    if (ICoreWebView2Settings* settings = Sender.SettingsInterface()) {
+        settings->put_IsScriptEnabled(TRUE);
+        settings->put_IsStatusBarEnabled(FALSE);
+        settings->put_IsWebMessageEnabled(TRUE);
+        settings->put_IsBuiltInErrorPageEnabled(TRUE);
+        settings->put_IsZoomControlEnabled(AllowZoom ? TRUE : FALSE);
+        settings->put_AreDevToolsEnabled(AllowDebug ? TRUE : FALSE);
+        settings->put_AreDefaultContextMenusEnabled(AllowContextMenu ? TRUE : FALSE);
+    }
+    if (HandleRequests) {
+        Sender.AddWebResourceRequestedFilter("*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    }
+    if (!StartPageURL.empty()) {
+        Sender.Navigate(StartPageURL);
+    }
+}
+
+void TBrowserForm::EdgeBrowserNavigationCompleted(TCustomEdgeBrowser&, bool, TOleEnum) {
+    FPane->SetBusyBarVisible(false);
+}
+
+void TBrowserForm::EdgeBrowserNewWindowRequested(TCustomEdgeBrowser&, TNewWindowRequestedEventArgs& Args) {
+    LPWSTR rawUri = nullptr;
+    if (FAILED(Args.ArgsInterface()->get_Uri(&rawUri))) {
+        return;
+    }
+    const std::string uri = Engine::TakeEngineString(rawUri);
+    if (!Unicode::AsciiStartsWithIgnoringCase(uri, "file:")) {
+        return;
+    }
+    Args.ArgsInterface()->put_Handled(TRUE);
+    TSysUtils::ShellExec(Platform::CurrentExecutablePath(), FurtherInstanceParameters(RuntimeAppID, uri));
+}
+
+void TBrowserForm::EdgeBrowserPermissionRequested(TCustomEdgeBrowser&, TPermissionRequestedEventArgs& Args) {
+    // Granted without a prompt only to the application's own pages; any
+    // other page gets the browser's own handling.
+    LPWSTR rawUri = nullptr;
+    if (FAILED(Args.ArgsInterface()->get_Uri(&rawUri))) {
+        return;
+    }
+    if (Paths::IsAppPageAddress(Engine::TakeEngineString(rawUri))) {
+        Args.ArgsInterface()->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+    }
+}
+
+void TBrowserForm::EdgeBrowserProcessFailed(TCustomEdgeBrowser&, TOleEnum) {}
+
+void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender, TWebResourceRequestedEventArgs& Args) {
+    if (!HandleRequests) {
+        return;
+    }
+    ICoreWebView2WebResourceRequestedEventArgs* args = Args.ArgsInterface();
+    Engine::ComPtr<ICoreWebView2WebResourceRequest> request;
+    if (FAILED(args->get_Request(request.Put()))) {
+        return;
+    }
+    std::optional<TPageResponse> page = ServePageRequest(UriOf(request.Get()), {ExeZip, AppDirName, AppDirPath});
+    ICoreWebView2Environment* environment = Sender.EnvironmentInterface();
+    if (!page || environment == nullptr) {
+        return;
+    }
+    Engine::ComPtr<IStream> content =
+        Engine::CreateMemoryStream(std::vector<std::uint8_t>(page->Content.begin(), page->Content.end()));
+    const Engine::WideString reason = Engine::ToWide("OK");
+    const Engine::WideString headers = Engine::ToWide(page->Headers);
+    Engine::ComPtr<ICoreWebView2WebResourceResponse> response;
+    environment->CreateWebResourceResponse(content.Get(), 200, reason.c_str(), headers.c_str(), response.Put());
+    if (response) {
+        args->put_Response(response.Get());
+    }
+}
+
+} // namespace Vantrel::Shared

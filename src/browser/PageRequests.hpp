@@ -1,0 +1,40 @@
+#pragma once
+
+// How the application's pages are served: a file:/// address is answered
+// from the application's folder in the archive, else from the disk beside
+// the executable, else from the disk at the address's own path.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::Archive {
+class TZipArchive;
+}
+
+namespace Vantrel::Shared {
+
+struct TPageSources {
+    // Borrowed; nullptr when there is no archive.
+    const Archive::TZipArchive* Archive = nullptr;
+    // The archive folder holding the application's files; empty: none.
+    std::string AppDirName;
+    // The folder for files beside the executable, with its trailing delimiter.
+    std::string AppDirPath;
+};
+
+struct TPageResponse {
+    std::string Content;
+    // "Content-Type: <type>; charset=utf-8"
+    std::string Headers;
+};
+
+// The answer to a request for `uri`, or nullopt when the address is not a
+// file:/// one or no source holds the file: the browser then handles it.
+std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources);
+
+// The content type of a requested page path: scripts are always
+// application/javascript, whatever the system's table says.
+std::string PageContentType(std::string_view pagePath);
+
+} // namespace Vantrel::Shared

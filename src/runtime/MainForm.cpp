@@ -1,0 +1,124 @@
+#include "runtime/MainForm.hpp"
+
+#include "archive/MemIniFile.hpp"
+#include "archive/ZipArchive.hpp"
+#include "platform/UiThread.hpp"
+#include "runtime/MainWindowSettings.hpp"
+
+#include <sstream>
+
+namespace Vantrel::Runtime {
+
+namespace {
+constexpr std::string_view Section = "App";
+constexpr char WebviewJavascriptEntry[] = "vtl-webviewjs";
+constexpr char CloseQueryScript[] = "vtl.events.onCloseQuery();";
+} // namespace
+
+TMainForm::TMainForm(TMainFormStartup startup) : FStartup(std::move(startup)) {
+    FWindow = Platform::TopLevelWindow::Create({
+        [this] { return FormCloseQuery(); },
+        [this] { FormClose(); },
+        [this](int width, int height) {
+            if (FBrowserForm) {
+                FBrowserForm->SetBounds(0, 0, width, height);
+            }
+        },
+    });
+    CreateWnd();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    *FAlive = false;
+    FBrowserExternalModule.reset();
+    FBrowserForm.reset();
+}
+
+Vantrel::Platform::NativeWindow TMainForm::WindowHandle() const { return FWindow ? FWindow->Handle() : nullptr; }
+
+void TMainForm::FormCreate() {
+    FCanClose = false;
+    FBrowserExternalModule = std::make_unique<Bridge::TBrowserExternalModule>();
+
+    FBrowserForm = std::make_unique<Shared::TBrowserForm>(FWindow->ClientHandle());
+    Shared::TBrowserForm& browserForm = *FBrowserForm;
+    browserForm.ExeZip = FStartup.AppZip;
+    browserForm.IsRuntime = true;
+    browserForm.AppDirName = FStartup.AppZipDir;
+    browserForm.HandleRequests = true;
+    browserForm.RuntimeAppID = FStartup.AppID;
+    browserForm.WithExternal = true;
+
+    const Archive::TMemIniFile& ini = *FStartup.AppIni;
+    const TMainWindowSettings settings = ReadMainWindowSettings(ini);
+    browserForm.AllowDebug = settings.AllowDebug;
+    browserForm.AllowZoom = settings.AllowZoom;
+    browserForm.AllowContextMenu = settings.AllowContextMenu;
+
+    Shared::TEdgeBrowser& browser = browserForm.EdgeBrowser();
+    Bridge::TBrowserExternalModule& module = *FBrowserExternalModule;
+    browser.OnWebMessageReceived = [&module](auto& sender, auto& args) {
+        module.EdgeBrowserWebMessageReceived(sender, args);
+    };
+    browser.OnDocumentTitleChanged = [this](auto& sender, const std::string& title) {
+        EdgeBrowserDocumentTitleChanged(sender, title);
+    };
+
+    FBridgeHost = std::make_unique<Bridge::TEdgeBrowserBridgeHost>(browser);
+    module.Host = FBridgeHost.get();
+    module.ProjectINI = FStartup.AppIni;
+    module.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
+
+    if (FStartup.AppZip != nullptr) {
+        std::ostringstream script;
+        FStartup.AppZip->ExtractToStream(WebviewJavascriptEntry, script);
+        browserForm.WebviewJavascript = std::move(script).str();
+    }
+
+    FWindow->SetCaption(FStartup.AppName);
+    Platform::SetApplicationTitle(FStartup.AppName);
+    ApplyMainWindowSettings(*FWindow, settings);
+    module.InFullscreen = settings.FullScreen;
+
+    browserForm.StartPageURL = StartPageUrl(FStartup.Arguments, FStartup.AppID, FStartup.AppIndexHtml);
+}
+
+void TMainForm::Show() { FWindow->Show(); }
+
+void TMainForm::Close() { FWindow->Close(); }
+
+bool TMainForm::FormCloseQuery() {
+    const bool canClose = FCanClose;
+    if (FBrowserForm) {
+        FBrowserForm->EdgeBrowser().ExecuteScript(CloseQueryScript);
+    }
+    return canClose;
+}
+
+void TMainForm::FormClose() {
+    FBrowserExternalModule.reset();
+    FBrowserForm.reset();
+    if (OnClosed) {
+        OnClosed();
+    }
+}
+
+void TMainForm::EdgeBrowserDocumentTitleChanged(Shared::TCustomEdgeBrowser&, const std::string& ADocumentTitle) {
+    if (FStartup.AppIni->ReadBool(Section, "DynamicAppTitle", false)) {
+        FWindow->SetCaption(ADocumentTitle);
+    }
+}
+
+void TMainForm::BrowserExternalModuleAppCloseRequest() {
+    FCanClose = true;
+    // The request arrives inside the browser's message event; closing frees
+    // the browser, so it happens once that event has returned.
+    Platform::UiThread::Post([this, alive = FAlive] {
+        if (*alive) {
+            FWindow->Close();
+        }
+    });
+}
+
+} // namespace Vantrel::Runtime

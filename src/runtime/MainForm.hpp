@@ -1,0 +1,76 @@
+#pragma once
+
+// Unit Vantrel.Runtime.MainForm: the application's main window. It holds the
+// browser form over its whole client area and the bridge module that answers
+// the page's calls, takes its looks from the project settings, and lets the
+// page decide whether it may close.
+
+#include "bridge/BrowserExternalModule.hpp"
+#include "browser/BrowserForm.hpp"
+#include "platform/FormWindows.hpp"
+#include "shared/Win11Forms.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Archive {
+class TMemIniFile;
+class TZipArchive;
+} // namespace Vantrel::Archive
+
+namespace Vantrel::Runtime {
+
+// What start-up found: borrowed, and outliving the window.
+struct TMainFormStartup {
+    const Archive::TZipArchive* AppZip = nullptr;
+    const Archive::TMemIniFile* AppIni = nullptr;
+    std::string AppID;
+    std::string AppName;
+    std::string AppZipDir;
+    std::string AppIndexHtml;
+    // The command-line arguments after the program.
+    std::vector<std::string> Arguments;
+};
+
+class TMainForm : public Korrind::TForm {
+public:
+    explicit TMainForm(TMainFormStartup startup);
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+    ~TMainForm() override;
+
+    void Show();
+    // Asks to close, as the close box does.
+    void Close();
+
+    Platform::TopLevelWindow& Window() { return *FWindow; }
+    // Both exist until the window has closed.
+    Shared::TBrowserForm* BrowserForm() { return FBrowserForm.get(); }
+    Bridge::TBrowserExternalModule* BrowserExternalModule() { return FBrowserExternalModule.get(); }
+
+    // The window has closed: the application ends.
+    std::function<void()> OnClosed;
+
+protected:
+    Vantrel::Platform::NativeWindow WindowHandle() const override;
+
+private:
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void EdgeBrowserDocumentTitleChanged(Shared::TCustomEdgeBrowser& Sender, const std::string& ADocumentTitle);
+    void BrowserExternalModuleAppCloseRequest();
+
+    TMainFormStartup FStartup;
+    bool FCanClose = false;
+    std::unique_ptr<Platform::TopLevelWindow> FWindow;
+    std::unique_ptr<Shared::TBrowserForm> FBrowserForm;
+    std::unique_ptr<Bridge::TBrowserExternalModule> FBrowserExternalModule;
+    std::unique_ptr<Bridge::TEdgeBrowserBridgeHost> FBridgeHost;
+    // Work posted to the UI thread checks it, since the window may be gone.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+} // namespace Vantrel::Runtime

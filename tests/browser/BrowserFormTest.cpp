@@ -1,0 +1,279 @@
+// The browser form against the in-process fake engine: what it does once the
+// browser exists, how it serves the pages' requests, new windows,
+// permissions and the busy bar.
+
+#include "archive/ZipArchive.hpp"
+#include "archive/ZipWriter.hpp"
+#include "browser/BrowserForm.hpp"
+#include "browser/PageRequests.hpp"
+#include "engine/Streams.hpp"
+#include "engine/fake/FakeEngine.hpp"
+#include "platform/ControlWindow.hpp"
+#include "platform/EmbeddedResources.hpp"
+#include "platform/Target.hpp"
+#include "platform/UiThread.hpp"
+#include "shared/Paths.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace Vantrel;
+using namespace std::chrono_literals;
+using Engine::Fake::FakeEngine;
+using Shared::TBrowserForm;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+HRESULT STDMETHODCALLTYPE FakeCreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+    return FakeEngine::Instance().CreateEnvironment(handler);
+}
+
+HRESULT STDMETHODCALLTYPE FakeBrowserVersion(PCWSTR, LPWSTR* version) {
+    return FakeEngine::Instance().GetBrowserVersion(version);
+}
+
+Archive::TZipArchive MakeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::ostringstream out;
+    Archive::TZipWriter writer(out, {});
+    for (const auto& [name, content] : entries) {
+        writer.AddEntry(name, std::as_bytes(std::span(content.data(), content.size())),
+                        Archive::ToDosDateTime(std::chrono::system_clock::now()));
+    }
+    writer.Finish();
+    const std::string bytes = out.str();
+    Archive::TZipArchive archive;
+    archive.SetStream(std::vector<std::byte>(reinterpret_cast<const std::byte*>(bytes.data()),
+                                             reinterpret_cast<const std::byte*>(bytes.data()) + bytes.size()));
+    return archive;
+}
+
+// A folder of its own standing for the one beside the executable.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("vtl-browser-form-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    void Write(const std::string& relative, const std::string& content) const {
+        const std::filesystem::path file = path_ / Shared::Paths::PathFromUtf8(relative);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    std::string Path() const {
+        return Shared::Paths::IncludeTrailingPathDelimiter(Shared::Paths::Utf8FromPath(path_));
+    }
+    // The same folder as a file:/// address, as a page would name it.
+    std::string Address(const std::string& relative) const {
+        std::string path = Path() + relative;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return "file:///" + (path.front() == '/' ? path.substr(1) : path);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+const Archive::TZipArchive& TestArchive() {
+    static const Archive::TZipArchive archive = MakeArchive({
+        {"app/index.html", "<h1>index</h1>"},
+        {"app/js/main.js", "main();"},
+        {"app/lib/x.JS", "x();"},
+        {"app/my page.html", "blank in name"},
+        {"app/a%2Bb.html", "escaped name"},
+        {"app/css/site.css", "body{}"},
+        {"other/index.html", "not the app's"},
+    });
+    return archive;
+}
+
+TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsolutePath) {
+    ScratchFolder beside;
+    beside.Write("data/cfg.json", R"({"a":1})");
+    beside.Write("index.html", "shadowed by the archive");
+    ScratchFolder elsewhere;
+    elsewhere.Write("abs.txt", "absolute");
+    const Shared::TPageSources sources{&TestArchive(), "app", beside.Path()};
+
+    struct Case {
+        std::string uri;
+        std::string content;
+        std::string type;
+    };
+    const std::string html = Shared::PageContentType("x.html");
+    const std::vector<Case> cases = {
+        {"file:///index.html", "<h1>index</h1>", html},
+        {"file:///js/main.js?v=3", "main();", "application/javascript"},
+        {"file:///lib/x.JS", "x();", "application/javascript"},
+        {"file:///my%20page.html", "blank in name", html},
+        {"file:///a%2Bb.html", "escaped name", html},
+        {"file:///css/site.css#top", "", ""},
+        {"file:///css/site.css", "body{}", Shared::PageContentType("site.css")},
+        {"file:///data/cfg.json", R"({"a":1})", Shared::PageContentType("cfg.json")},
+        {elsewhere.Address("abs.txt"), "absolute", Shared::PageContentType("abs.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri);
+        const std::optional<Shared::TPageResponse> response = Shared::ServePageRequest(c.uri, sources);
+        if (c.type.empty()) {
+            EXPECT_FALSE(response);
+            continue;
+        }
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->Content, c.content);
+        EXPECT_EQ(response->Headers, "Content-Type: " + c.type + "; charset=utf-8");
+    }
+}
+
+TEST(PageRequests, LeavesOtherSchemesAndMissingFilesToTheBrowser) {
+    const Shared::TPageSources sources{&TestArchive(), "app", "no-such-folder/"};
+    for (const char* uri : {"https://example.com/index.html", "about:blank", "file:///missing.html",
+                            "file:///other/index.html", "file://server/index.html"}) {
+        EXPECT_FALSE(Shared::ServePageRequest(uri, sources)) << uri;
+    }
+    // Without an archive folder name the archive is not looked at.
+    EXPECT_FALSE(Shared::ServePageRequest("file:///index.html", {&TestArchive(), "", "no-such-folder/"}));
+}
+
+TEST(DocumentCreatedScript, JoinsThePiecesWithCarriageReturnsAndDropsABlankAppScript) {
+    const std::string dragover = R"(window.addEventListener("dragover", function(e){e.preventDefault();},false);)";
+    const std::string drop = R"(window.addEventListener("drop", function(e){e.preventDefault();}, false);)";
+    EXPECT_EQ(Shared::DocumentCreatedScript("VTL", " \r\n\t "), "\rVTL\r" + dragover + "\r" + drop);
+    EXPECT_EQ(Shared::DocumentCreatedScript("VTL", " app(); "), "\rVTL\r" + dragover + "\r" + drop + "\r app(); ");
+}
+
+class BrowserFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Platform::UiThread::Initialize();
+        engine.Reset();
+        Shared::UseEdgeLoaderEntryPoints({&FakeCreateEnvironment, &FakeBrowserVersion});
+        host = Platform::HostWindow::Create("browser form test", 800, 600);
+    }
+
+    void TearDown() override {
+        form.reset();
+        Platform::UiThread::PumpUntil([] { return false; }, 50ms);
+        host.reset();
+        engine.Reset();
+        Shared::UseEdgeLoaderEntryPoints({});
+    }
+
+    // Creates the form and configures it the way the main window does.
+    void Create(const std::string& startPage = "file:///index.html", const std::string& appScript = "") {
+        form = std::make_unique<TBrowserForm>(host->Handle());
+        form->ExeZip = &TestArchive();
+        form->IsRuntime = true;
+        form->AppDirName = "app";
+        form->HandleRequests = true;
+        form->RuntimeAppID = "com.example.test";
+        form->WithExternal = true;
+        form->WebviewJavascript = appScript;
+        form->StartPageURL = startPage;
+        ASSERT_TRUE(Platform::UiThread::PumpUntil(
+            [&] { return form->EdgeBrowser().BrowserControlState() != Shared::TCustomEdgeBrowser::TBrowserControlState::Creating; },
+            5s));
+        Platform::UiThread::ProcessPending();
+    }
+
+    Engine::Fake::FakeWebView& WebView() { return *engine.WebView(); }
+
+    FakeEngine& engine = FakeEngine::Instance();
+    std::unique_ptr<Platform::HostWindow> host;
+    std::unique_ptr<TBrowserForm> form;
+};
+
+TEST_F(BrowserFormTest, ConfiguresTheBrowserOnceItExistsThenOpensTheStartPage) {
+    engine.autoNavigate = false;
+    Create("file:///index.html", "app();");
+    const std::string pageObject = Platform::LoadEmbeddedResource("VTL_EXTERNAL_JAVASCRIPT").value_or("");
+    ASSERT_FALSE(pageObject.empty());
+    ASSERT_THAT(WebView().documentScripts, testing::SizeIs(1));
+    EXPECT_EQ(WebView().documentScripts[0], Shared::DocumentCreatedScript(pageObject, "app();"));
+
+    std::vector<std::string> afterScript;
+    bool seenScript = false;
+    for (const auto& call : engine.Calls()) {
+        if (call.method == "ICoreWebView2::AddScriptToExecuteOnDocumentCreated") {
+            seenScript = true;
+        } else if (seenScript && (call.method.rfind("ICoreWebView2Settings::put_", 0) == 0 ||
+                                  call.method == "ICoreWebView2::AddWebResourceRequestedFilter" ||
+                                  call.method == "ICoreWebView2::Navigate")) {
+            afterScript.push_back(call.method.substr(call.method.find("::") + 2) + "(" + call.argument + ")");
+        }
+    }
+    EXPECT_THAT(afterScript, ElementsAre("put_IsScriptEnabled(1)", "put_IsStatusBarEnabled(0)",
+                                         "put_IsWebMessageEnabled(1)", "put_IsBuiltInErrorPageEnabled(1)",
+                                         "put_IsZoomControlEnabled(0)", "put_AreDevToolsEnabled(0)",
+                                         "put_AreDefaultContextMenusEnabled(0)", testing::StartsWith("AddWebResourceRequestedFilter(*"),
+                                         "Navigate(file:///index.html)"));
+    ASSERT_THAT(WebView().resourceFilters, testing::SizeIs(1));
+    EXPECT_EQ(WebView().resourceFilters[0].first, "*");
+    EXPECT_EQ(WebView().resourceFilters[0].second, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+}
+
+TEST_F(BrowserFormTest, AnswersFileRequestsWithStatusReasonAndTypeAndLeavesOthers) {
+    engine.autoNavigate = false;
+    Create();
+    auto served = WebView().RaiseWebResourceRequested("file:///js/main.js?v=3", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT);
+    ASSERT_TRUE(served->response);
+    auto* response = static_cast<Engine::Fake::FakeWebResourceResponse*>(served->response.Get());
+    EXPECT_EQ(response->statusCode, 200);
+    EXPECT_EQ(response->reasonPhrase, "OK");
+    EXPECT_EQ(response->headers, "Content-Type: application/javascript; charset=utf-8");
+    const std::vector<std::uint8_t> body = Engine::ReadToEnd(response->content.Get());
+    EXPECT_EQ(std::string(body.begin(), body.end()), "main();");
+
+    EXPECT_FALSE(WebView().RaiseWebResourceRequested("https://example.com/")->response);
+    EXPECT_FALSE(WebView().RaiseWebResourceRequested("file:///missing.html")->response);
+}
+
+TEST_F(BrowserFormTest, HidesTheBusyBarForGoodAfterTheFirstNavigationEvenAFailedOne) {
+    engine.autoNavigate = false;
+    Create();
+    EXPECT_TRUE(form->BusyBarVisible());
+    WebView().RaiseNavigationCompleted(false, 9); // connection aborted
+    EXPECT_FALSE(form->BusyBarVisible());
+    WebView().RaiseNavigationCompleted(true, 0);
+    EXPECT_FALSE(form->BusyBarVisible());
+}
+
+TEST_F(BrowserFormTest, GrantsPermissionsOnlyToTheApplicationsPages) {
+    engine.autoNavigate = false;
+    Create();
+    EXPECT_EQ(WebView().RaisePermissionRequested("file:///index.html", COREWEBVIEW2_PERMISSION_KIND_CAMERA)->state,
+              COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+    EXPECT_EQ(WebView().RaisePermissionRequested("https://example.com/", COREWEBVIEW2_PERMISSION_KIND_CAMERA)->state,
+              COREWEBVIEW2_PERMISSION_STATE_DEFAULT);
+}
+
+TEST_F(BrowserFormTest, LeavesNewWindowsForOtherAddressesToTheBrowser) {
+    engine.autoNavigate = false;
+    Create();
+    EXPECT_FALSE(WebView().RaiseNewWindowRequested("https://example.com/")->handled);
+}
+
+TEST_F(BrowserFormTest, DoesNothingWhenTheBrowserCannotBeCreated) {
+    engine.controllerResult = E_FAIL;
+    Create();
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2::AddScriptToExecuteOnDocumentCreated"), 0u);
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2::Navigate"), 0u);
+    EXPECT_TRUE(form->BusyBarVisible());
+}
+
+TEST(FurtherInstanceParameters, QuotesBothItemsSoAnyTextArrivesWhole) {
+    EXPECT_EQ(Shared::FurtherInstanceParameters("com.example.app", "file:///page2.html"),
+              R"("com.example.app" "file:///page2.html")");
+}
+
+} // namespace

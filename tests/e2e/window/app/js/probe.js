@@ -1,0 +1,56 @@
+// Checks what the runtime serves and answers, then shows the results in the
+// document title, which the window caption follows (DynamicAppTitle).
+(async function () {
+  'use strict';
+  const results = {};
+  const note = async (name, check) => {
+    try {
+      results[name] = await check();
+    } catch (error) {
+      results[name] = 'error: ' + error;
+    }
+  };
+  const contentType = async (url) => (await fetch(url)).headers.get('content-type');
+  const text = async (url) => (await fetch(url)).text();
+  const timeout = (ms, value) => new Promise((resolve) => setTimeout(() => resolve(value), ms));
+
+  await note('jsType', () => contentType('js/probe.js?v=3'));
+  await note('upperJsType', () => contentType('lib/X.JS'));
+  await note('htmlType', () => contentType('index.html'));
+  await note('blankName', () => text('my%20page.html'));
+  await note('beside', () => text('data/beside.json'));
+  await note('css', () => getComputedStyle(document.body).color);
+  await note('image', () => new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => resolve(image.naturalWidth + 'x' + image.naturalHeight);
+    image.onerror = () => reject('not loaded');
+    image.src = 'img/dot.png';
+  }));
+  await note('font', async () => {
+    await document.fonts.load('16px Probe');
+    return document.fonts.check('16px Probe');
+  });
+  await note('hello', () => vtl.hello());
+  await note('isRuntime', () => vtl.isRuntime());
+  await note('backToBack', () => Promise.all([vtl.hello(), vtl.isRuntime()]));
+  await note('unanswered', async () => {
+    const heard = [];
+    const listener = (message) => heard.push(message.data && message.data.uuid);
+    window.chrome.webview.addEventListener('message', listener);
+    window.chrome.webview.postMessage({ id: 99999, uuid: 'unknown-id', data: {} });
+    window.chrome.webview.postMessage({ id: 'abc', uuid: 'text-id', data: {} });
+    window.chrome.webview.postMessage({ id: 10001, uuid: 'no-data' });
+    // A call after them proves the runtime is still listening.
+    const after = await Promise.race([vtl.isRuntime(), timeout(3000, 'no answer')]);
+    await timeout(300);
+    window.chrome.webview.removeEventListener('message', listener);
+    return { heard: heard.filter((uuid) => ['unknown-id', 'text-id', 'no-data'].includes(uuid)), after: after };
+  });
+  if (location.search.indexOf('refuse-close') >= 0) {
+    vtl.events.onCloseQuery = function () {};
+  }
+  document.title = 'E2E:' + JSON.stringify(results);
+  if (location.search.indexOf('open-further') >= 0) {
+    window.open('file:///page2.html');
+  }
+})();

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# End-to-end cases of the main window on Linux: a packaged probe app under
+# the real WebKitGTK engine. The probe page reports what it saw through its
+# document title, which the window caption follows.
+#   window-e2e.sh CASE
+# The build passes the programs through the environment: VTL_RUNTIME,
+# VTL_PACK, VTL_ENGINE, VTL_CLOSE_WINDOW, VTL_FONT. Needs a display and a
+# session bus (scripts/test-env.sh).
+set -euo pipefail
+
+case_name=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d -t vtl-e2e-window.XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    # A further instance started by the app is not ours to track by pid.
+    pkill -f "^$work/" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_DATA_HOME=$work/xdg/data XDG_CACHE_HOME=$work/xdg/cache XDG_CONFIG_HOME=$work/xdg/config
+export XDG_RUNTIME_DIR=$work/xdg/runtime
+mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export LANG=C.UTF-8
+
+app_id=com.example.window
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.stderr; do
+        [ -f "$log" ] && { echo "--- $log"; tail -n 40 "$log"; } >&2
+    done
+    exit 1
+}
+
+# pack [KEY=VALUE...]: the probe app packaged at $work/packaged, with the
+# settings of the app folder where the given keys replace theirs (the first
+# of two equal keys would win).
+pack() {
+    cp -r "$here/app" "$work/app"
+    mkdir -p "$work/app/fonts"
+    cp "$VTL_FONT" "$work/app/fonts/probe.ttf"
+    local pair
+    cp "$here/app/vtl.ini" "$work/vtl.ini"
+    for pair in "$@"; do
+        sed -i "/^${pair%%=*}=/d" "$work/vtl.ini"
+        echo "$pair" >>"$work/vtl.ini"
+    done
+    "$VTL_PACK" build "$work/app" --runtime "$VTL_RUNTIME" -o "$work/packaged" --ini "$work/vtl.ini" \
+        --loader "$VTL_ENGINE" ${webviewjs:+--webviewjs "$webviewjs"} >"$work/vtlpack.log" 2>&1 ||
+        fail "vtlpack: $(cat "$work/vtlpack.log")"
+    # A file beside the executable, not in the archive.
+    mkdir -p "$work/data"
+    printf '{"beside":true}' >"$work/data/beside.json"
+}
+
+# start NAME [arguments...]: runs the packaged app in the background.
+start() {
+    local name=$1
+    shift
+    "$work/packaged" "$@" 2>"$work/$name.stderr" >"$work/$name.stdout" &
+    pids+=($!)
+    last_pid=$!
+}
+
+# wait_window PATTERN [SECONDS]: the id of the first visible window whose
+# name matches the extended regular expression.
+wait_window() {
+    local pattern=$1 seconds=${2:-30} id
+    for _ in $(seq $((seconds * 10))); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+window_name() { xdotool getwindowname "$1"; }
+
+expect_exit_within() {
+    local pid=$1 seconds=$2
+    for _ in $(seq $((seconds * 10))); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    fail "process $pid still runs after $seconds s"
+}
+
+probe_results='E2E:{"jsType":"application/javascript; charset=utf-8","upperJsType":"application/javascript; charset=utf-8","htmlType":"text/html; charset=utf-8","blankName":"blank in name","beside":"{\"beside\":true}","css":"rgb(1, 2, 3)","image":"2x3","font":true,"hello":"2023.2","isRuntime":true,"backToBack":["2023.2",true],"unanswered":{"heard":[],"after":true}}'
+
+case $case_name in
+serves-and-answers)
+    pack
+    start app
+    window=$(wait_window '^E2E:') || fail "the probe page never reported"
+    actual=$(window_name "$window")
+    [ "$actual" = "$probe_results" ] || fail "probe results
+expected: $probe_results
+actual:   $actual"
+    ;;
+default-geometry)
+    pack
+    start app
+    window=$(wait_window '^E2E:') || fail "no window"
+    read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "size ${WIDTH}x${HEIGHT}, expected 800x600"
+    [ "$X" = $(((screen_width - 800) / 2)) ] && [ "$Y" = $(((screen_height - 600) / 2)) ] ||
+        fail "position $X,$Y is not centred on ${screen_width}x${screen_height}"
+    xprop -id "$window" _MOTIF_WM_HINTS | grep -q "not found\|, 0x1, " ||
+        fail "the window does not keep its border: $(xprop -id "$window" _MOTIF_WM_HINTS)"
+    ;;
+full-screen-style)
+    pack "WindowStyle=1" "WindowBorder=1" "WindowState=0"
+    start app
+    window=$(wait_window '^E2E:') || fail "no window"
+    states=$(xprop -id "$window" _NET_WM_STATE)
+    [[ $states == *_NET_WM_STATE_MAXIMIZED_VERT* && $states == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] ||
+        fail "not maximized: $states"
+    hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
+    [[ $hints == *"0x2, 0x0, 0x0"* ]] || fail "the window keeps a border: $hints"
+    ;;
+close-with-default-handler)
+    pack
+    start app
+    window=$(wait_window '^E2E:') || fail "no window"
+    "$VTL_CLOSE_WINDOW" "$window"
+    expect_exit_within "$last_pid" 10
+    ;;
+close-refused-by-page)
+    # Started with the ID and an address, the app opens that address.
+    pack
+    start app "$app_id" "file:///index.html?refuse-close"
+    window=$(wait_window '^E2E:') || fail "no window"
+    "$VTL_CLOSE_WINDOW" "$window"
+    sleep 3
+    kill -0 "$last_pid" 2>/dev/null || fail "the window closed although the page refused"
+    xdotool search --onlyvisible --name '^E2E:' >/dev/null || fail "the window is gone"
+    ;;
+title-stays-without-dynamic-title)
+    pack "DynamicAppTitle=0"
+    start app
+    window=$(wait_window '^Window Test$') || fail "no window"
+    # The probe sets its title within a second or two of the first page.
+    sleep 5
+    [ "$(window_name "$window")" = "Window Test" ] || fail "caption became $(window_name "$window")"
+    ;;
+other-documents-cannot-call)
+    # The application's script runs in every document; outside the app's
+    # pages it tries a call and reports whether it was answered.
+    webviewjs=$work/webview.js
+    cat >"$webviewjs" <<'SCRIPT'
+if (location.protocol !== 'vantrel:' && location.protocol !== 'file:') {
+  window.addEventListener('DOMContentLoaded', function () {
+    var answered = 'unanswered';
+    if (window.vtl) {
+      window.vtl.hello().then(function () { answered = 'answered'; }, function () { answered = 'rejected'; });
+    }
+    setTimeout(function () { document.title = 'E2E:' + (window.vtl ? answered : 'no bridge'); }, 2000);
+  });
+}
+SCRIPT
+    pack
+    start app "$app_id" "data:text/html,<title>data page</title><p>data page</p>"
+    window=$(wait_window '^E2E:') || fail "the data page never reported"
+    [ "$(window_name "$window")" = "E2E:unanswered" ] || fail "a data: document got: $(window_name "$window")"
+    ;;
+further-instance-for-new-window)
+    pack
+    start app "$app_id" "file:///index.html?open-further"
+    first=$(wait_window '^E2E:\{') || fail "no first window"
+    second=$(wait_window '^E2E:page2$' 20) || fail "no further instance opened page 2"
+    [ "$first" != "$second" ] || fail "page 2 replaced the first window's page"
+    further_pid=$(xdotool getwindowpid "$second" 2>/dev/null || pgrep -n -f "^$work/packaged $app_id file:///page2.html") ||
+        fail "no process for the second window"
+    [ "$further_pid" != "$last_pid" ] || fail "page 2 opened in the first process"
+    tr '\0' '\n' <"/proc/$further_pid/cmdline" >"$work/further.cmdline"
+    [ "$(sed -n 2,3p "$work/further.cmdline")" = "$app_id
+file:///page2.html" ] || fail "further instance arguments: $(cat "$work/further.cmdline")"
+    ;;
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "ok: $case_name"

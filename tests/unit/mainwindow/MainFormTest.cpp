@@ -1,0 +1,151 @@
+// The main window with the in-process fake engine: what the settings make of
+// it, the first page, the page title, and closing as a protocol with the page.
+
+#include "archive/MemIniFile.hpp"
+#include "browser/EdgeEx.hpp"
+#include "engine/fake/FakeEngine.hpp"
+#include "platform/UiThread.hpp"
+#include "runtime/MainForm.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Vantrel;
+using namespace std::chrono_literals;
+using Engine::Fake::FakeEngine;
+using Runtime::TMainForm;
+
+HRESULT STDMETHODCALLTYPE FakeCreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+    return FakeEngine::Instance().CreateEnvironment(handler);
+}
+
+HRESULT STDMETHODCALLTYPE FakeBrowserVersion(PCWSTR, LPWSTR* version) {
+    return FakeEngine::Instance().GetBrowserVersion(version);
+}
+
+constexpr char AppId[] = "com.example.main";
+constexpr char CloseCall[] = R"({"id":50001,"uuid":"c1","data":{}})";
+
+class MainFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Platform::UiThread::Initialize();
+        engine.Reset();
+        engine.autoNavigate = false;
+        Shared::UseEdgeLoaderEntryPoints({&FakeCreateEnvironment, &FakeBrowserVersion});
+    }
+
+    void TearDown() override {
+        form.reset();
+        Platform::UiThread::PumpUntil([] { return false; }, 50ms);
+        engine.Reset();
+        Shared::UseEdgeLoaderEntryPoints({});
+    }
+
+    void Open(const std::string& settings, std::vector<std::string> arguments = {}) {
+        ini.SetText("[App]\nID=" + std::string(AppId) + "\nName=Main Test\nDirName=app\n" + settings);
+        form = std::make_unique<TMainForm>(
+            Runtime::TMainFormStartup{nullptr, &ini, AppId, "Main Test", "app", "index.html", std::move(arguments)});
+        form->OnClosed = [this] { closed = true; };
+        ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return engine.CountCalls("ICoreWebView2::Navigate") > 0; }, 5s));
+    }
+
+    std::string FirstNavigation() const {
+        for (const auto& call : engine.Calls()) {
+            if (call.method == "ICoreWebView2::Navigate") {
+                return call.argument;
+            }
+        }
+        return {};
+    }
+
+    void Settle() { Platform::UiThread::PumpUntil([] { return false; }, 100ms); }
+
+    FakeEngine& engine = FakeEngine::Instance();
+    Archive::TMemIniFile ini;
+    std::unique_ptr<TMainForm> form;
+    bool closed = false;
+};
+
+TEST_F(MainFormTest, WithoutGeometrySettingsIsASizeable800By600WindowOnTheIndexPage) {
+    Open("");
+    Platform::TopLevelWindow& window = form->Window();
+    EXPECT_EQ(window.Caption(), "Main Test");
+    EXPECT_EQ(window.Bounds().width, 800);
+    EXPECT_EQ(window.Bounds().height, 600);
+    EXPECT_EQ(window.GetBorderStyle(), Platform::BorderStyle::Sizeable);
+    EXPECT_EQ(window.State(), Platform::WindowState::Normal);
+    EXPECT_FALSE(form->BrowserExternalModule()->InFullscreen);
+    EXPECT_EQ(FirstNavigation(), "file:///index.html");
+}
+
+TEST_F(MainFormTest, FullScreenStyleOverridesBorderAndState) {
+    Open("WindowStyle=1\nWindowBorder=1\nWindowState=0\n");
+    EXPECT_EQ(form->Window().GetBorderStyle(), Platform::BorderStyle::None);
+    EXPECT_EQ(form->Window().State(), Platform::WindowState::Maximized);
+    EXPECT_TRUE(form->BrowserExternalModule()->InFullscreen);
+}
+
+TEST_F(MainFormTest, OpensTheAddressGivenAfterTheApplicationId) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string page;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{AppId, "file:///page2.html"}, "file:///page2.html"},
+             {{"com.example.other", "file:///page2.html"}, "file:///index.html"},
+             {{AppId}, "file:///index.html"},
+         }) {
+        SCOPED_TRACE(c.page);
+        engine.Reset();
+        engine.autoNavigate = false;
+        Open("", c.arguments);
+        EXPECT_EQ(FirstNavigation(), c.page);
+        form.reset();
+        Settle();
+    }
+}
+
+TEST_F(MainFormTest, TakesThePageTitleAsCaptionOnlyWhenAsked) {
+    Open("DynamicAppTitle=1\n");
+    engine.WebView()->RaiseDocumentTitleChanged("Second page");
+    EXPECT_EQ(form->Window().Caption(), "Second page");
+    form.reset();
+    Settle();
+
+    engine.Reset();
+    engine.autoNavigate = false;
+    Open("");
+    engine.WebView()->RaiseDocumentTitleChanged("Second page");
+    EXPECT_EQ(form->Window().Caption(), "Main Test");
+}
+
+TEST_F(MainFormTest, ClosesOnlyAfterThePageAgrees) {
+    Open("");
+    form->Close();
+    Settle();
+    EXPECT_FALSE(closed);
+    EXPECT_THAT(engine.WebView()->executedScripts, testing::ElementsAre("vtl.events.onCloseQuery();"));
+
+    // A close request from a page that is not the application's own is ignored.
+    engine.WebView()->RaiseWebMessageReceived("https://example.com/", CloseCall);
+    Settle();
+    EXPECT_FALSE(closed);
+
+    engine.WebView()->RaiseWebMessageReceived("file:///index.html", CloseCall);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return closed; }, 2s));
+    EXPECT_EQ(form->BrowserForm(), nullptr);
+    EXPECT_EQ(form->BrowserExternalModule(), nullptr);
+}
+
+TEST_F(MainFormTest, AnswersTheApplicationsPagesThroughTheBrowser) {
+    Open("");
+    engine.WebView()->RaiseWebMessageReceived("file:///index.html", R"({"id":10001,"uuid":"u1","data":{}})");
+    engine.WebView()->RaiseWebMessageReceived("about:blank", R"({"id":10001,"uuid":"u2","data":{}})");
+    EXPECT_THAT(engine.WebView()->postedJsonMessages,
+                testing::ElementsAre(R"({"uuid": "u1", "success": true, "result": "2023.2"})"));
+}
+
+} // namespace
