@@ -3,7 +3,6 @@
 #include "engine/Handler.hpp"
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
-#include "platform/DynamicLibrary.hpp"
 #include "platform/UiThread.hpp"
 #include "shared/Unicode.hpp"
 
@@ -58,10 +57,7 @@ HRESULT LoaderEntryPoints(TEdgeLoaderEntryPoints& entryPoints) {
             return E_FAIL;
         }
     }
-    entryPoints.CreateEnvironment =
-        loader.library.FunctionNamed<CreateCoreWebView2EnvironmentFunction>(CreateCoreWebView2EnvironmentName);
-    entryPoints.GetBrowserVersionString = loader.library.FunctionNamed<GetCoreWebView2BrowserVersionStringFunction>(
-        GetCoreWebView2BrowserVersionStringName);
+    entryPoints = EdgeLoaderEntryPointsOf(loader.library);
     return S_OK;
 }
 
@@ -82,6 +78,19 @@ bool TrimmedIsEmpty(const std::string& text) {
 }
 
 } // namespace
+
+TEdgeLoaderEntryPoints EdgeLoaderEntryPointsOf(const Platform::DynamicLibrary& library) {
+    TEdgeLoaderEntryPoints entryPoints;
+    entryPoints.CreateEnvironment =
+        library.FunctionNamed<CreateCoreWebView2EnvironmentFunction>(CreateCoreWebView2EnvironmentName);
+    entryPoints.GetBrowserVersionString =
+        library.FunctionNamed<GetCoreWebView2BrowserVersionStringFunction>(GetCoreWebView2BrowserVersionStringName);
+    if (entryPoints.GetBrowserVersionString == nullptr) {
+        entryPoints.GetBrowserVersionString = library.FunctionNamed<GetAvailableCoreWebView2BrowserVersionStringFunction>(
+            GetAvailableCoreWebView2BrowserVersionStringName);
+    }
+    return entryPoints;
+}
 
 void UseEdgeLoaderEntryPoints(const TEdgeLoaderEntryPoints& entryPoints) {
     LoaderState& loader = Loader();

@@ -9,6 +9,7 @@
 #include "engine/ComPtr.hpp"
 #include "engine/WebView2.hpp"
 #include "platform/ControlWindow.hpp"
+#include "platform/DynamicLibrary.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +34,11 @@ struct TEdgeLoaderEntryPoints {
     GetCoreWebView2BrowserVersionStringFunction* GetBrowserVersionString = nullptr;
 };
 void UseEdgeLoaderEntryPoints(const TEdgeLoaderEntryPoints& entryPoints);
+
+// The entry points a loader library exports. The version function is taken
+// under its own name and, failing that, under the name Microsoft's loader
+// exports it (GetAvailableCoreWebView2BrowserVersionString).
+TEdgeLoaderEntryPoints EdgeLoaderEntryPointsOf(const Platform::DynamicLibrary& library);
 
 inline constexpr const char* SFailedToCreateEdgeBrowser = "Failed to create Edge browser control";
 inline constexpr const char* SWebView2NotInstantiated = "WebView2 not instantiated";

@@ -9,6 +9,8 @@
 
 #include "engine/ComBasics.hpp"
 
+#include <type_traits>
+
 // Enumerations are 32-bit C enums in the SDK; the values are the SDK's.
 using COREWEBVIEW2_WEB_ERROR_STATUS = std::int32_t;
 using COREWEBVIEW2_PROCESS_FAILED_KIND = std::int32_t;
@@ -509,16 +511,34 @@ public:
 #undef VTL_COM_METHOD
 
 // ---------------------------------------------------------------------------
-// The loader library's exports: plain C names, __stdcall on 32-bit Windows.
+// The loader library's exports: plain C names, __stdcall on 32-bit Windows
+// (the SDK's STDAPI). The SDK's loader has CreateCoreWebView2Environment and
+// GetAvailableCoreWebView2BrowserVersionString; it has no
+// GetCoreWebView2BrowserVersionString, which only our own engine libraries
+// export, so the control falls back to the SDK's name (same signature).
 
 using CreateCoreWebView2EnvironmentFunction =
     HRESULT STDMETHODCALLTYPE(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler);
 using GetCoreWebView2BrowserVersionStringFunction = HRESULT STDMETHODCALLTYPE(PCWSTR browserExecutableFolder,
                                                                               LPWSTR* versionInfo);
-using GetAvailableCoreWebView2BrowserVersionStringFunction =
-    HRESULT STDMETHODCALLTYPE(PCWSTR browserExecutableFolder, LPWSTR* versionInfo);
+using GetAvailableCoreWebView2BrowserVersionStringFunction = GetCoreWebView2BrowserVersionStringFunction;
 
 inline constexpr const char* CreateCoreWebView2EnvironmentName = "CreateCoreWebView2Environment";
 inline constexpr const char* GetCoreWebView2BrowserVersionStringName = "GetCoreWebView2BrowserVersionString";
 inline constexpr const char* GetAvailableCoreWebView2BrowserVersionStringName =
     "GetAvailableCoreWebView2BrowserVersionString";
+
+#if defined(_WIN32) && !defined(_WIN64)
+// On x86 a method or loader function without __stdcall still compiles but
+// corrupts the stack at the first call; GCC keeps the calling convention in
+// the function type, so a slip in the macros shows here.
+static_assert(std::is_same_v<decltype(&ICoreWebView2::Navigate), HRESULT(__stdcall ICoreWebView2::*)(LPCWSTR)>);
+static_assert(std::is_same_v<decltype(&ICoreWebView2NavigationStartingEventHandler::Invoke),
+                             HRESULT(__stdcall ICoreWebView2NavigationStartingEventHandler::*)(
+                                 ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*)>);
+static_assert(std::is_same_v<CreateCoreWebView2EnvironmentFunction*,
+                             HRESULT(__stdcall*)(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*)>);
+static_assert(
+    std::is_same_v<GetCoreWebView2BrowserVersionStringFunction*, HRESULT(__stdcall*)(PCWSTR, LPWSTR*)>);
+static_assert(!std::is_same_v<GetCoreWebView2BrowserVersionStringFunction*, HRESULT(__cdecl*)(PCWSTR, LPWSTR*)>);
+#endif

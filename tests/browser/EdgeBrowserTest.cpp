@@ -7,7 +7,9 @@
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
 #include "platform/ControlWindow.hpp"
+#include "platform/Target.hpp"
 #include "platform/UiThread.hpp"
+#include "support/ChildProcess.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -281,6 +283,43 @@ TEST_F(EdgeBrowserTest, CloseBrowserProcessWithoutAWebViewOnlyCloses) {
     EXPECT_TRUE(engine.Controller()->closed);
 }
 
+// The web view names the ID of a real process (a child the test starts);
+// both ways of closing the browser's process end it and close the control.
+enum class ProcessEnd { CloseBrowserProcess, ReinitializeWithNewBrowser };
+
+class BrowserProcessTest : public EdgeBrowserTest, public testing::WithParamInterface<ProcessEnd> {};
+
+TEST_P(BrowserProcessTest, EndsTheProcessTheWebViewNames) {
+    Testing::ChildProcess child(Platform::IsWindows ? std::string(VTL_IDLE_CHILD_FILE)
+                                                    : std::string("./") + VTL_IDLE_CHILD_FILE);
+    ASSERT_FALSE(child.WaitForEnd(0ms)) << "the child runs until it is ended";
+    engine.browserProcessId = child.Id();
+    Create();
+    Engine::Fake::FakeController* first = engine.Controller();
+
+    if (GetParam() == ProcessEnd::CloseBrowserProcess) {
+        browser->CloseBrowserProcess();
+    } else {
+        browser->ReinitializeWebViewWithNewBrowser();
+    }
+    EXPECT_TRUE(child.WaitForEnd(5s));
+    EXPECT_TRUE(first->closed);
+    if (GetParam() == ProcessEnd::CloseBrowserProcess) {
+        EXPECT_FALSE(browser->WebViewCreated());
+        EXPECT_EQ(browser->DefaultInterface(), nullptr);
+    } else {
+        ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return browser->WebViewCreated(); }, 5s));
+        EXPECT_EQ(engine.ControllersCreated(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BrowserProcessTest,
+                         testing::Values(ProcessEnd::CloseBrowserProcess, ProcessEnd::ReinitializeWithNewBrowser),
+                         [](const testing::TestParamInfo<ProcessEnd>& way) {
+                             return way.param == ProcessEnd::CloseBrowserProcess ? "CloseBrowserProcess"
+                                                                                  : "ReinitializeWithNewBrowser";
+                         });
+
 TEST_F(EdgeBrowserTest, WindowRecreationCreatesTheBrowserAnew) {
     Create();
     browser->RecreateWnd();
@@ -332,6 +371,23 @@ TEST_F(EdgeBrowserTest, MinimiseHidesTheBrowserRestoreShowsItMaximiseChangesNoth
     engine.ClearCalls();
     browser->SystemCommand(Platform::SystemCommand::Maximize);
     browser->SystemCommand(Platform::SystemCommand::Other);
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::put_IsVisible"), 0u);
+}
+
+TEST_F(EdgeBrowserTest, MinimiseAndRestoreOfTheRealTopLevelWindowReachTheBrowser) {
+    if constexpr (!Platform::IsWindows) {
+        // GTK learns of iconify from the window manager's state change, and
+        // the tests' Xvfb display runs none.
+        GTEST_SKIP() << "no window manager on the test display to iconify the window";
+    }
+    host->Show();
+    Create();
+    host->SendSystemCommand(Platform::SystemCommand::Minimize);
+    EXPECT_EQ(Controller().isVisible, FALSE);
+    host->SendSystemCommand(Platform::SystemCommand::Restore);
+    EXPECT_EQ(Controller().isVisible, TRUE);
+    engine.ClearCalls();
+    host->SendSystemCommand(Platform::SystemCommand::Maximize);
     EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::put_IsVisible"), 0u);
 }
 
@@ -674,6 +730,41 @@ TEST_F(EdgeBrowserTest, FocusEventsOfTheBrowserRaiseEnterAndExitWithoutPushingFo
     browser->DoEnter();
     EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::MoveFocus"), 1u);
     EXPECT_EQ(engine.Calls().back().argument, "0") << "reason Programmatic";
+}
+
+// Focus moved between real windows: the system's focus messages reach the
+// control, and the browser's tab-order requests move the system focus.
+TEST_F(EdgeBrowserTest, TabOrderMovesGoThroughTheRealWindows) {
+    host->Show();
+    Create();
+    browser->SetBounds(0, 0, 400, 300);
+    auto neighbour = Platform::ControlWindow::Create(host->Handle(), {});
+    neighbour->SetBounds(420, 0, 100, 30);
+    std::vector<std::string> focus;
+    browser->OnEnter = [&](auto&) { focus.push_back("enter"); };
+    browser->OnExit = [&](auto&) { focus.push_back("exit"); };
+    neighbour->Focus();
+    Platform::UiThread::PumpUntil([&] { return neighbour->HasFocus(); }, 2s);
+    ASSERT_TRUE(neighbour->HasFocus()) << "the test display gives the host window no focus";
+    engine.ClearCalls();
+
+    // Tab from the neighbour into the browser's window.
+    neighbour->SelectNext(true);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !focus.empty(); }, 2s));
+    EXPECT_THAT(focus, ElementsAre("enter"));
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::MoveFocus"), 1u) << "focus handed into the browser";
+
+    // The browser's last element asks to move on: the neighbour gets the focus.
+    Controller().RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return focus.size() == 2; }, 2s));
+    EXPECT_TRUE(neighbour->HasFocus());
+
+    neighbour->SelectNext(false);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return focus.size() == 3; }, 2s));
+    Controller().RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return focus.size() == 4; }, 2s));
+    EXPECT_TRUE(neighbour->HasFocus());
+    EXPECT_THAT(focus, ElementsAre("enter", "exit", "enter", "exit"));
 }
 
 struct AcceleratorKey {

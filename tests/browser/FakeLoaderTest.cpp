@@ -1,6 +1,7 @@
 // The fake engine as a loader library, driven only through the engine
 // interfaces: our code calls into it, and it calls our handlers back.
 
+#include "browser/EdgeEx.hpp"
 #include "engine/Handler.hpp"
 #include "engine/WideString.hpp"
 #include "engine/fake/FakeEngine.hpp"
@@ -19,12 +20,12 @@ using Engine::ComPtr;
 using Engine::MakeHandler;
 using namespace std::chrono_literals;
 
-std::string LoaderPath() {
+std::string LoaderPath(const char* file = VTL_FAKE_ENGINE_LOADER_FILE) {
     // The library sits in the tests' working folder.
     if constexpr (Platform::IsWindows) {
-        return VTL_FAKE_ENGINE_LOADER_FILE;
+        return file;
     } else {
-        return std::string("./") + VTL_FAKE_ENGINE_LOADER_FILE;
+        return std::string("./") + file;
     }
 }
 
@@ -60,6 +61,48 @@ TEST_F(FakeLoaderTest, ExportsTheLoaderFunctionsUnderTheirPlainNames) {
     LPWSTR text = nullptr;
     ASSERT_EQ(version(nullptr, &text), S_OK);
     EXPECT_EQ(Engine::TakeEngineString(text), engine->browserVersion);
+}
+
+struct LoaderExports {
+    const char* name;
+    const char* file;
+    const char* versionFunction;
+};
+
+class LoaderEntryPointsTest : public testing::TestWithParam<LoaderExports> {};
+
+// Our engine libraries export GetCoreWebView2BrowserVersionString; Microsoft's
+// loader exports the same function only as
+// GetAvailableCoreWebView2BrowserVersionString.
+TEST_P(LoaderEntryPointsTest, TheVersionFunctionIsFoundUnderEitherName) {
+    const Platform::DynamicLibrary library = Platform::DynamicLibrary::Load(LoaderPath(GetParam().file));
+    ASSERT_TRUE(library) << library.LastError();
+    const Shared::TEdgeLoaderEntryPoints entryPoints = Shared::EdgeLoaderEntryPointsOf(library);
+    EXPECT_EQ(reinterpret_cast<void*>(entryPoints.CreateEnvironment), library.Symbol(CreateCoreWebView2EnvironmentName));
+    ASSERT_NE(entryPoints.GetBrowserVersionString, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(entryPoints.GetBrowserVersionString),
+              library.Symbol(GetParam().versionFunction));
+
+    using InstanceFunction = Engine::Fake::FakeEngine*();
+    Engine::Fake::FakeEngine* engine = library.FunctionNamed<InstanceFunction>("VantrelFakeEngineInstance")();
+    engine->browserVersion = "99.0.1150.55";
+    LPWSTR text = nullptr;
+    ASSERT_EQ(entryPoints.GetBrowserVersionString(nullptr, &text), S_OK);
+    EXPECT_EQ(Engine::TakeEngineString(text), "99.0.1150.55");
+    engine->Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, LoaderEntryPointsTest,
+    testing::Values(LoaderExports{"OurEngines", VTL_FAKE_ENGINE_LOADER_FILE, GetCoreWebView2BrowserVersionStringName},
+                    LoaderExports{"MicrosoftsLoader", VTL_FAKE_ENGINE_SDK_LOADER_FILE,
+                                  GetAvailableCoreWebView2BrowserVersionStringName}),
+    [](const testing::TestParamInfo<LoaderExports>& library) { return std::string(library.param.name); });
+
+TEST(LoaderEntryPoints, MicrosoftsExportSetLacksOurVersionFunctionName) {
+    const Platform::DynamicLibrary library = Platform::DynamicLibrary::Load(LoaderPath(VTL_FAKE_ENGINE_SDK_LOADER_FILE));
+    ASSERT_TRUE(library) << library.LastError();
+    EXPECT_EQ(library.Symbol(GetCoreWebView2BrowserVersionStringName), nullptr);
 }
 
 TEST_F(FakeLoaderTest, CreatesTheBrowserAndCallsOurHandlersBack) {

@@ -105,12 +105,13 @@ std::string IidText(const IID& iid) {
 struct DocumentedInterface {
     std::string iid;
     std::vector<std::string> methods;
+    std::string checkedAgainst;
 };
 
 std::map<std::string, DocumentedInterface> DocumentedInterfaces() {
     std::ifstream file(VTL_ENGINE_INTERFACES_DOC);
     std::map<std::string, DocumentedInterface> documented;
-    const std::regex row(R"(^\| `(I\w+)` \| `([0-9A-F-]+)` \| (.*) \|\s*$)");
+    const std::regex row(R"(^\| `(I\w+)` \| `([0-9A-F-]+)` \| ([^|]*) \| ([^|]*) \|\s*$)");
     const std::regex name("`(\\w+)`");
     std::string line;
     while (std::getline(file, line)) {
@@ -118,7 +119,7 @@ std::map<std::string, DocumentedInterface> DocumentedInterfaces() {
         if (!std::regex_match(line, match, row)) {
             continue;
         }
-        DocumentedInterface entry{match[2], {}};
+        DocumentedInterface entry{match[2], {}, match[4]};
         const std::string methods = match[3];
         for (std::sregex_iterator it(methods.begin(), methods.end(), name), end; it != end; ++it) {
             entry.methods.push_back((*it)[1]);
@@ -149,6 +150,7 @@ TEST(InterfaceOrder, TheDocumentedTableMatchesTheDeclarations) {
             names.push_back(method.name);
         }
         EXPECT_EQ(entry->second.methods, names) << declared.name;
+        EXPECT_FALSE(entry->second.checkedAgainst.empty()) << declared.name << " names no SDK header copy";
     }
 }
 

@@ -1,6 +1,7 @@
 // The loader functions of the fake engine, exported under the names and with
 // the calling convention of the real loader library, so the runtime loads
-// either the same way.
+// either the same way. Built with VTL_FAKE_ENGINE_SDK_EXPORTS it exports only
+// what Microsoft's loader has (no GetCoreWebView2BrowserVersionString).
 
 #include "engine/fake/FakeEngine.hpp"
 
@@ -15,7 +16,9 @@ using Vantrel::Engine::Fake::FakeEngine;
 extern "C" {
 
 VTL_EXPORT CreateCoreWebView2EnvironmentFunction CreateCoreWebView2Environment;
+#ifndef VTL_FAKE_ENGINE_SDK_EXPORTS
 VTL_EXPORT GetCoreWebView2BrowserVersionStringFunction GetCoreWebView2BrowserVersionString;
+#endif
 VTL_EXPORT GetAvailableCoreWebView2BrowserVersionStringFunction GetAvailableCoreWebView2BrowserVersionString;
 VTL_EXPORT FakeEngine* VantrelFakeEngineInstance();
 
@@ -24,9 +27,11 @@ CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentComplete
     return FakeEngine::Instance().CreateEnvironment(environmentCreatedHandler);
 }
 
+#ifndef VTL_FAKE_ENGINE_SDK_EXPORTS
 VTL_EXPORT HRESULT STDMETHODCALLTYPE GetCoreWebView2BrowserVersionString(PCWSTR, LPWSTR* versionInfo) {
     return FakeEngine::Instance().GetBrowserVersion(versionInfo);
 }
+#endif
 
 VTL_EXPORT HRESULT STDMETHODCALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR, LPWSTR* versionInfo) {
     return FakeEngine::Instance().GetBrowserVersion(versionInfo);

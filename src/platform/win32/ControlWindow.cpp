@@ -37,7 +37,11 @@ class Win32ControlWindow final : public ControlWindow {
 public:
     Win32ControlWindow(NativeWindowHandle parent, Events events) : events_(std::move(events)) {
         RegisterWindowClass(ControlClassName, &Procedure);
-        window_ = CreateWindowExW(WS_EX_CONTROLPARENT, ControlClassName, L"",
+        // A tab stop itself, not a control parent: dialog navigation skips a
+        // control parent and looks for tab stops among its children, and the
+        // browser's own windows are none. Tab moves inside the browser come
+        // back as the engine's move-focus requests.
+        window_ = CreateWindowExW(0, ControlClassName, L"",
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, 0, 0, 0, 0, AsWindow(parent),
                                   nullptr, ThisModule(), this);
         topLevel_ = window_ != nullptr ? GetAncestor(window_, GA_ROOT) : nullptr;
