@@ -3,6 +3,7 @@
 // either the same way.
 
 #include "engine/fake/FakeEngine.hpp"
+#include "engine/fake/Session.hpp"
 
 #ifdef _WIN32
 #define VTL_EXPORT __declspec(dllexport)
@@ -21,6 +22,7 @@ VTL_EXPORT FakeEngine* VantrelFakeEngineInstance();
 
 VTL_EXPORT HRESULT STDMETHODCALLTYPE
 CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler) {
+    Vantrel::Engine::Fake::StartSessionFromEnvironment();
     return FakeEngine::Instance().CreateEnvironment(environmentCreatedHandler);
 }
 
