@@ -7,6 +7,7 @@
 #include "engine/WideString.hpp"
 #include "engine/fake/FakeEngine.hpp"
 #include "engine/fake/SessionScript.hpp"
+#include "platform/ControlWindow.hpp"
 #include "platform/DynamicLibrary.hpp"
 #include "platform/Environment.hpp"
 #include "platform/Target.hpp"
@@ -41,9 +42,10 @@ TEST(SessionScript, ReadsEveryCommandWithItsArguments) {
                                            "new-window file:///page2.html\n"
                                            "permission file:///index.html notifications\n"
                                            "wait-script vtl.events.onCloseQuery();\n"
-                                           "sleep 0");
+                                           "sleep 0\n"
+                                           "key system-up 0x73");
     ASSERT_FALSE(script.error) << script.error->message;
-    ASSERT_EQ(script.steps.size(), 11u);
+    ASSERT_EQ(script.steps.size(), 12u);
     const auto& s = script.steps;
     EXPECT_EQ(s[0].kind, StepKind::Timeout);
     EXPECT_EQ(s[0].milliseconds, 500);
@@ -60,6 +62,8 @@ TEST(SessionScript, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(s[8].permission, COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS);
     EXPECT_EQ(s[9].text, "vtl.events.onCloseQuery();");
     EXPECT_EQ(s[10].kind, StepKind::Sleep);
+    EXPECT_EQ(s[11].keyKind, COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP);
+    EXPECT_EQ(s[11].virtualKey, 0x73u);
 }
 
 TEST(SessionScript, StopsAtTheFirstLineItCannotRead) {
@@ -79,6 +83,8 @@ TEST(SessionScript, StopsAtTheFirstLineItCannotRead) {
              Case{"sleep -5", 1, "sleep needs a number of milliseconds, not \"-5\""},
              Case{"\n\nwait-navigate now", 3, "unexpected text after wait-navigate: now"},
              Case{"wait-script", 1, "wait-script needs a text to look for"},
+             Case{"key press 65", 1, "key needs down, up, system-down or system-up, not \"press\""},
+             Case{"key down 0x", 1, "key: \"0x\" is no virtual key"},
          }) {
         const auto parsed = ParseSessionScript(c.script);
         ASSERT_TRUE(parsed.error) << c.script;
@@ -220,6 +226,12 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
     };
     std::string title;
     browser->OnDocumentTitleChanged = [&](TCustomEdgeBrowser&, const std::string& text) { title = text; };
+    // The main menu's accelerators, reached while the browser has the focus.
+    std::vector<Platform::KeyMessage> offered;
+    Platform::SetShortcutCheck(host->Handle(), [&](const Platform::KeyMessage& key) {
+        offered.push_back(key);
+        return key.virtualKey == 'S';
+    });
 
     Play("wait-navigate\n"
          "request file:///index.html\n"
@@ -230,7 +242,10 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
          "new-window file:///page2.html\n"
          "permission file:///index.html Notifications\n"
          "complete-navigation 1\n"
-         "wait-script onCloseQuery\n");
+         "wait-script onCloseQuery\n"
+         "key down 83\n"
+         "key system-down 0x73\n");
+    Platform::SetShortcutCheck(host->Handle(), nullptr);
 
     ASSERT_EQ(Records("end").size(), 1u) << Log().back().dump();
     EXPECT_EQ(Records("navigate").at(0), (Json{{"kind", "navigate"}, {"uri", "file:///index.html"}, {"cancelled", false}}));
@@ -266,6 +281,12 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
     EXPECT_EQ(completions, std::vector<bool>{true});
     EXPECT_EQ(browser->LocationURL(), "file:///index.html");
     EXPECT_EQ(Records("wait-script").at(0)["script"], "vtl.events.onCloseQuery();");
+    EXPECT_EQ(Records("key"),
+              (std::vector<Json>{{{"kind", "key"}, {"event", "down"}, {"key", 83}, {"handled", true}},
+                                 {{"kind", "key"}, {"event", "system-down"}, {"key", 0x73}, {"handled", false}}}));
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1].message, Platform::SystemKeyDownMessage);
+    EXPECT_EQ(offered[1].keyData, 0x20000001);
 
     // Every line is written as it happens: the control's own calls come
     // before the record of the step that caused them.

@@ -353,6 +353,29 @@ void Session::Run(const Step& step) {
                  {"state", PermissionStateName(state)}});
         return;
     }
+    case StepKind::Key: {
+        // Key data as a keyboard gives it: repeat count 1; transition and
+        // previous-state bits for releases; the context bit for system keys.
+        const bool release = step.keyKind == COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP ||
+                             step.keyKind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP;
+        const bool system = step.keyKind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN ||
+                            step.keyKind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP;
+        const std::uint32_t keyData = 1u | (release ? 0xC0000000u : 0u) | (system ? 0x20000000u : 0u);
+        bool handled = false;
+        OnUiThread([&](FakeWebView&) {
+            FakeController* controller = FakeEngine::Instance().Controller();
+            if (controller != nullptr) {
+                handled = controller->RaiseAcceleratorKeyPressed(step.keyKind, step.virtualKey,
+                                                                 static_cast<INT>(keyData))
+                              ->handled != FALSE;
+            }
+        });
+        Log(Json{{"kind", "key"},
+                 {"event", KeyEventKindName(step.keyKind)},
+                 {"key", step.virtualKey},
+                 {"handled", handled}});
+        return;
+    }
     case StepKind::WaitScript: {
         std::string found;
         const bool seen = WaitFor([&] {

@@ -24,6 +24,10 @@
 //   permission URI KIND     raises PermissionRequested (Notifications...)
 //   wait-script TEXT        waits for an ExecuteScript whose script contains
 //                           TEXT and that no earlier wait-script took
+//   key down|up|system-down|system-up VIRTUALKEY
+//                           raises the controller's AcceleratorKeyPressed
+//                           for the key (decimal or 0x hexadecimal), as when
+//                           the browser has the focus
 //   sleep MS
 //
 // Log records, keys in this order:
@@ -45,6 +49,7 @@
 //   {"kind":"new-window","uri":U,"handled":true}
 //   {"kind":"permission","uri":U,"permission":"Notifications","state":"Allow"}
 //   {"kind":"wait-script","match":TEXT,"script":SCRIPT}
+//   {"kind":"key","event":"down","key":83,"handled":true}
 //   {"kind":"end"}                       the script has been played
 //   {"kind":"error","line":N,"message":M} and the session stops
 namespace Vantrel::Engine::Fake {

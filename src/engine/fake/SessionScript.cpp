@@ -20,6 +20,7 @@ constexpr std::array<const char*, 7> permissionNames{"UnknownPermission", "Micro
                                                      "Geolocation",       "Notifications", "OtherSensors",
                                                      "ClipboardRead"};
 constexpr std::array<const char*, 3> stateNames{"Default", "Allow", "Deny"};
+constexpr std::array<const char*, 4> keyKindNames{"down", "up", "system-down", "system-up"};
 
 template <std::size_t Count>
 std::string NameAt(const std::array<const char*, Count>& names, std::int32_t value) {
@@ -191,6 +192,25 @@ struct LineParser {
             step.kind = StepKind::WaitScript;
             return RestOfLine(step.text, "a text to look for");
         }
+        if (command == "key") {
+            step.kind = StepKind::Key;
+            const std::string_view kind = TakeWord(rest);
+            const auto found = std::find(keyKindNames.begin(), keyKindNames.end(), kind);
+            if (found == keyKindNames.end()) {
+                return Fail("key needs down, up, system-down or system-up, not \"" + std::string(kind) + "\"");
+            }
+            step.keyKind = static_cast<COREWEBVIEW2_KEY_EVENT_KIND>(found - keyKindNames.begin());
+            const std::string_view code = TakeWord(rest);
+            const bool hexadecimal = code.starts_with("0x") || code.starts_with("0X");
+            const std::string_view digits = hexadecimal ? code.substr(2) : code;
+            const auto [end, failure] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), step.virtualKey, hexadecimal ? 16 : 10);
+            if (digits.empty() || failure != std::errc{} || end != digits.data() + digits.size() ||
+                step.virtualKey == 0 || step.virtualKey > 255) {
+                return Fail("key: \"" + std::string(code) + "\" is no virtual key");
+            }
+            return NoMore();
+        }
         return Fail("unknown command \"" + std::string(command) + "\"");
     }
 };
@@ -228,5 +248,6 @@ SessionScript ParseSessionScript(std::string_view text) {
 std::string ResourceContextName(COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) { return NameAt(contextNames, context); }
 std::string PermissionKindName(COREWEBVIEW2_PERMISSION_KIND kind) { return NameAt(permissionNames, kind); }
 std::string PermissionStateName(COREWEBVIEW2_PERMISSION_STATE state) { return NameAt(stateNames, state); }
+std::string KeyEventKindName(COREWEBVIEW2_KEY_EVENT_KIND kind) { return NameAt(keyKindNames, kind); }
 
 } // namespace Vantrel::Engine::Fake

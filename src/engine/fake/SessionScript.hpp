@@ -23,6 +23,7 @@ enum class StepKind {
     NewWindow,          // new-window URI
     Permission,         // permission URI KIND
     WaitScript,         // wait-script TEXT
+    Key,                // key down|up|system-down|system-up VIRTUALKEY
     Sleep,              // sleep MS
 };
 
@@ -36,6 +37,9 @@ struct Step {
     std::string text;
     COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
     COREWEBVIEW2_PERMISSION_KIND permission = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+    COREWEBVIEW2_KEY_EVENT_KIND keyKind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
+    // The virtual key of key, decimal or 0x hexadecimal.
+    unsigned virtualKey = 0;
     bool success = true;
     COREWEBVIEW2_WEB_ERROR_STATUS status = 0;
     int milliseconds = 0;
@@ -58,5 +62,6 @@ SessionScript ParseSessionScript(std::string_view text);
 std::string ResourceContextName(COREWEBVIEW2_WEB_RESOURCE_CONTEXT context);
 std::string PermissionKindName(COREWEBVIEW2_PERMISSION_KIND kind);
 std::string PermissionStateName(COREWEBVIEW2_PERMISSION_STATE state);
+std::string KeyEventKindName(COREWEBVIEW2_KEY_EVENT_KIND kind);
 
 } // namespace Vantrel::Engine::Fake
