@@ -75,10 +75,27 @@ void FakeEngine::Reset() {
 }
 
 HRESULT FakeEngine::Enter(const std::string& method, std::string argument) {
+    Call call{method, std::move(argument)};
+    std::function<void(const Call&)> observer;
+    HRESULT result = S_OK;
+    {
+        const std::lock_guard lock(mutex_);
+        calls_.push_back(call);
+        const auto failure = failures_.find(method);
+        if (failure != failures_.end()) {
+            result = failure->second;
+        }
+        observer = callObserver_;
+    }
+    if (observer) {
+        observer(call);
+    }
+    return result;
+}
+
+void FakeEngine::SetCallObserver(std::function<void(const Call&)> observer) {
     const std::lock_guard lock(mutex_);
-    calls_.push_back({method, std::move(argument)});
-    const auto failure = failures_.find(method);
-    return failure != failures_.end() ? failure->second : S_OK;
+    callObserver_ = std::move(observer);
 }
 
 void FakeEngine::FailCall(const std::string& method, HRESULT result) {

@@ -4,6 +4,7 @@
 #include "engine/WebView2.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -113,6 +114,9 @@ public:
     std::vector<std::string> CallNames() const;
     std::size_t CountCalls(const std::string& method) const;
     void ClearCalls();
+    // Told of every call as it is recorded, on the caller's thread and
+    // outside the engine's lock; Reset keeps it. An empty function removes it.
+    void SetCallObserver(std::function<void(const Call&)> observer);
 
     // --- The objects created so far (the latest of each), or nullptr.
     FakeEnvironment* Environment() const;
@@ -132,6 +136,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
     std::map<std::string, HRESULT> failures_;
+    std::function<void(const Call&)> callObserver_;
     std::vector<ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>> heldEnvironmentHandlers_;
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;

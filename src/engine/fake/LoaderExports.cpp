@@ -4,6 +4,7 @@
 // what Microsoft's loader has (no GetCoreWebView2BrowserVersionString).
 
 #include "engine/fake/FakeEngine.hpp"
+#include "engine/fake/Session.hpp"
 
 #ifdef _WIN32
 #define VTL_EXPORT __declspec(dllexport)
@@ -24,6 +25,7 @@ VTL_EXPORT FakeEngine* VantrelFakeEngineInstance();
 
 VTL_EXPORT HRESULT STDMETHODCALLTYPE
 CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler) {
+    Vantrel::Engine::Fake::StartSessionFromEnvironment();
     return FakeEngine::Instance().CreateEnvironment(environmentCreatedHandler);
 }
 

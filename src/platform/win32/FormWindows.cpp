@@ -45,6 +45,8 @@ struct StyleBits {
     DWORD extended;
 };
 
+// The styles a form of each border style has; the border icons follow the
+// style (no minimize or maximize box on dialogs and tool windows).
 StyleBits StyleFor(BorderStyle border) {
     constexpr DWORD caption = WS_CAPTION | WS_SYSMENU;
     switch (border) {
@@ -55,7 +57,7 @@ StyleBits StyleFor(BorderStyle border) {
     case BorderStyle::Sizeable:
         return {WS_OVERLAPPEDWINDOW, 0};
     case BorderStyle::Dialog:
-        return {caption, WS_EX_DLGMODALFRAME};
+        return {WS_POPUP | caption, WS_EX_DLGMODALFRAME};
     case BorderStyle::ToolWindow:
         return {caption, WS_EX_TOOLWINDOW};
     case BorderStyle::SizeableToolWindow:
@@ -64,12 +66,17 @@ StyleBits StyleFor(BorderStyle border) {
     return {WS_OVERLAPPEDWINDOW, 0};
 }
 
+// The main window is the application's task-bar button itself, with no
+// hidden owner window, whatever its border (a tool window would otherwise
+// have none).
+constexpr DWORD MainWindowExtendedStyle = WS_EX_APPWINDOW;
+
 class Win32TopLevelWindow final : public TopLevelWindow {
 public:
     explicit Win32TopLevelWindow(Events events) : events_(std::move(events)) {
         RegisterClassOnce(TopLevelClass, Procedure, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
         const StyleBits bits = StyleFor(border_);
-        window_ = CreateWindowExW(bits.extended, TopLevelClass, L"", bits.style | WS_CLIPCHILDREN,
+        window_ = CreateWindowExW(bits.extended | MainWindowExtendedStyle, TopLevelClass, L"", bits.style | WS_CLIPCHILDREN,
                                   CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr,
                                   ModuleInstance(), this);
     }
@@ -113,7 +120,8 @@ public:
         const LONG_PTR kept = GetWindowLongPtrW(window_, GWL_STYLE) & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
         SetWindowLongPtrW(window_, GWL_STYLE, static_cast<LONG_PTR>(bits.style | WS_CLIPCHILDREN) | kept);
         const LONG_PTR keptExtended = GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST;
-        SetWindowLongPtrW(window_, GWL_EXSTYLE, static_cast<LONG_PTR>(bits.extended) | keptExtended);
+        SetWindowLongPtrW(window_, GWL_EXSTYLE,
+                          static_cast<LONG_PTR>(bits.extended | MainWindowExtendedStyle) | keptExtended);
         SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                      SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -146,12 +154,21 @@ public:
     void SetPlacement(Placement placement) override { placement_ = placement; }
 
     void Show() override {
-        if (placement_ == Placement::CenterOnDesktop) {
-            RECT desktop{};
-            SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+        // Only the first showing places the window; the program's own top
+        // and left give way in both cases.
+        if (!shown_) {
+            shown_ = true;
             WindowBounds bounds = Bounds();
-            bounds.left = desktop.left + (desktop.right - desktop.left - bounds.width) / 2;
-            bounds.top = desktop.top + (desktop.bottom - desktop.top - bounds.height) / 2;
+            if (placement_ == Placement::CenterOnDesktop) {
+                RECT desktop{};
+                SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+                bounds.left = desktop.left + (desktop.right - desktop.left - bounds.width) / 2;
+                bounds.top = desktop.top + (desktop.bottom - desktop.top - bounds.height) / 2;
+            } else {
+                const POINT position = SystemChosenPosition();
+                bounds.left = position.x;
+                bounds.top = position.y;
+            }
             SetBounds(bounds);
         }
         ShowWindow(window_, ShowCommandFor(requestedState_));
@@ -161,6 +178,20 @@ public:
     void Close() override { SendMessageW(window_, WM_CLOSE, 0, 0); }
 
 private:
+    // Where the system puts a new window of this kind: it cascades them, so
+    // ask it with a window that is never shown.
+    POINT SystemChosenPosition() const {
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+        const auto extended = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+        HWND probe = CreateWindowExW(extended, TopLevelClass, L"", style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE),
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                     ModuleInstance(), nullptr);
+        RECT rect{};
+        GetWindowRect(probe, &rect);
+        DestroyWindow(probe);
+        return {rect.left, rect.top};
+    }
+
     static int ShowCommandFor(WindowState state) {
         switch (state) {
         case WindowState::Minimized:
@@ -244,6 +275,7 @@ private:
     BorderStyle border_ = BorderStyle::Sizeable;
     WindowState requestedState_ = WindowState::Normal;
     Placement placement_ = Placement::CenterOnDesktop;
+    bool shown_ = false;
 };
 
 class Win32BrowserPane final : public BrowserPane {
@@ -319,7 +351,8 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(Events events) {
     return std::make_unique<Win32TopLevelWindow>(std::move(events));
 }
 
-// The application title is the main window's own caption on the task bar.
+// The task bar shows the main window's own caption (it is its own button), so
+// there is no separate application title to set.
 void SetApplicationTitle(std::string_view) {}
 
 std::unique_ptr<BrowserPane> BrowserPane::Create(FormHandle parent, Events events) {

@@ -1,5 +1,7 @@
 #include "platform/FormWindows.hpp"
 
+#include "platform/ControlWindow.hpp"
+
 #include <gtest/gtest.h>
 
 namespace Vantrel::Platform {
@@ -48,6 +50,50 @@ TEST(TopLevelWindow, CaptionBorderAndStacking) {
     EXPECT_TRUE(window->StaysOnTop());
     window->SetState(WindowState::Maximized);
     EXPECT_EQ(window->State(), WindowState::Maximized);
+}
+
+TEST(TopLevelWindow, KeepsEveryBorderStyleAndTheOuterBoundsGiven) {
+    auto window = TopLevelWindow::Create({});
+    for (const BorderStyle border : {BorderStyle::None, BorderStyle::Single, BorderStyle::Sizeable,
+                                     BorderStyle::Dialog, BorderStyle::ToolWindow, BorderStyle::SizeableToolWindow}) {
+        window->SetBorderStyle(border);
+        EXPECT_EQ(window->GetBorderStyle(), border);
+    }
+    for (const WindowBounds bounds : {WindowBounds{50, 50, 800, 600}, WindowBounds{120, 30, 333, 222}}) {
+        window->SetBounds(bounds);
+        const WindowBounds now = window->Bounds();
+        EXPECT_EQ(now.left, bounds.left);
+        EXPECT_EQ(now.top, bounds.top);
+        EXPECT_EQ(now.width, bounds.width);
+        EXPECT_EQ(now.height, bounds.height);
+    }
+}
+
+TEST(TopLevelWindow, StateIsNormalOrMaximizedAsSet) {
+    auto window = TopLevelWindow::Create({});
+    EXPECT_EQ(window->State(), WindowState::Normal);
+    window->SetState(WindowState::Maximized);
+    EXPECT_EQ(window->State(), WindowState::Maximized);
+    window->SetState(WindowState::Normal);
+    EXPECT_EQ(window->State(), WindowState::Normal);
+}
+
+// While the browser has the focus, the keys it does not want go up to the
+// main window's shortcut check (its menu's accelerators), through the pane.
+TEST(BrowserPane, AKeyFromTheBrowserReachesTheMainWindowsShortcutCheck) {
+    auto window = TopLevelWindow::Create({});
+    auto pane = BrowserPane::Create(window->ClientHandle(), {});
+    auto browser = ControlWindow::Create(pane->ContentHandle(), {});
+    std::vector<unsigned> offered;
+    SetShortcutCheck(window->ClientHandle(), [&](const KeyMessage& key) {
+        offered.push_back(key.virtualKey);
+        return key.virtualKey == 'S';
+    });
+    EXPECT_TRUE(browser->OfferShortcut({KeyDownMessage, 'S', 0x1F0001}));
+    EXPECT_FALSE(browser->OfferShortcut({KeyDownMessage, 'Q', 0x100001}));
+    SetShortcutCheck(window->ClientHandle(), nullptr);
+    EXPECT_FALSE(browser->OfferShortcut({KeyDownMessage, 'S', 0x1F0001}));
+    EXPECT_EQ(offered, (std::vector<unsigned>{'S', 'Q'}));
 }
 
 TEST(BrowserPane, BusyBarHidesForGood) {

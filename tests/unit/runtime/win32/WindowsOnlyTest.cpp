@@ -1,0 +1,163 @@
+// What Wine accepts without it but Windows needs: the common controls 6
+// manifest in the built runtime, and the rounded-corner request reaching the
+// desktop window manager with the attribute and value Windows 11 reads.
+
+#include "platform/ControlWindow.hpp"
+#include "platform/Utf8Path.hpp"
+#include "shared/Win11Forms.hpp"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vantrel;
+
+// A resource of the built runtime, read without running it.
+class RuntimeResources : public testing::Test {
+protected:
+    void SetUp() override {
+        module = LoadLibraryExW(Platform::PathFromUtf8(VTL_RUNTIME_EXECUTABLE).c_str(), nullptr,
+                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(module, nullptr) << VTL_RUNTIME_EXECUTABLE;
+    }
+    void TearDown() override {
+        if (module != nullptr) {
+            FreeLibrary(module);
+        }
+    }
+    std::string Resource(LPCWSTR type, LPCWSTR name) const {
+        HRSRC found = FindResourceW(module, name, type);
+        if (found == nullptr) {
+            return {};
+        }
+        const auto* data = static_cast<const char*>(LockResource(LoadResource(module, found)));
+        return std::string(data, SizeofResource(module, found));
+    }
+
+    HMODULE module = nullptr;
+};
+
+// The value of `attribute` in the first element `<tag ...>` after `from`.
+std::string AttributeOf(const std::string& xml, std::size_t from, const std::string& tag,
+                        const std::string& attribute) {
+    const std::size_t start = xml.find("<" + tag, from);
+    const std::size_t end = xml.find('>', start);
+    if (start == std::string::npos || end == std::string::npos) {
+        return "(no " + tag + ")";
+    }
+    const std::string element = xml.substr(start, end - start);
+    const std::size_t value = element.find(" " + attribute + "=\"");
+    if (value == std::string::npos) {
+        return "(no " + attribute + ")";
+    }
+    const std::size_t open = value + attribute.size() + 3;
+    return element.substr(open, element.find('"', open) - open);
+}
+
+TEST_F(RuntimeResources, TheManifestDependsOnCommonControlsVersion6) {
+    // Resource 1 is the one the loader reads for a process's executable.
+    const std::string manifest = Resource(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
+    ASSERT_FALSE(manifest.empty());
+    const std::size_t dependency = manifest.find("<dependentAssembly>");
+    ASSERT_NE(dependency, std::string::npos);
+    EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "name"), "Microsoft.Windows.Common-Controls");
+    EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "version"), "6.0.0.0");
+    EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "type"), "win32");
+    EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "publicKeyToken"), "6595b64144ccf1df");
+}
+
+TEST_F(RuntimeResources, CarryThePageSideObjectTheIconAndTheVersion) {
+    const std::string script = Resource(MAKEINTRESOURCEW(10), L"VTL_EXTERNAL_JAVASCRIPT");
+    EXPECT_NE(script.find("chrome.webview"), std::string::npos);
+    EXPECT_FALSE(Resource(MAKEINTRESOURCEW(14), L"MAINICON").empty());
+    EXPECT_FALSE(Resource(MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1)).empty());
+}
+
+// --- Corners: DwmSetWindowAttribute is replaced in this executable's import
+// table, so the test sees exactly what the platform layer asks for.
+
+struct AttributeCall {
+    HWND window;
+    DWORD attribute;
+    DWORD value;
+    DWORD size;
+};
+std::vector<AttributeCall> attributeCalls;
+
+HRESULT WINAPI RecordAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD size) {
+    DWORD number = 0;
+    std::memcpy(&number, value, std::min<DWORD>(size, sizeof number));
+    attributeCalls.push_back({window, attribute, number, size});
+    return S_OK;
+}
+
+void* ReplaceImport(const char* library, const char* function, void* replacement) {
+    auto* base = reinterpret_cast<std::uint8_t*>(GetModuleHandleW(nullptr));
+    const auto* headers =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         entry->Name != 0; ++entry) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), library) != 0) {
+            continue;
+        }
+        auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+                continue;
+            }
+            const auto* named = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) != 0) {
+                continue;
+            }
+            DWORD protection = 0;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+            void* previous = reinterpret_cast<void*>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<decltype(slots->u1.Function)>(replacement);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+            return previous;
+        }
+    }
+    return nullptr;
+}
+
+class CornerForm final : public Korrind::TForm {
+public:
+    explicit CornerForm(Platform::NativeWindowHandle window) : window_(window) { CreateWnd(); }
+
+protected:
+    Platform::NativeWindow WindowHandle() const override { return window_; }
+
+private:
+    Platform::NativeWindowHandle window_;
+};
+
+TEST(RoundedCorners, EveryWindowCreationAsksTheWindowManagerForRoundCorners) {
+    void* original = ReplaceImport("dwmapi.dll", "DwmSetWindowAttribute", reinterpret_cast<void*>(&RecordAttribute));
+    ASSERT_NE(original, nullptr) << "the platform layer calls DwmSetWindowAttribute through the import table";
+    attributeCalls.clear();
+    auto host = Platform::HostWindow::Create("corners", 300, 200);
+    HWND window = static_cast<HWND>(host->Handle());
+    {
+        CornerForm form(host->Handle());
+        // A re-created window (a new border style, for example) asks again.
+        form.SetRoundedCorners(Korrind::TRoundedCornerType::rcDefault);
+    }
+    ReplaceImport("dwmapi.dll", "DwmSetWindowAttribute", original);
+    ASSERT_EQ(attributeCalls.size(), 2u);
+    for (const AttributeCall& call : attributeCalls) {
+        EXPECT_EQ(call.window, window);
+        EXPECT_EQ(call.attribute, 33u) << "DWMWA_WINDOW_CORNER_PREFERENCE";
+        EXPECT_EQ(call.value, 2u) << "DWMWCP_ROUND";
+        EXPECT_EQ(call.size, 4u);
+    }
+}
+
+} // namespace
