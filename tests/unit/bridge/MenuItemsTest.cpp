@@ -1,0 +1,48 @@
+#include "bridge/MenuItems.hpp"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Bridge {
+namespace {
+
+// root(0) > [a(1) > [a1(7), a2(3)], b(7) > [b1(9)], c(3)]
+TMenuItem MakeTree() {
+    TMenuItem root;
+    auto add = [](TMenuItem& parent, const char* caption, std::int32_t tag) -> TMenuItem& {
+        TMenuItem& item = parent.Add();
+        item.Caption = caption;
+        item.Tag = tag;
+        return item;
+    };
+    TMenuItem& a = add(root, "a", 1);
+    add(a, "a1", 7);
+    add(a, "a2", 3);
+    add(add(root, "b", 7), "b1", 9);
+    add(root, "c", 3);
+    return root;
+}
+
+TEST(FindMenuItem, SearchesDepthFirstWithTheStartingItemFirst) {
+    TMenuItem root = MakeTree();
+    const struct {
+        std::int32_t id;
+        const char* caption;
+    } cases[] = {
+        {1, "a"},
+        {7, "a1"}, // a child of the first item comes before a later sibling
+        {3, "a2"},
+        {9, "b1"},
+        {0, ""}, // the starting item itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const TMenuItem* found = FindMenuItem(root, c.id);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Caption, c.caption);
+    }
+    EXPECT_EQ(FindMenuItem(root, 42), nullptr);
+    EXPECT_EQ(FindMenuItem(*root.Items[1], 3), nullptr); // only below the starting item
+}
+
+} // namespace
+} // namespace Vantrel::Bridge
