@@ -9,7 +9,7 @@
 #   window-wine.sh CASE
 # From the build: VTL_WINE64, VTL_RUNTIME, VTL_PACK (vtlpack.exe),
 # VTL_FAKE_LOADER, VTL_DRIVER. Run inside scripts/test-env.sh (display, Wine
-# prefix, running wineserver).
+# prefix, running wineserver). VTL_KEEP=1 keeps the work folder for a look.
 set -euo pipefail
 
 case_name=$1
