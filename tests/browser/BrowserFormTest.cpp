@@ -251,6 +251,9 @@ TEST_F(BrowserFormTest, HidesTheBusyBarForGoodAfterTheFirstNavigationEvenAFailed
 // The browser fills the area above the busy bar from its creation on, in a
 // parent whose size never changes afterwards, then the whole form.
 TEST_F(BrowserFormTest, TheBrowserFillsTheAreaAboveTheBusyBarThenTheWholeForm) {
+    if constexpr (!Platform::IsWindows) {
+        GTEST_SKIP() << "GTK sizes the pane from its parent's allocation, and this host is a fixed container";
+    }
     engine.autoNavigate = false;
     host->Show();
     Create();
