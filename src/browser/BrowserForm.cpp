@@ -57,6 +57,7 @@ std::string FurtherInstanceParameters(const std::string& appId, const std::strin
 TBrowserForm::TBrowserForm(Platform::FormHandle parent) {
     AppDirPath = Paths::ExtractFilePath(Platform::CurrentExecutablePath());
     FPane = Platform::BrowserPane::Create(parent, {[this](int width, int height) {
+        FContentSize = {width, height};
         if (FEdgeBrowser) {
             FEdgeBrowser->SetBounds(0, 0, width, height);
         }
@@ -77,6 +78,11 @@ TBrowserForm::TBrowserForm(Platform::FormHandle parent) {
         EdgeBrowserPermissionRequested(sender, args);
     };
     FEdgeBrowser->SetParent(FPane->ContentHandle());
+    // A pane that already has its size (Win32 lays it out at once) reports
+    // it again only when it changes: the control takes it now.
+    if (FContentSize) {
+        FEdgeBrowser->SetBounds(0, 0, FContentSize->first, FContentSize->second);
+    }
 }
 
 TBrowserForm::~TBrowserForm() { FEdgeBrowser.reset(); }

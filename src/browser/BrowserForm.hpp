@@ -10,8 +10,10 @@
 #include "platform/FormWindows.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Vantrel::Archive {
 class TZipArchive;
@@ -71,6 +73,8 @@ private:
 
     std::unique_ptr<Platform::BrowserPane> FPane;
     std::unique_ptr<TEdgeBrowser> FEdgeBrowser;
+    // The browser area's size, once the pane has given it.
+    std::optional<std::pair<int, int>> FContentSize;
 };
 
 } // namespace Vantrel::Shared

@@ -248,6 +248,28 @@ TEST_F(BrowserFormTest, HidesTheBusyBarForGoodAfterTheFirstNavigationEvenAFailed
     EXPECT_FALSE(form->BusyBarVisible());
 }
 
+// The browser fills the area above the busy bar from its creation on, in a
+// parent whose size never changes afterwards, then the whole form.
+TEST_F(BrowserFormTest, TheBrowserFillsTheAreaAboveTheBusyBarThenTheWholeForm) {
+    if constexpr (!Platform::IsWindows) {
+        GTEST_SKIP() << "GTK sizes the pane from its parent's allocation, and this host is a fixed container";
+    }
+    engine.autoNavigate = false;
+    host->Show();
+    Create();
+    const auto height = [&] { return engine.Controller()->bounds.bottom - engine.Controller()->bounds.top; };
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return height() > 0; }, 2s)) << "the browser has no size";
+    const RECT withBar = engine.Controller()->bounds;
+    EXPECT_EQ(withBar.left, 0);
+    EXPECT_EQ(withBar.top, 0);
+    EXPECT_GT(withBar.right, 0);
+
+    WebView().RaiseNavigationCompleted(true, 0);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return height() != withBar.bottom; }, 2s));
+    EXPECT_EQ(height(), withBar.bottom + Platform::BusyBarHeight);
+    EXPECT_EQ(engine.Controller()->bounds.right, withBar.right);
+}
+
 TEST_F(BrowserFormTest, GrantsPermissionsOnlyToTheApplicationsPages) {
     engine.autoNavigate = false;
     Create();

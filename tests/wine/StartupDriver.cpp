@@ -1,5 +1,5 @@
-// Operates a packaged application's start-up windows under Wine as a user
-// would, through window messages, and writes what it saw to a result file.
+// Operates a packaged application's windows under Wine as a user would,
+// through window messages, and writes what it saw to a result file.
 // It runs inside the test's virtual desktop (explorer /desktop=...), where
 // it starts the application, so both share the desktop.
 //
@@ -15,6 +15,19 @@
 //   alive                 write whether the application still runs
 //   close-prompt          close the prompt through its close box
 //   exit                  wait for the application to end; write its exit code
+//   window CAPTION        wait for the main window with that caption
+//   geometry              write the main window's outer rect, client rect and
+//                         the work area ("rect"/"client"/"work-area" LEFT TOP
+//                         WIDTH HEIGHT), its style
+//                         and extended style (hex) and whether it is maximized
+//   resize WIDTH HEIGHT   give the main window that outer size from outside
+//   busy                  write whether the busy bar (the progress bar inside
+//                         the main window) is visible
+//   close | close-box     ask the main window to close (WM_CLOSE, or the system
+//                         menu's close command); returns once it is handled
+//   visible               write whether the main window is still shown
+//   wait-log TEXT         wait for TEXT in the fake engine's log, the file
+//                         named by VTL_FAKE_ENGINE_LOG
 // The last line is "done", or "failed: ..." when a step could not be made.
 #include <windows.h>
 
@@ -27,11 +40,13 @@ namespace {
 
 constexpr DWORD WaitLimit = 30000;
 constexpr wchar_t PromptClass[] = L"VantrelPasswordPrompt";
+constexpr wchar_t MainWindowClass[] = L"VantrelMainWindow";
 
 FILE* result = nullptr;
 HANDLE application = nullptr;
 HWND dialog = nullptr;
 HWND prompt = nullptr;
+HWND mainWindow = nullptr;
 
 std::string Narrow(const std::wstring& text) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
@@ -114,6 +129,68 @@ void Start(const std::wstring& path, const std::wstring& argument) {
     }
     CloseHandle(process.hThread);
     application = process.hProcess;
+}
+
+std::string Rect(const RECT& rect) {
+    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
+           " " + std::to_string(rect.bottom - rect.top);
+}
+
+std::string Hex(LONG_PTR value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value & 0xFFFFFFFF));
+    return text;
+}
+
+HWND BusyBar(HWND window) {
+    HWND bar = nullptr;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM found) -> BOOL {
+            wchar_t className[32] = {};
+            GetClassNameW(child, className, 32);
+            if (lstrcmpiW(className, L"msctls_progress32") == 0) {
+                *reinterpret_cast<HWND*>(found) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&bar));
+    return bar;
+}
+
+std::string ReadWholeFile(const wchar_t* path) {
+    std::string text;
+    if (FILE* file = _wfopen(path, L"rb")) {
+        char buffer[4096];
+        for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.append(buffer, read);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+void WaitForLog(const std::string& text) {
+    const wchar_t* log = _wgetenv(L"VTL_FAKE_ENGINE_LOG");
+    if (log == nullptr) {
+        Fail("VTL_FAKE_ENGINE_LOG is not set");
+    }
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < WaitLimit) {
+        if (ReadWholeFile(log).find(text) != std::string::npos) {
+            return;
+        }
+        Sleep(50);
+    }
+    Fail("the log never showed " + text);
+}
+
+HWND MainWindow() {
+    if (mainWindow == nullptr) {
+        Fail("no main window yet");
+    }
+    return mainWindow;
 }
 
 void TypeKeys(HWND edit, const std::wstring& text) {
@@ -204,6 +281,42 @@ int wmain(int argc, wchar_t** argv) {
             DWORD code = 0;
             GetExitCodeProcess(application, &code);
             Write("exit " + std::to_string(code));
+        } else if (step == L"window") {
+            mainWindow = WaitForWindow(MainWindowClass, operand());
+        } else if (step == L"geometry") {
+            RECT rect{};
+            GetWindowRect(MainWindow(), &rect);
+            Write("rect " + Rect(rect));
+            RECT client{};
+            GetClientRect(mainWindow, &client);
+            Write("client " + Rect(client));
+            RECT workArea{};
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+            Write("work-area " + Rect(workArea));
+            Write("style " + Hex(GetWindowLongPtrW(mainWindow, GWL_STYLE)));
+            Write("ex-style " + Hex(GetWindowLongPtrW(mainWindow, GWL_EXSTYLE)));
+            Write(IsZoomed(mainWindow) ? "maximized yes" : "maximized no");
+        } else if (step == L"resize") {
+            const int width = _wtoi(operand().c_str());
+            const int height = _wtoi(operand().c_str());
+            SetWindowPos(MainWindow(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (step == L"busy") {
+            const HWND bar = BusyBar(MainWindow());
+            if (bar == nullptr) {
+                Fail("the main window has no busy bar");
+            }
+            Write(IsWindowVisible(bar) ? "busy visible" : "busy hidden");
+        } else if (step == L"close" || step == L"close-box") {
+            // Sent, not posted: the close query has run when it returns.
+            if (step == L"close") {
+                SendMessageW(MainWindow(), WM_CLOSE, 0, 0);
+            } else {
+                SendMessageW(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+        } else if (step == L"visible") {
+            Write(IsWindow(MainWindow()) && IsWindowVisible(mainWindow) ? "visible yes" : "visible no");
+        } else if (step == L"wait-log") {
+            WaitForLog(Narrow(operand()));
         } else {
             Fail("unknown step " + Narrow(step));
         }

@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# End-to-end cases of the Windows build's main window, browser form and
+# bridge under Wine. The fake engine, packaged as the loader library, plays
+# the page from a script and logs every call the runtime makes on it; the
+# driver program operates the main window in a Wine virtual desktop.
+# The two meet through the close query: the driver's close makes the runtime
+# run the page's close handler, which the script waits for (wait-script),
+# and the driver waits for the script's records in the log (wait-log).
+#   window-wine.sh CASE
+# From the build: VTL_WINE64, VTL_RUNTIME, VTL_PACK (vtlpack.exe),
+# VTL_FAKE_LOADER, VTL_DRIVER. Run inside scripts/test-env.sh (display, Wine
+# prefix, running wineserver). VTL_KEEP=1 keeps the work folder for a look.
+set -euo pipefail
+
+case_name=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d -t vtl-wine-window.XXXXXX)
+trap '[ -n "${VTL_KEEP:-}" ] || rm -rf "$work"' EXIT
+winepath() { "$VTL_WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# Every case has an ID of its own: the Wine prefix is shared.
+app_id=com.example.wine.window.$case_name
+export LANG=C.UTF-8
+log=$work/engine.log
+export VTL_FAKE_ENGINE_SCRIPT VTL_FAKE_ENGINE_LOG
+VTL_FAKE_ENGINE_SCRIPT=$(winepath "$work/session.txt")
+VTL_FAKE_ENGINE_LOG=$(winepath "$log")
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/result" ] && { echo "--- driver"; tr -d '\r' <"$work/result"; } >&2
+    [ -f "$log" ] && { echo "--- engine log"; cut -c1-300 "$log"; } >&2
+    exit 1
+}
+
+# package [KEY=VALUE...]: the app's pages in the archive, one file beside
+# the executable only.
+package() {
+    mkdir -p "$work/app/js" "$work/app/lib" "$work/data"
+    echo "<!doctype html><title>index</title>" >"$work/app/index.html"
+    echo "console.log('main');" >"$work/app/js/main.js"
+    echo "var x = 1;" >"$work/app/lib/x.JS"
+    echo "<p>blank in name</p>" >"$work/app/my page.html"
+    printf '{"beside":true}' >"$work/data/cfg.json"
+    { echo "[App]"; echo "ID=$app_id"; echo "Name=Wine Test"; echo "DirName=app"; printf '%s\n' "$@"; } >"$work/vtl.ini"
+    "$VTL_WINE64" "$VTL_PACK" build "$(winepath "$work/app")" --runtime "$(winepath "$VTL_RUNTIME")" \
+        -o "$(winepath "$work/packaged.exe")" --ini "$(winepath "$work/vtl.ini")" \
+        --loader "$(winepath "$VTL_FAKE_LOADER")" >"$work/vtlpack.log" 2>&1 ||
+        fail "vtlpack: $(cat "$work/vtlpack.log")"
+}
+
+# play STEPS...: the fake engine's script comes from stdin; the driver starts
+# the app, finds its main window and runs the steps in a virtual desktop of
+# its own. Every case ends with the close the page agrees to.
+play() {
+    { cat; echo "wait-script vtl.events.onCloseQuery"; echo 'post file:///index.html {"id":50001,"uuid":"c","data":{}}'; } \
+        >"$work/session.txt"
+    "$VTL_WINE64" explorer "/desktop=vtl-$case_name,1024x768" "$VTL_DRIVER" "$(winepath "$work/result")" \
+        start "$(winepath "$work/packaged.exe")" window "Wine Test" "$@" close exit >/dev/null 2>&1 &
+    for ((i = 0; i < 900; i++)); do
+        if [ -f "$work/result" ] && grep -qE '^(done|failed:)' "$work/result"; then
+            break
+        fi
+        sleep 0.1
+    done
+    # The driver writes Windows line ends.
+    tr -d '\r' <"$work/result" >"$work/seen"
+    grep -qx done "$work/seen" || fail "the driver did not finish"
+    expect "exit 0"
+    jq -es 'map(select(.kind == "error")) == []' "$log" >/dev/null || fail "the script stopped"
+    # Closing frees the browser.
+    calls | grep -qx "ICoreWebView2Controller::Close " || fail "the browser was not closed"
+}
+
+expect() { grep -qxF -- "$1" "$work/seen" || fail "the driver did not see: $1"; }
+seen() { sed -n "s/^$1 //p" "$work/seen" | head -n "${2:-1}" | tail -n 1; }
+
+# Every call on the engine but the page-side script's text.
+calls() {
+    jq -r 'select(.kind == "call")
+        | .method + " " + (if .method | endswith("DocumentCreated") then "" else .argument end)' "$log"
+}
+
+# geometry_is LEFT TOP WIDTH HEIGHT [NTH]: the NTH geometry step's outer rect.
+geometry_is() {
+    [ "$(seen rect "${5:-1}")" = "$1 $2 $3 $4" ] || fail "rect $(seen rect "${5:-1}"), expected $1 $2 $3 $4"
+}
+centred_size_is() {
+    local left top width height
+    read -r left top width height <<<"$(seen work-area)"
+    geometry_is $((left + (width - $1) / 2)) $((top + (height - $2) / 2)) "$1" "$2"
+}
+# The browser fills the client area above the busy bar, then all of it.
+browser_bounds_follow_busy_bar() {
+    local width height
+    read -r _ _ width height <<<"$(seen client)"
+    calls | sed -n 's/^ICoreWebView2Controller::put_Bounds //p' >"$work/bounds"
+    [ "$(head -n 1 "$work/bounds") $(tail -n 1 "$work/bounds")" = "0,0,$width,$((height - 4)) 0,0,$width,$height" ] ||
+        fail "browser bounds: $(tr '\n' ' ' <"$work/bounds") in a client of ${width}x$height"
+}
+# bits_are style|ex-style BITS yes|no: whether all the bits are set.
+bits_are() {
+    local value
+    value=$(seen "$1")
+    if (((value & $2) == $2)); then [ "$3" = yes ]; else [ "$3" = no ]; fi ||
+        fail "$1 $value: bits $2 expected $3"
+}
+WS_CAPTION=0x00C00000 WS_THICKFRAME=0x00040000 WS_POPUP=0x80000000 WS_EX_TOPMOST=0x00000008
+
+# answers_to UUID: the answers posted while the message with that uuid was handled.
+answers_to() {
+    jq -c --arg uuid "$1" 'select(.kind == "post" and (.message | fromjson | .uuid) == $uuid) | .answers' "$log"
+}
+
+# served URI TYPE FILE: the request was answered with status 200, the type
+# and the file's content; served URI "" "": it was left unanswered.
+served() {
+    local record
+    record=$(jq -c --arg uri "$1" 'select(.kind == "request" and .uri == $uri)' "$log")
+    [ -n "$record" ] || fail "no request record for $1"
+    [ "$(jq -r .matched <<<"$record")" = true ] || fail "the filter did not match $1"
+    if [ -z "$2" ]; then
+        [ "$(jq -c .response <<<"$record")" = null ] || fail "$1 was answered: $record"
+        return
+    fi
+    [ "$(jq -r '.response | "\(.status) \(.reason) \(.headers)"' <<<"$record")" = "200 OK Content-Type: $2; charset=utf-8" ] ||
+        fail "$1 answered as $(jq -c .response <<<"$record")"
+    jq -r .response.content <<<"$record" | base64 -d >"$work/content"
+    cmp -s "$work/content" "$3" || fail "$1 content: $(cat "$work/content")"
+}
+
+case $case_name in
+default-window)
+    # Until the first navigation completes the busy bar runs; a close is
+    # refused until the page agrees.
+    package
+    play geometry busy close-box visible wait-log '"kind":"complete-navigation"' busy <<'SCRIPT'
+wait-navigate
+wait-script vtl.events.onCloseQuery
+complete-navigation 1
+SCRIPT
+    centred_size_is 800 600
+    bits_are style $WS_CAPTION yes
+    bits_are style $WS_THICKFRAME yes
+    bits_are ex-style $WS_EX_TOPMOST no
+    expect "maximized no"
+    [ "$(sed -n '/^busy /p' "$work/seen")" = "busy visible
+busy hidden" ] || fail "busy bar: $(grep busy "$work/seen")"
+    browser_bounds_follow_busy_bar
+    expect "visible yes"
+    [ "$(jq -r 'select(.kind == "wait-script") | .script' "$log" | sort -u)" = "vtl.events.onCloseQuery();" ] ||
+        fail "close query script: $(jq -r 'select(.kind == "wait-script") | .script' "$log")"
+    # The browser is set up, then the index page is opened.
+    expected="ICoreWebView2::AddScriptToExecuteOnDocumentCreated 
+ICoreWebView2Settings::put_IsScriptEnabled 1
+ICoreWebView2Settings::put_IsStatusBarEnabled 0
+ICoreWebView2Settings::put_IsWebMessageEnabled 1
+ICoreWebView2Settings::put_IsBuiltInErrorPageEnabled 1
+ICoreWebView2Settings::put_IsZoomControlEnabled 0
+ICoreWebView2Settings::put_AreDevToolsEnabled 0
+ICoreWebView2Settings::put_AreDefaultContextMenusEnabled 0
+ICoreWebView2::AddWebResourceRequestedFilter *
+ICoreWebView2::Navigate file:///index.html"
+    actual=$(calls | grep -E '^ICoreWebView2(Settings::put_|::(AddScriptToExecuteOnDocumentCreated|AddWebResourceRequestedFilter|Navigate) )')
+    [ "$actual" = "$expected" ] || fail "set-up calls:
+$actual"
+    # The page-side object comes from the runtime's own resources.
+    jq -es --arg first "$(head -n 1 "$here/../../resources/vtl.js")" \
+        'map(select(.kind == "call" and (.method | endswith("DocumentCreated"))) | .argument)
+         | length == 1 and (.[0] | startswith("\r" + $first) and contains("window.addEventListener(\"drop\""))' \
+        "$log" >/dev/null ||
+        fail "the document script lacks the page-side object"
+    ;;
+full-screen)
+    # Border and state settings give way; a failed first navigation hides
+    # the busy bar too.
+    package WindowStyle=1 WindowBorder=1 WindowState=0
+    play geometry busy close wait-log '"kind":"complete-navigation"' busy <<'SCRIPT'
+wait-navigate
+wait-script vtl.events.onCloseQuery
+complete-navigation 0 2
+SCRIPT
+    read -r left top width height <<<"$(seen work-area)"
+    geometry_is "$left" "$top" "$width" "$height"
+    bits_are style $WS_POPUP yes
+    bits_are style $WS_CAPTION no
+    bits_are style $WS_THICKFRAME no
+    expect "maximized yes"
+    [ "$(sed -n '/^busy /p' "$work/seen")" = "busy visible
+busy hidden" ] || fail "busy bar: $(grep busy "$work/seen")"
+    browser_bounds_follow_busy_bar
+    ;;
+on-top)
+    package WindowOrder=1 WindowBorder=3
+    play geometry <<'SCRIPT'
+wait-navigate
+complete-navigation 1
+SCRIPT
+    centred_size_is 800 600
+    bits_are ex-style $WS_EX_TOPMOST yes
+    ;;
+constraints)
+    # Limits hold for the settings' size and for any later one.
+    package Width=900 Height=500 MaxWidth=640 MinHeight=520
+    play geometry resize 1000 300 geometry resize 500 600 geometry <<'SCRIPT'
+wait-navigate
+complete-navigation 1
+SCRIPT
+    centred_size_is 640 520
+    read -r left top _ _ <<<"$(seen rect)"
+    geometry_is "$left" "$top" 640 520 2
+    geometry_is "$left" "$top" 500 600 3
+    ;;
+pages)
+    # The page's requests are answered from the archive or from beside the
+    # executable; only the app's own documents get answers to calls.
+    package
+    play <<'SCRIPT'
+wait-navigate
+request file:///index.html
+request file:///js/main.js?v=3 Script
+request file:///lib/x.JS Script
+request file:///my%20page.html
+request file:///data/cfg.json Fetch
+request file:///missing.html
+request https://example.com/app.js Script
+complete-navigation 1
+post file:///index.html {"id":10001,"uuid":"u1","data":{}}
+post file:///index.html {"id":10002,"uuid":"u2","data":{}}
+post https://example.com/ {"id":10001,"uuid":"u3","data":{}}
+post about:blank {"id":10002,"uuid":"u4","data":{}}
+SCRIPT
+    served file:///index.html text/html "$work/app/index.html"
+    served "file:///js/main.js?v=3" application/javascript "$work/app/js/main.js"
+    served file:///lib/x.JS application/javascript "$work/app/lib/x.JS"
+    served "file:///my%20page.html" text/html "$work/app/my page.html"
+    served file:///data/cfg.json application/json "$work/data/cfg.json"
+    served file:///missing.html "" ""
+    served https://example.com/app.js "" ""
+    [ "$(answers_to u1)" = '["{\"uuid\": \"u1\", \"success\": true, \"result\": \"2023.2\"}"]' ] ||
+        fail "hello: $(answers_to u1)"
+    [ "$(answers_to u2)" = '["{\"uuid\": \"u2\", \"success\": true, \"result\": true}"]' ] ||
+        fail "isRuntime: $(answers_to u2)"
+    for uuid in u3 u4; do
+        [ "$(answers_to $uuid)" = "[]" ] || fail "a foreign document got: $(answers_to $uuid)"
+    done
+    ;;
+*)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "ok: $case_name"
