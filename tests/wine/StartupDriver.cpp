@@ -15,6 +15,7 @@
 //   alive                 write whether the application still runs
 //   close-prompt          close the prompt through its close box
 //   exit                  wait for the application to end; write its exit code
+//   terminate             end the application at once
 //   window CAPTION        wait for the main window with that caption
 //   geometry              write the main window's outer rect, client rect and
 //                         the work area ("rect"/"client"/"work-area" LEFT TOP
@@ -281,6 +282,10 @@ int wmain(int argc, wchar_t** argv) {
             DWORD code = 0;
             GetExitCodeProcess(application, &code);
             Write("exit " + std::to_string(code));
+        } else if (step == L"terminate") {
+            // A main window without a browser cannot agree to close.
+            TerminateProcess(application, 0);
+            WaitForSingleObject(application, WaitLimit);
         } else if (step == L"window") {
             mainWindow = WaitForWindow(MainWindowClass, operand());
         } else if (step == L"geometry") {

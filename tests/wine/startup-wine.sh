@@ -97,9 +97,9 @@ runtime-missing-no-installer-entry)
 password-typed)
     echo "120.0.2210.91" >"$version_file"
     package Password=Se3cret
-    drive start "$app" prompt "Wine Test" type-but-last Se3cret alive type t exit
+    # The last key lets start-up go on to the main window.
+    drive start "$app" prompt "Wine Test" type-but-last Se3cret alive type t window "Wine Test" terminate
     expect "alive yes"
-    expect "exit 0"
     [ -f "$data_folder/Win64/WebView2LoaderWin64.dll" ] || fail "the loader library is missing"
     ;;
 password-wrong-case-then-close-box)
