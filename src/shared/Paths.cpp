@@ -63,15 +63,6 @@ std::string IncludeTrailingPathDelimiter(std::string_view path, PathStyle style)
     return result;
 }
 
-std::filesystem::path PathFromUtf8(std::string_view utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8FromPath(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 bool IsAppPageAddress(std::string_view address) {
     return Unicode::AsciiStartsWithIgnoringCase(address, "file:///");
 }

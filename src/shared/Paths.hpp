@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Target.hpp"
+#include "platform/Utf8Path.hpp"
 
 #include <filesystem>
 #include <string>
@@ -29,10 +30,10 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension,
                           PathStyle style = NativePathStyle);
 std::string IncludeTrailingPathDelimiter(std::string_view path, PathStyle style = NativePathStyle);
 
-// A filesystem path from UTF-8 text (std::filesystem would read a narrow
-// string in the ANSI code page on Windows).
-std::filesystem::path PathFromUtf8(std::string_view utf8);
-std::string Utf8FromPath(const std::filesystem::path& path);
+// A filesystem path from UTF-8 text and back (the one place is the platform
+// layer's, which code below this module uses directly).
+using Platform::PathFromUtf8;
+using Platform::Utf8FromPath;
 
 // The application's own pages live at file:/// addresses (the scheme in any
 // case); only they may call the bridge or get permissions without a prompt.
