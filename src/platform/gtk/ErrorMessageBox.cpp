@@ -1,12 +1,14 @@
 #include "platform/ErrorMessageBox.hpp"
 
+#include "platform/gtk/GtkStartup.hpp"
+
 #include <cstdio>
 #include <gtk/gtk.h>
 
 namespace Vantrel::Platform {
 
 void ShowErrorMessageBox(const std::string& title, const std::string& text) {
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!Gtk::EnsureGtkInitialized()) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         return;
     }

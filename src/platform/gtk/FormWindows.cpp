@@ -1,5 +1,7 @@
 #include "platform/FormWindows.hpp"
 
+#include "platform/gtk/GtkStartup.hpp"
+
 #include <gtk/gtk.h>
 
 #include <climits>
@@ -265,8 +267,7 @@ private:
 };
 
 void EnsureGtk() {
-    static const bool initialized = gtk_init_check(nullptr, nullptr) != FALSE;
-    if (!initialized) {
+    if (!Gtk::EnsureGtkInitialized()) {
         throw std::runtime_error("Cannot open the display");
     }
 }

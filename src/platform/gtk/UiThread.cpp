@@ -1,5 +1,7 @@
 #include "platform/UiThread.hpp"
 
+#include "platform/gtk/GtkStartup.hpp"
+
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -29,7 +31,7 @@ void DeletePosted(gpointer data) { delete static_cast<std::function<void()>*>(da
 void Initialize() {
     // The UI thread is the toolkit's thread; without a display the loop
     // still runs posted work.
-    gtk_init_check(nullptr, nullptr);
+    Gtk::EnsureGtkInitialized();
     uiThread = std::this_thread::get_id();
 }
 
