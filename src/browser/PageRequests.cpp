@@ -18,13 +18,6 @@ namespace {
 
 constexpr std::string_view FileScheme = "file:///";
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::error_code error;
     const std::filesystem::path file = Paths::PathFromUtf8(path);
@@ -58,11 +51,11 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
     if (!Unicode::AsciiStartsWithIgnoringCase(uri, FileScheme)) {
         return std::nullopt;
     }
-    std::string path = ReplaceAll(std::string(uri), FileScheme, "");
+    std::string path = ReplaceAll(uri, FileScheme, "");
     if (const std::size_t query = path.find('?'); query != std::string::npos) {
         path.erase(query);
     }
-    path = ReplaceAll(std::move(path), "%20", " ");
+    path = ReplaceAll(path, "%20", " ");
     const std::string contentType = PageContentType(path);
 
     if (!sources.AppDirName.empty() && sources.Archive != nullptr) {
@@ -84,7 +77,7 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
 
     // The address's own path, unchanged: file:///C:/x is C:/x on Windows,
     // file:///home/x is /home/x on Linux.
-    std::string absolute = ReplaceAll(std::string(uri), FileScheme, "");
+    std::string absolute = ReplaceAll(uri, FileScheme, "");
     if constexpr (!Platform::IsWindows) {
         absolute.insert(0, "/");
     }

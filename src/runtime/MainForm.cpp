@@ -3,6 +3,7 @@
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
 #include "platform/UiThread.hpp"
+#include "runtime/ExeZipLoader.hpp"
 #include "runtime/MainWindowSettings.hpp"
 
 #include <sstream>
@@ -10,7 +11,6 @@
 namespace Vantrel::Runtime {
 
 namespace {
-constexpr std::string_view Section = "App";
 constexpr char WebviewJavascriptEntry[] = "vtl-webviewjs";
 constexpr char CloseQueryScript[] = "vtl.events.onCloseQuery();";
 } // namespace
@@ -105,7 +105,7 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::EdgeBrowserDocumentTitleChanged(Shared::TCustomEdgeBrowser&, const std::string& ADocumentTitle) {
-    if (FStartup.AppIni->ReadBool(Section, "DynamicAppTitle", false)) {
+    if (FStartup.AppIni->ReadBool(SettingsSection, "DynamicAppTitle", false)) {
         FWindow->SetCaption(ADocumentTitle);
     }
 }

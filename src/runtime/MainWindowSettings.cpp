@@ -1,14 +1,11 @@
 #include "runtime/MainWindowSettings.hpp"
 
 #include "archive/MemIniFile.hpp"
+#include "runtime/ExeZipLoader.hpp"
 
 namespace Vantrel::Runtime {
 
 using Platform::BorderStyle;
-
-namespace {
-constexpr std::string_view Section = "App";
-} // namespace
 
 BorderStyle BorderStyleFromSetting(int value) {
     switch (value) {
@@ -29,25 +26,24 @@ BorderStyle BorderStyleFromSetting(int value) {
 
 TMainWindowSettings ReadMainWindowSettings(const Archive::TMemIniFile& ini) {
     TMainWindowSettings settings;
-    settings.Bounds = {ini.ReadInteger(Section, "Left", 50), ini.ReadInteger(Section, "Top", 50),
-                       ini.ReadInteger(Section, "Width", 800), ini.ReadInteger(Section, "Height", 600)};
-    settings.Constraints = {ini.ReadInteger(Section, "MaxWidth", 0),
-                            ini.ReadInteger(Section, "MaxHeight", 0),
-                            ini.ReadInteger(Section, "MinWidth", 0),
-                            ini.ReadInteger(Section, "MinHeight", 0)};
-    settings.Placement = ini.ReadInteger(Section, "WindowPosition", 0) == 0
+    settings.Bounds = {ini.ReadInteger(SettingsSection, "Left", 50), ini.ReadInteger(SettingsSection, "Top", 50),
+                       ini.ReadInteger(SettingsSection, "Width", 800), ini.ReadInteger(SettingsSection, "Height", 600)};
+    settings.Constraints = {ini.ReadInteger(SettingsSection, "MaxWidth", 0),
+                            ini.ReadInteger(SettingsSection, "MaxHeight", 0),
+                            ini.ReadInteger(SettingsSection, "MinWidth", 0),
+                            ini.ReadInteger(SettingsSection, "MinHeight", 0)};
+    settings.Placement = ini.ReadInteger(SettingsSection, "WindowPosition", 0) == 0
                              ? Platform::TopLevelWindow::Placement::CenterOnDesktop
                              : Platform::TopLevelWindow::Placement::SystemChooses;
-    settings.FullScreen = ini.ReadInteger(Section, "WindowStyle", 0) == 1;
+    settings.FullScreen = ini.ReadInteger(SettingsSection, "WindowStyle", 0) == 1;
     if (!settings.FullScreen) {
-        settings.Border = BorderStyleFromSetting(ini.ReadInteger(Section, "WindowBorder", 2));
-        settings.Maximized = ini.ReadInteger(Section, "WindowState", 0) == 1;
+        settings.Border = BorderStyleFromSetting(ini.ReadInteger(SettingsSection, "WindowBorder", 2));
+        settings.Maximized = ini.ReadInteger(SettingsSection, "WindowState", 0) == 1;
     }
-    settings.StayOnTop = ini.ReadInteger(Section, "WindowOrder", 0) == 1;
-    settings.DynamicAppTitle = ini.ReadBool(Section, "DynamicAppTitle", false);
-    settings.AllowDebug = ini.ReadBool(Section, "AllowDebug", false);
-    settings.AllowZoom = ini.ReadBool(Section, "AllowZoom", false);
-    settings.AllowContextMenu = ini.ReadBool(Section, "AllowContextMenu", false);
+    settings.StayOnTop = ini.ReadInteger(SettingsSection, "WindowOrder", 0) == 1;
+    settings.AllowDebug = ini.ReadBool(SettingsSection, "AllowDebug", false);
+    settings.AllowZoom = ini.ReadBool(SettingsSection, "AllowZoom", false);
+    settings.AllowContextMenu = ini.ReadBool(SettingsSection, "AllowContextMenu", false);
     return settings;
 }
 

@@ -23,7 +23,6 @@ struct TMainWindowSettings {
     // Otherwise the state the window is designed with: normal.
     bool Maximized = false;
     bool StayOnTop = false;
-    bool DynamicAppTitle = false;
     bool AllowDebug = false;
     bool AllowZoom = false;
     bool AllowContextMenu = false;

@@ -15,8 +15,6 @@
 
 namespace Vantrel::Shared {
 
-namespace {
-
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string result;
     result.reserve(text.size());
@@ -33,6 +31,8 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     result.append(text.substr(position));
     return result;
 }
+
+namespace {
 
 void AppendUnicodeEscape(std::string& out, unsigned codeUnit) {
     char escape[16];

@@ -42,6 +42,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Every occurrence of `from` (not empty) replaced by `to`, exact case.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
 // Text helpers shared by the runtime and the packager. Text is UTF-8; where a
 // result depends on UTF-16 code units (JSON escaping) it is computed on them.
 class TStrUtils {

@@ -30,14 +30,6 @@ using Shared::TBrowserForm;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-HRESULT STDMETHODCALLTYPE FakeCreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-    return FakeEngine::Instance().CreateEnvironment(handler);
-}
-
-HRESULT STDMETHODCALLTYPE FakeBrowserVersion(PCWSTR, LPWSTR* version) {
-    return FakeEngine::Instance().GetBrowserVersion(version);
-}
-
 Archive::TZipArchive MakeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
     std::ostringstream out;
     Archive::TZipWriter writer(out, {});
@@ -157,7 +149,7 @@ protected:
     void SetUp() override {
         Platform::UiThread::Initialize();
         engine.Reset();
-        Shared::UseEdgeLoaderEntryPoints({&FakeCreateEnvironment, &FakeBrowserVersion});
+        Shared::UseEdgeLoaderEntryPoints({&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
         host = Platform::HostWindow::Create("browser form test", 800, 600);
     }
 

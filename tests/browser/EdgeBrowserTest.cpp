@@ -26,14 +26,6 @@ using Shared::TEdgeBrowser;
 using State = Shared::TCustomEdgeBrowser::TBrowserControlState;
 using testing::ElementsAre;
 
-HRESULT STDMETHODCALLTYPE FakeCreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-    return FakeEngine::Instance().CreateEnvironment(handler);
-}
-
-HRESULT STDMETHODCALLTYPE FakeBrowserVersion(PCWSTR, LPWSTR* version) {
-    return FakeEngine::Instance().GetBrowserVersion(version);
-}
-
 // Lets the UI loop run for a while, so that anything wrongly posted shows.
 void Settle() { Platform::UiThread::PumpUntil([] { return false; }, 150ms); }
 
@@ -51,7 +43,7 @@ protected:
             }
         });
         engine.Reset();
-        Shared::UseEdgeLoaderEntryPoints({&FakeCreateEnvironment, &FakeBrowserVersion});
+        Shared::UseEdgeLoaderEntryPoints({&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
         host = Platform::HostWindow::Create("browser test", 900, 700);
         browser = std::make_unique<TEdgeBrowser>();
         browser->OnCreateWebViewCompleted = [this](auto&, HRESULT result) { creationResults.push_back(result); };

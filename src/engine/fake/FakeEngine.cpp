@@ -1082,4 +1082,13 @@ VTL_SETTING(IsBuiltInErrorPageEnabled, isBuiltInErrorPageEnabled)
 
 #undef VTL_SETTING
 
+HRESULT STDMETHODCALLTYPE
+CreateEnvironmentInProcess(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+    return FakeEngine::Instance().CreateEnvironment(handler);
+}
+
+HRESULT STDMETHODCALLTYPE GetBrowserVersionInProcess(PCWSTR, LPWSTR* versionInfo) {
+    return FakeEngine::Instance().GetBrowserVersion(versionInfo);
+}
+
 } // namespace Vantrel::Engine::Fake

@@ -548,4 +548,9 @@ private:
     friend class FakeEngine;
 };
 
+// The loader functions over the engine of this module, for code that uses
+// it in-process (the loader library's exports call them too).
+CreateCoreWebView2EnvironmentFunction CreateEnvironmentInProcess;
+GetCoreWebView2BrowserVersionStringFunction GetBrowserVersionInProcess;
+
 } // namespace Vantrel::Engine::Fake

@@ -26,17 +26,17 @@ VTL_EXPORT FakeEngine* VantrelFakeEngineInstance();
 VTL_EXPORT HRESULT STDMETHODCALLTYPE
 CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler) {
     Vantrel::Engine::Fake::StartSessionFromEnvironment();
-    return FakeEngine::Instance().CreateEnvironment(environmentCreatedHandler);
+    return Vantrel::Engine::Fake::CreateEnvironmentInProcess(environmentCreatedHandler);
 }
 
 #ifndef VTL_FAKE_ENGINE_SDK_EXPORTS
-VTL_EXPORT HRESULT STDMETHODCALLTYPE GetCoreWebView2BrowserVersionString(PCWSTR, LPWSTR* versionInfo) {
-    return FakeEngine::Instance().GetBrowserVersion(versionInfo);
+VTL_EXPORT HRESULT STDMETHODCALLTYPE GetCoreWebView2BrowserVersionString(PCWSTR browserFolder, LPWSTR* versionInfo) {
+    return Vantrel::Engine::Fake::GetBrowserVersionInProcess(browserFolder, versionInfo);
 }
 #endif
 
-VTL_EXPORT HRESULT STDMETHODCALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR, LPWSTR* versionInfo) {
-    return FakeEngine::Instance().GetBrowserVersion(versionInfo);
+VTL_EXPORT HRESULT STDMETHODCALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserFolder, LPWSTR* versionInfo) {
+    return Vantrel::Engine::Fake::GetBrowserVersionInProcess(browserFolder, versionInfo);
 }
 
 // The script of the engine inside this library, for callers built with the

@@ -17,14 +17,6 @@ using namespace std::chrono_literals;
 using Engine::Fake::FakeEngine;
 using Runtime::TMainForm;
 
-HRESULT STDMETHODCALLTYPE FakeCreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-    return FakeEngine::Instance().CreateEnvironment(handler);
-}
-
-HRESULT STDMETHODCALLTYPE FakeBrowserVersion(PCWSTR, LPWSTR* version) {
-    return FakeEngine::Instance().GetBrowserVersion(version);
-}
-
 constexpr char AppId[] = "com.example.main";
 constexpr char CloseCall[] = R"({"id":50001,"uuid":"c1","data":{}})";
 
@@ -34,7 +26,7 @@ protected:
         Platform::UiThread::Initialize();
         engine.Reset();
         engine.autoNavigate = false;
-        Shared::UseEdgeLoaderEntryPoints({&FakeCreateEnvironment, &FakeBrowserVersion});
+        Shared::UseEdgeLoaderEntryPoints({&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
     }
 
     void TearDown() override {
