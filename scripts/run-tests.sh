@@ -10,7 +10,7 @@ failed=${VTL_BUILD_FAILURES:-0}
 for preset in "$@"; do
     log="$logs/$preset.test.log"
     echo "=== ctest $preset"
-    ctest --preset "$preset" -j "$(nproc)" >"$log" 2>&1
+    ctest --preset "$preset" -j "$(nproc)" --output-on-failure >"$log" 2>&1
     summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
     if [ -z "$summary" ]; then
         echo "ctest $preset: no summary"
@@ -25,7 +25,7 @@ for preset in "$@"; do
     failed=$((failed + fail))
     if [ "$fail" -gt 0 ]; then
         sed -n '/The following tests FAILED/,$p' "$log"
-        grep -B 30 -E '\*\*\*(Failed|Exception)|Timeout' "$log" | head -n 200
+        grep -A 60 -E '\*\*\*(Failed|Exception)|Timeout' "$log" | head -n 300
     fi
 done
 

@@ -8,15 +8,8 @@
 set -euo pipefail
 
 case_name=$1
-work=$(mktemp -d -t vtl-e2e-startup.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../common.sh"
+e2e_begin startup
 
 # Each case has its own data home, so data folders of other cases never
 # interfere, and its own lock folder.
@@ -32,14 +25,6 @@ app_id=com.example.startup
 loader_name=libvantrel-engine.so.1
 data_folder=$XDG_DATA_HOME/$app_id
 loader_path=$data_folder/Linux/$loader_name
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.stderr; do
-        [ -f "$log" ] && { echo "--- $log"; cat "$log"; } >&2
-    done
-    exit 1
-}
 
 runtime_installed() { echo "120.0.2210.91" >"$VTL_TEST_BROWSER_VERSION_FILE"; }
 
@@ -84,49 +69,17 @@ pack_with_zip() {
     chmod +x "$work/packaged"
 }
 
-# start NAME [arguments...]: runs the packaged app in the background.
-start() {
-    local name=$1
-    shift
-    "$work/packaged" "$@" 2>"$work/$name.stderr" &
-    pids+=($!)
-    last_pid=$!
-}
-
-# expect_exit PID [SECONDS]: waits for the process and demands exit code 0.
-expect_exit() {
-    local pid=$1 limit=$((${2:-20} * 10)) status=0
-    for ((i = 0; i < limit; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "process $pid still runs"
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "exit code $status"
-}
-
-# wait_window TITLE: prints the id of the visible window with exactly that title.
-wait_window() {
-    local id
-    for ((i = 0; i < 200; i++)); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return
-        fi
-        sleep 0.1
-    done
-    fail "no window titled '$1'"
-}
+# window_titled TITLE: the id of our visible window with exactly that title.
+window_titled() { wait_window "^$1\$" || fail "no window titled '$1'"; }
 
 # expect_main_window PID [EXCEPT-ID]: start-up went through and the main
 # window (titled with the app's name, other than window EXCEPT-ID) opened;
 # the process is then ended, since this loader gives it no browser to
 # agree to closing.
 expect_main_window() {
-    local pid=$1 except=${2:-} id
+    local pid=$1 except=${2:-} id i
     for ((i = 0; i < 200; i++)); do
-        id=$(xdotool search --onlyvisible --name "^Startup Test\$" 2>/dev/null | grep -vx "${except:-none}" | head -n 1 || true)
+        id=$(find_windows "^Startup Test\$" | grep -vx "${except:-none}" | head -n 1 || true)
         [ -n "$id" ] && break
         sleep 0.1
     done
@@ -136,7 +89,7 @@ expect_main_window() {
     wait "$pid" 2>/dev/null || true
 }
 
-window_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+window_gone() { ! find_window "^$1\$" >/dev/null; }
 
 # press WINDOW KEYS...: focuses the window and presses the keys.
 press() {
@@ -145,8 +98,6 @@ press() {
     xdotool windowfocus --sync "$window"
     xdotool key --window "$window" --clearmodifiers "$@"
 }
-
-close_box() { "$VTL_CLOSE_WINDOW" "$1"; }
 
 expect_in() {
     grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"
@@ -161,7 +112,7 @@ no-archive-spanish | no-archive-portuguese)
     fi
     cp "$VTL_RUNTIME" "$work/packaged"
     start bare
-    press "$(wait_window Error)" Return
+    press "$(window_titled Error)" Return
     expect_exit "$last_pid"
     expect_in "$work/bare.stderr" "$expected"
     ;;
@@ -215,7 +166,7 @@ runtime-missing-installation-off)
     write_settings EdgeInstaller=0
     pack
     start run
-    press "$(wait_window Error)" Return
+    press "$(window_titled Error)" Return
     expect_exit "$last_pid"
     expect_in "$work/run.stderr" "The WebKitGTK runtime is required to run this application. This application cannot continue"
     [ -f "$loader_path" ] || fail "the data folder should stay"
@@ -225,8 +176,8 @@ runtime-missing-declined)
     write_settings
     pack --installer "$VTL_TEST_INSTALLER"
     start run
-    close_box "$(wait_window Confirm)"
-    press "$(wait_window Error)" Return
+    close_box "$(window_titled Confirm)"
+    press "$(window_titled Error)" Return
     expect_exit "$last_pid"
     expect_in "$work/run.stderr" "Do you want to install it now?"
     expect_in "$work/run.stderr" "This application cannot continue and will be closed now."
@@ -239,8 +190,8 @@ runtime-missing-accepted)
     write_settings Password=pw InstallIndicatorType=2 InstallFormColor=0x00336699
     pack --installer "$VTL_TEST_INSTALLER"
     start run
-    press "$(wait_window Confirm)" Return
-    prompt=$(wait_window "Startup Test")
+    press "$(window_titled Confirm)" Return
+    prompt=$(window_titled "Startup Test")
     expect_exit "$last_pid"
     [ -s "$VTL_TEST_BROWSER_VERSION_FILE" ] || fail "the installer did not run"
     expect_in "$VTL_TEST_BROWSER_VERSION_FILE.installer-arguments" $'/silent\n/install'
@@ -258,8 +209,8 @@ runtime-missing-no-installer-entry)
     write_settings
     pack
     start run
-    press "$(wait_window Confirm)" Return
-    press "$(wait_window Error)" Return
+    press "$(window_titled Confirm)" Return
+    press "$(window_titled Error)" Return
     expect_exit "$last_pid"
     expect_in "$work/run.stderr" "You cancel the installation of WebKitGTK runtime"
     [ ! -e "$data_folder" ] || fail "the data folder is still there"
@@ -270,7 +221,7 @@ password-typed)
     write_settings Password=Se3cret
     pack
     start run
-    prompt=$(wait_window "Startup Test")
+    prompt=$(window_titled "Startup Test")
     xdotool windowfocus --sync "$prompt"
     xdotool type --delay 60 "Se3cre"
     sleep 0.5
@@ -284,7 +235,7 @@ password-wrong-case-then-close-box)
     write_settings Password=Se3cret
     pack
     start run
-    prompt=$(wait_window "Startup Test")
+    prompt=$(window_titled "Startup Test")
     xdotool windowfocus --sync "$prompt"
     xdotool type --delay 60 "se3cret"
     xdotool key Return Escape
@@ -300,7 +251,7 @@ password-skipped-by-id)
     pack
     start run "$app_id"
     # The first window is the main window (800x600), not the prompt.
-    main=$(wait_window "Startup Test")
+    main=$(window_titled "Startup Test")
     xdotool getwindowgeometry "$main" | grep -q "Geometry: 800x600" ||
         fail "the prompt showed instead of the main window"
     kill "$last_pid"

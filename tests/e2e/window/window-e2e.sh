@@ -10,17 +10,8 @@ set -euo pipefail
 
 case_name=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d -t vtl-e2e-window.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    # A further instance started by the app is not ours to track by pid.
-    pkill -f "^$work/" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/../common.sh"
+e2e_begin window
 
 export XDG_DATA_HOME=$work/xdg/data XDG_CACHE_HOME=$work/xdg/cache XDG_CONFIG_HOME=$work/xdg/config
 export XDG_RUNTIME_DIR=$work/xdg/runtime
@@ -29,14 +20,6 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export LANG=C.UTF-8
 
 app_id=com.example.window
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.stderr; do
-        [ -f "$log" ] && { echo "--- $log"; tail -n 40 "$log"; } >&2
-    done
-    exit 1
-}
 
 # pack [KEY=VALUE...]: the probe app packaged at $work/packaged, with the
 # settings of the app folder where the given keys replace theirs (the first
@@ -57,38 +40,6 @@ pack() {
     # A file beside the executable, not in the archive.
     mkdir -p "$work/data"
     printf '{"beside":true}' >"$work/data/beside.json"
-}
-
-# start NAME [arguments...]: runs the packaged app in the background.
-start() {
-    local name=$1
-    shift
-    "$work/packaged" "$@" 2>"$work/$name.stderr" >"$work/$name.stdout" &
-    pids+=($!)
-    last_pid=$!
-}
-
-# wait_window PATTERN [SECONDS]: the id of the first visible window whose
-# name matches the extended regular expression.
-wait_window() {
-    local pattern=$1 seconds=${2:-30} id
-    for _ in $(seq $((seconds * 10))); do
-        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
-window_name() { xdotool getwindowname "$1"; }
-
-expect_exit_within() {
-    local pid=$1 seconds=$2
-    for _ in $(seq $((seconds * 10))); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    fail "process $pid still runs after $seconds s"
 }
 
 probe_results='E2E:{"jsType":"application/javascript; charset=utf-8","upperJsType":"application/javascript; charset=utf-8","htmlType":"text/html; charset=utf-8","blankName":"blank in name","beside":"{\"beside\":true}","css":"rgb(1, 2, 3)","image":"2x3","font":true,"hello":"2023.2","isRuntime":true,"backToBack":["2023.2",true],"unanswered":{"heard":[],"after":true}}'
@@ -129,18 +80,18 @@ close-with-default-handler)
     pack
     start app
     window=$(wait_window '^E2E:') || fail "no window"
-    "$VTL_CLOSE_WINDOW" "$window"
-    expect_exit_within "$last_pid" 10
+    close_box "$window"
+    expect_exit "$last_pid" 10
     ;;
 close-refused-by-page)
     # Started with the ID and an address, the app opens that address.
     pack
     start app "$app_id" "file:///index.html?refuse-close"
     window=$(wait_window '^E2E:') || fail "no window"
-    "$VTL_CLOSE_WINDOW" "$window"
+    close_box "$window"
     sleep 3
     kill -0 "$last_pid" 2>/dev/null || fail "the window closed although the page refused"
-    xdotool search --onlyvisible --name '^E2E:' >/dev/null || fail "the window is gone"
+    find_window '^E2E:' >/dev/null || fail "the window is gone"
     ;;
 title-stays-without-dynamic-title)
     pack "DynamicAppTitle=0"
@@ -176,8 +127,7 @@ further-instance-for-new-window)
     first=$(wait_window '^E2E:\{') || fail "no first window"
     second=$(wait_window '^E2E:page2$' 20) || fail "no further instance opened page 2"
     [ "$first" != "$second" ] || fail "page 2 replaced the first window's page"
-    further_pid=$(xdotool getwindowpid "$second" 2>/dev/null || pgrep -n -f "^$work/packaged $app_id file:///page2.html") ||
-        fail "no process for the second window"
+    further_pid=$(xdotool getwindowpid "$second")
     [ "$further_pid" != "$last_pid" ] || fail "page 2 opened in the first process"
     tr '\0' '\n' <"/proc/$further_pid/cmdline" >"$work/further.cmdline"
     [ "$(sed -n 2,3p "$work/further.cmdline")" = "$app_id

@@ -1,0 +1,90 @@
+# Helpers of the Linux end-to-end scripts, sourced after `set -euo pipefail`.
+# A case runs its programs from its own work folder; windows are looked up
+# only among the processes run from there, so a window of an earlier case
+# that the X server has not destroyed yet is never taken for this case's.
+
+# e2e_begin NAME: makes $work, removed at exit with every process run from it.
+e2e_begin() {
+    work=$(mktemp -d -t "vtl-e2e-$1.XXXXXX")
+    trap e2e_end EXIT
+}
+
+e2e_end() {
+    local i
+    # pkill also finds the instances an app started by itself.
+    pkill -f "^$work/" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do
+        pgrep -f "^$work/" >/dev/null || break
+        sleep 0.1
+    done
+    pkill -KILL -f "^$work/" 2>/dev/null || true
+    rm -rf "$work"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    local log
+    for log in "$work"/*.stderr; do
+        [ -f "$log" ] && { echo "--- $log"; tail -n 60 "$log"; } >&2
+    done
+    exit 1
+}
+
+# start NAME [arguments...]: runs $work/packaged in the background, its
+# output in $work/NAME.stderr and .stdout; $last_pid is its process.
+start() {
+    local name=$1
+    shift
+    "$work/packaged" "$@" 2>"$work/$name.stderr" >"$work/$name.stdout" &
+    last_pid=$!
+}
+
+# ours WINDOW: the window belongs to a process run from the work folder.
+ours() {
+    local pid command
+    pid=$(xdotool getwindowpid "$1" 2>/dev/null) || return 1
+    command=$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n 1) || return 1
+    [[ $command == "$work/"* ]]
+}
+
+# find_windows PATTERN: the ids of our visible windows whose names match the
+# extended regular expression; fails when there is none.
+find_windows() {
+    local id found=1
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        ours "$id" && { echo "$id"; found=0; }
+    done
+    return $found
+}
+
+find_window() {
+    local ids
+    ids=$(find_windows "$1") || return 1
+    echo "${ids%%$'\n'*}"
+}
+
+# wait_window PATTERN [SECONDS]: find_window, waiting for it to show.
+wait_window() {
+    local seconds=${2:-30} i
+    for ((i = 0; i < seconds * 10; i++)); do
+        find_window "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+window_name() { xdotool getwindowname "$1"; }
+
+# expect_exit PID [SECONDS]: waits for the process and demands exit code 0.
+expect_exit() {
+    local pid=$1 limit=$((${2:-20} * 10)) status=0 i
+    for ((i = 0; i < limit; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "process $pid still runs after ${2:-20} s"
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "exit code $status"
+}
+
+close_box() { "$VTL_CLOSE_WINDOW" "$1"; }
