@@ -38,15 +38,22 @@ printf '[App]\nID=com.vantrel.bench\nName=Bench\nDirName=app\nDynamicAppTitle=1\
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # runtime_title PAGE: runs the packaged app on PAGE until its caption starts
-# with DONE, prints the caption, ends the app.
+# with DONE, prints the caption, ends the app. The caption is followed by X
+# events, not by polling: a poller would take CPU from the app it measures,
+# which the bare engine (printing its titles) does not pay.
 runtime_title() {
     "$work/bench-app" com.vantrel.bench "file:///$1" 2>/dev/null &
-    local pid=$! title=""
-    for _ in $(seq 1200); do
-        title=$(xdotool search --name '^DONE' getwindowname %@ 2>/dev/null | head -n 1 || true)
-        [ -n "$title" ] && break
-        sleep 0.05
-    done
+    local pid=$! window line title=""
+    window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+    if [ -n "$window" ]; then
+        # xprop ends with the window, once the app is ended below.
+        while IFS= read -r line; do
+            if [[ $line =~ ^_NET_WM_NAME\(UTF8_STRING\)\ =\ \"(DONE.*)\"$ ]]; then
+                title=${BASH_REMATCH[1]}
+                break
+            fi
+        done < <(timeout 60 xprop -spy -id "$window" _NET_WM_NAME 2>/dev/null)
+    fi
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
     echo "$title"
