@@ -9,9 +9,8 @@
 set -euo pipefail
 
 case_name=$1
-work=$(mktemp -d -t vtl-wine-startup.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-winepath() { "$VTL_WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+source "$(dirname "$0")/common.sh"
+wine_begin startup
 
 # Every case has an ID of its own: the Wine prefix is shared.
 app_id=com.example.wine.$case_name
@@ -21,12 +20,6 @@ export VTL_TEST_BROWSER_VERSION_FILE
 VTL_TEST_BROWSER_VERSION_FILE=$(winepath "$version_file")
 local_app_data=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local | head -n 1)
 data_folder=$local_app_data/$app_id
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/result" ] && { echo "--- driver"; tr -d '\r' <"$work/result"; } >&2
-    exit 1
-}
 
 package() {
     mkdir -p "$work/app"
@@ -38,23 +31,7 @@ package() {
         >"$work/vtlpack.log" 2>&1 || fail "vtlpack: $(cat "$work/vtlpack.log")"
 }
 
-# drive STEPS...: runs the driver in a virtual desktop of its own and waits
-# for its last line.
-drive() {
-    "$VTL_WINE64" explorer "/desktop=vtl-$case_name,1024x768" "$VTL_DRIVER" "$(winepath "$work/result")" "$@" \
-        >/dev/null 2>&1 &
-    for ((i = 0; i < 600; i++)); do
-        if [ -f "$work/result" ] && grep -qE '^(done|failed:)' "$work/result"; then
-            break
-        fi
-        sleep 0.1
-    done
-    # The driver writes Windows line ends.
-    tr -d '\r' <"$work/result" >"$work/seen"
-    grep -qx done "$work/seen" || fail "the driver did not finish"
-}
-
-expect() { grep -qxF -- "$1" "$work/seen" || fail "the driver did not see: $1"; }
+drive() { run_driver 60 "$@"; }
 
 app=$(winepath "$work/packaged.exe")
 case $case_name in

@@ -14,9 +14,8 @@ set -euo pipefail
 
 case_name=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d -t vtl-wine-window.XXXXXX)
-trap '[ -n "${VTL_KEEP:-}" ] || rm -rf "$work"' EXIT
-winepath() { "$VTL_WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+source "$here/common.sh"
+wine_begin window
 
 # Every case has an ID of its own: the Wine prefix is shared.
 app_id=com.example.wine.window.$case_name
@@ -25,13 +24,6 @@ log=$work/engine.log
 export VTL_FAKE_ENGINE_SCRIPT VTL_FAKE_ENGINE_LOG
 VTL_FAKE_ENGINE_SCRIPT=$(winepath "$work/session.txt")
 VTL_FAKE_ENGINE_LOG=$(winepath "$log")
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/result" ] && { echo "--- driver"; tr -d '\r' <"$work/result"; } >&2
-    [ -f "$log" ] && { echo "--- engine log"; cut -c1-300 "$log"; } >&2
-    exit 1
-}
 
 # package [KEY=VALUE...]: the app's pages in the archive, one file beside
 # the executable only.
@@ -55,24 +47,13 @@ package() {
 play() {
     { cat; echo "wait-script vtl.events.onCloseQuery"; echo 'post file:///index.html {"id":50001,"uuid":"c","data":{}}'; } \
         >"$work/session.txt"
-    "$VTL_WINE64" explorer "/desktop=vtl-$case_name,1024x768" "$VTL_DRIVER" "$(winepath "$work/result")" \
-        start "$(winepath "$work/packaged.exe")" window "Wine Test" "$@" close exit >/dev/null 2>&1 &
-    for ((i = 0; i < 900; i++)); do
-        if [ -f "$work/result" ] && grep -qE '^(done|failed:)' "$work/result"; then
-            break
-        fi
-        sleep 0.1
-    done
-    # The driver writes Windows line ends.
-    tr -d '\r' <"$work/result" >"$work/seen"
-    grep -qx done "$work/seen" || fail "the driver did not finish"
+    run_driver 90 start "$(winepath "$work/packaged.exe")" window "Wine Test" "$@" close exit
     expect "exit 0"
     jq -es 'map(select(.kind == "error")) == []' "$log" >/dev/null || fail "the script stopped"
     # Closing frees the browser.
     calls | grep -qx "ICoreWebView2Controller::Close " || fail "the browser was not closed"
 }
 
-expect() { grep -qxF -- "$1" "$work/seen" || fail "the driver did not see: $1"; }
 seen() { sed -n "s/^$1 //p" "$work/seen" | head -n "${2:-1}" | tail -n 1; }
 
 # Every call on the engine but the page-side script's text.
