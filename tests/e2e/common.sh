@@ -73,7 +73,7 @@ wait_window() {
     return 1
 }
 
-window_name() { xdotool getwindowname "$1"; }
+window_name() { xdotool getwindowname "$1" 2>/dev/null || fail "window $1 is gone"; }
 
 # expect_exit PID [SECONDS]: waits for the process and demands exit code 0.
 expect_exit() {
