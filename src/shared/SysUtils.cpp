@@ -3,7 +3,7 @@
 #include "platform/BrowserRuntime.hpp"
 #include "platform/DynamicLibrary.hpp"
 #include "platform/FileOperations.hpp"
-#include "platform/SpecialFolders.hpp"
+#include "platform/KnownFolders.hpp"
 #include "platform/Target.hpp"
 #include "shared/Paths.hpp"
 
@@ -23,32 +23,32 @@ std::string WithTrailingDelimiter(std::string path) {
     return path;
 }
 
-std::string FolderPath(Platform::SpecialFolder folder) {
-    return WithTrailingDelimiter(Platform::SpecialFolderPath(folder));
+std::string FolderPath(Platform::KnownFolder folder) {
+    return WithTrailingDelimiter(Platform::KnownFolderPath(folder));
 }
 
 } // namespace
 
-std::string TSysUtils::GetUserDesktopDirPath() { return FolderPath(Platform::SpecialFolder::Desktop); }
+std::string TSysUtils::GetUserDesktopDirPath() { return FolderPath(Platform::KnownFolder::Desktop); }
 
 std::string TSysUtils::GetUserDocumentsDirPath() {
-    return FolderPath(Platform::SpecialFolder::Documents);
+    return FolderPath(Platform::KnownFolder::Documents);
 }
 
 std::string TSysUtils::GetUserAppDataDirPath() {
-    return FolderPath(Platform::SpecialFolder::RoamingAppData);
+    return FolderPath(Platform::KnownFolder::RoamingAppData);
 }
 
 std::string TSysUtils::GetLocalAppDataDirPath() {
-    return FolderPath(Platform::SpecialFolder::LocalAppData);
+    return FolderPath(Platform::KnownFolder::LocalAppData);
 }
 
 std::string TSysUtils::GetProgramFilesDirPath() {
-    return FolderPath(Platform::SpecialFolder::ProgramFiles);
+    return FolderPath(Platform::KnownFolder::ProgramFiles);
 }
 
 std::string TSysUtils::GetSystemAppsDirPath() {
-    return FolderPath(Platform::SpecialFolder::Windows) + "SystemApps" + PathDelimiter;
+    return FolderPath(Platform::KnownFolder::Windows) + "SystemApps" + PathDelimiter;
 }
 
 std::string TSysUtils::GetTempDirPath() {

@@ -1,4 +1,4 @@
-#include "platform/SpecialFolders.hpp"
+#include "platform/KnownFolders.hpp"
 
 #include "platform/win32/WideText.hpp"
 
@@ -9,21 +9,21 @@ namespace Vantrel::Platform {
 
 namespace {
 
-int ShellFolderId(SpecialFolder folder) {
+int ShellFolderId(KnownFolder folder) {
     switch (folder) {
-    case SpecialFolder::Desktop:
+    case KnownFolder::Desktop:
         return CSIDL_DESKTOPDIRECTORY;
-    case SpecialFolder::Documents:
+    case KnownFolder::Documents:
         return CSIDL_PERSONAL;
-    case SpecialFolder::RoamingAppData:
+    case KnownFolder::RoamingAppData:
         return CSIDL_APPDATA;
-    case SpecialFolder::LocalAppData:
+    case KnownFolder::LocalAppData:
         return CSIDL_LOCAL_APPDATA;
-    case SpecialFolder::ProgramFiles:
+    case KnownFolder::ProgramFiles:
         return CSIDL_PROGRAM_FILES;
-    case SpecialFolder::Windows:
+    case KnownFolder::Windows:
         return CSIDL_WINDOWS;
-    case SpecialFolder::System:
+    case KnownFolder::System:
         return CSIDL_SYSTEM;
     }
     return CSIDL_LOCAL_APPDATA;
@@ -31,7 +31,7 @@ int ShellFolderId(SpecialFolder folder) {
 
 } // namespace
 
-std::string SpecialFolderPath(SpecialFolder folder) {
+std::string KnownFolderPath(KnownFolder folder) {
     wchar_t path[MAX_PATH + 1] = {};
     if (FAILED(SHGetFolderPathW(nullptr, ShellFolderId(folder), nullptr, SHGFP_TYPE_CURRENT, path))) {
         return {};

@@ -1,4 +1,4 @@
-#include "platform/SpecialFolders.hpp"
+#include "platform/KnownFolders.hpp"
 
 #include <glib.h>
 
@@ -19,21 +19,21 @@ std::string FromGlib(const char* path) { return path != nullptr ? WithoutTrailin
 
 } // namespace
 
-std::string SpecialFolderPath(SpecialFolder folder) {
+std::string KnownFolderPath(KnownFolder folder) {
     switch (folder) {
-    case SpecialFolder::Desktop:
+    case KnownFolder::Desktop:
         return FromGlib(g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP));
-    case SpecialFolder::Documents:
+    case KnownFolder::Documents:
         return FromGlib(g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS));
-    case SpecialFolder::RoamingAppData:
+    case KnownFolder::RoamingAppData:
         return FromGlib(g_get_user_config_dir());
-    case SpecialFolder::LocalAppData:
+    case KnownFolder::LocalAppData:
         return FromGlib(g_get_user_data_dir());
-    case SpecialFolder::ProgramFiles:
+    case KnownFolder::ProgramFiles:
         return "/opt";
-    case SpecialFolder::Windows:
+    case KnownFolder::Windows:
         return "";
-    case SpecialFolder::System:
+    case KnownFolder::System:
         return "/usr/bin";
     }
     return "";
