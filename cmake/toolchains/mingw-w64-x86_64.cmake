@@ -8,5 +8,5 @@ include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
 # Debian installs wine64 outside the PATH.
 find_program(VTL_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(VTL_WINE64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${VTL_WINE64})
+    set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${VTL_WINE64})
 endif()

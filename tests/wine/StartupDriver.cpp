@@ -5,7 +5,9 @@
 //
 //   vtl-startup-driver RESULT-FILE STEP...
 // Steps, run in order:
-//   start PATH [ARG]      start the application (one optional argument)
+//   start PATH [ARG]      start the application (one optional argument); a
+//                         failed start is written as "retry: ..." and tried
+//                         again, three times in all
 //   dialog TITLE          wait for a message box of that title; write its
 //                         text and button captions
 //   press ok|cancel|close press a button of that box, or close it
@@ -124,9 +126,18 @@ void Start(const std::wstring& path, const std::wstring& argument) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        Fail("cannot start " + Narrow(path));
+    // Wine has been seen, once in many loaded runs, failing to start a
+    // program that starts every other time: a failed start is written and
+    // tried again before the step fails.
+    for (int attempt = 1; !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                          nullptr, &startup, &process);
+         ++attempt) {
+        const std::string why = "cannot start " + Narrow(path) + " (error " + std::to_string(GetLastError()) + ")";
+        if (attempt == 3) {
+            Fail(why);
+        }
+        Write("retry: " + why);
+        Sleep(500);
     }
     CloseHandle(process.hThread);
     application = process.hProcess;

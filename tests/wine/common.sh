@@ -32,6 +32,7 @@ run_driver() {
     done
     # The driver writes Windows line ends.
     tr -d '\r' <"$work/result" >"$work/seen"
+    grep '^retry:' "$work/seen" >&2 || true
     grep -qx done "$work/seen" || fail "the driver did not finish"
 }
 
