@@ -84,6 +84,7 @@ public:
     virtual ~HostWindow() = default;
     // The container controls are put into.
     virtual NativeWindowHandle Handle() const = 0;
+    // Shows and activates the window.
     virtual void Show() = 0;
     // Sends the system command as the window manager would.
     virtual void SendSystemCommand(SystemCommand command) = 0;

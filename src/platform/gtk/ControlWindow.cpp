@@ -166,7 +166,12 @@ public:
         g_object_unref(window_);
     }
     NativeWindowHandle Handle() const override { return container_; }
-    void Show() override { gtk_widget_show_all(window_); }
+    // Presented, not only shown: on a display without a window manager the
+    // keyboard focus otherwise follows the pointer, wherever that is.
+    void Show() override {
+        gtk_widget_show_all(window_);
+        gtk_window_present(GTK_WINDOW(window_));
+    }
     void SendSystemCommand(SystemCommand command) override {
         switch (command) {
         case SystemCommand::Minimize:
