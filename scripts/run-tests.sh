@@ -34,9 +34,10 @@ for preset in "$@"; do
         ctest --preset "$preset" --rerun-failed -L '^e2e$' --output-on-failure >"$rerun_log" 2>&1
         flaky=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$rerun_log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+).*/\1/')
         if [ -n "$flaky" ]; then
-            echo "flaky in $preset (failed, then passed when run again): $(echo $flaky)"
-            passed=$((passed + $(wc -l <<<"$flaky")))
-            failed=$((failed - $(wc -l <<<"$flaky")))
+            echo "flaky in $preset (failed, then passed when run again): ${flaky//$'\n'/ }"
+            count=$(wc -l <<<"$flaky")
+            passed=$((passed + count))
+            failed=$((failed - count))
         fi
     fi
 done
