@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -31,10 +31,10 @@ constexpr std::uint64_t MB = 1024 * 1024;
 
 // Pseudo-random content of any size without holding it in memory.
 class NoiseBuffer : public std::streambuf {
-public:
+  public:
     explicit NoiseBuffer(unsigned seed) : generator_(seed), chunk_(1 << 20) {}
 
-protected:
+  protected:
     int_type underflow() override {
         for (auto& c : chunk_) {
             c = static_cast<char>(generator_() & 0xFF);
@@ -43,13 +43,13 @@ protected:
         return traits_type::to_int_type(chunk_[0]);
     }
 
-private:
+  private:
     std::minstd_rand generator_;
     std::vector<char> chunk_;
 };
 
 class DiscardBuffer : public std::streambuf {
-protected:
+  protected:
     std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
@@ -60,7 +60,8 @@ void WriteArchive(std::ostream& out, std::uint64_t payloadSize) {
     std::istream content(&noise);
     writer.AddEntry("app/payload.bin", content, payloadSize);
     const std::string settings = "[App]\nID=bench\nName=Bench\nDirName=app\n";
-    writer.AddEntry("vtl.ini", std::span(reinterpret_cast<const std::byte*>(settings.data()), settings.size()));
+    writer.AddEntry(
+        "vtl.ini", std::span(reinterpret_cast<const std::byte*>(settings.data()), settings.size()));
     writer.Finish();
 }
 
@@ -81,12 +82,14 @@ void MeasureStartup(const fs::path& folder, std::uint64_t archiveSize) {
     for (int run = 0; run < 21; ++run) {
         const auto start = Clock::now();
         if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "the probe failed for %llu MB\n", static_cast<unsigned long long>(archiveSize / MB));
+            std::fprintf(stderr, "the probe failed for %llu MB\n",
+                         static_cast<unsigned long long>(archiveSize / MB));
             std::exit(1);
         }
         samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::printf("start to first entry, %5llu MB archive: median %7.2f ms, fastest %7.2f ms (%zu runs, file cached)\n",
+    std::printf("start to first entry, %5llu MB archive: median %7.2f ms, fastest %7.2f ms (%zu "
+                "runs, file cached)\n",
                 static_cast<unsigned long long>(archiveSize / MB), MedianMilliseconds(samples),
                 *std::min_element(samples.begin(), samples.end()), samples.size());
     fs::remove(packaged);
@@ -113,18 +116,22 @@ void MeasureThroughput() {
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         // On a busy machine the processor time tells the cost of the code itself.
-        const double processorSeconds = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+        const double processorSeconds =
+            static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
         best = std::max(best, static_cast<double>(size) / MB / seconds);
-        bestPerProcessorSecond = std::max(bestPerProcessorSecond, static_cast<double>(size) / MB / processorSeconds);
+        bestPerProcessorSecond =
+            std::max(bestPerProcessorSecond, static_cast<double>(size) / MB / processorSeconds);
     }
-    std::printf("extraction of a 100 MB stored, encrypted entry: %.0f MB/s elapsed, %.0f MB per processor second (best of 5)\n",
+    std::printf("extraction of a 100 MB stored, encrypted entry: %.0f MB/s elapsed, %.0f MB per "
+                "processor second (best of 5)\n",
                 best, bestPerProcessorSecond);
 }
 
 } // namespace
 
 int main() {
-    const fs::path folder = fs::temp_directory_path() / ("vtl-archive-bench-" + std::to_string(std::random_device()()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("vtl-archive-bench-" + std::to_string(std::random_device()()));
     fs::create_directories(folder);
     for (const std::uint64_t size : {1 * MB, 100 * MB, 1024 * MB}) {
         MeasureStartup(folder, size);

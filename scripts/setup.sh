@@ -3,8 +3,8 @@
 set -euo pipefail
 
 packages=(
-    # native build
-    g++ cmake ninja-build pkg-config
+    # native build, and the format check
+    g++ cmake ninja-build pkg-config clang-format
     libgtk-3-dev libwebkit2gtk-4.1-dev zlib1g-dev libsqlite3-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # Windows builds and running them

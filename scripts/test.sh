@@ -18,6 +18,20 @@ build_preset() {
         cmake --build --preset "$preset" >"$logs/$preset.build.log" 2>&1
 }
 
+# Every C++ file follows .clang-format; a file that does not counts as one
+# failure, named here.
+unformatted=()
+while IFS= read -r file; do
+    clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+done < <(git ls-files '*.cpp' '*.hpp' '*.h')
+format_failures=0
+if [ ${#unformatted[@]} -gt 0 ]; then
+    echo "format: ${#unformatted[@]} files differ from .clang-format: ${unformatted[*]}"
+    format_failures=1
+else
+    echo "format: ok"
+fi
+
 declare -A pids
 for preset in "${presets[@]}"; do
     build_preset "$preset" &
@@ -25,7 +39,7 @@ for preset in "${presets[@]}"; do
 done
 
 
-failed=0
+failed=$format_failures
 built=()
 for preset in "${presets[@]}"; do
     if wait "${pids[$preset]}"; then

@@ -30,10 +30,11 @@ void OnTitle(WebKitWebView* view, GParamSpec*, gpointer) {
 void OnEcho(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer view) {
     JSCValue* value = webkit_javascript_result_get_js_value(message);
     char* json = jsc_value_to_json(value, 0);
-    const std::string script = std::string("window.__echoReply(") + (json != nullptr ? json : "null") + ");";
+    const std::string script =
+        std::string("window.__echoReply(") + (json != nullptr ? json : "null") + ");";
     g_free(json);
-    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), -1, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 } // namespace

@@ -34,9 +34,8 @@ constexpr std::string_view LoaderEntryName(RuntimeTarget target) {
     return {};
 }
 
-inline constexpr RuntimeTarget CurrentRuntimeTarget =
-    !Platform::IsWindows      ? RuntimeTarget::Linux
-    : sizeof(void*) == 8 ? RuntimeTarget::Win64
-                         : RuntimeTarget::Win32;
+inline constexpr RuntimeTarget CurrentRuntimeTarget = !Platform::IsWindows ? RuntimeTarget::Linux
+                                                      : sizeof(void*) == 8 ? RuntimeTarget::Win64
+                                                                           : RuntimeTarget::Win32;
 
 } // namespace Vantrel::Archive

@@ -9,14 +9,14 @@ namespace Vantrel::Archive {
 
 // Thrown when a read would leave the bytes: a damaged or truncated file.
 class EOutOfBounds : public std::runtime_error {
-public:
+  public:
     EOutOfBounds() : std::runtime_error("read past the end of the data") {}
 };
 
 // Reads integers at offsets taken from the file itself, so every read is
 // checked against the span and never leaves it.
 class ByteReader {
-public:
+  public:
     enum class Order { LittleEndian, BigEndian };
 
     explicit ByteReader(std::span<const std::byte> bytes, Order order = Order::LittleEndian)
@@ -35,12 +35,18 @@ public:
         return bytes_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
     }
 
-    std::uint8_t U8(std::uint64_t offset) const { return static_cast<std::uint8_t>(Read(offset, 1)); }
-    std::uint16_t U16(std::uint64_t offset) const { return static_cast<std::uint16_t>(Read(offset, 2)); }
-    std::uint32_t U32(std::uint64_t offset) const { return static_cast<std::uint32_t>(Read(offset, 4)); }
+    std::uint8_t U8(std::uint64_t offset) const {
+        return static_cast<std::uint8_t>(Read(offset, 1));
+    }
+    std::uint16_t U16(std::uint64_t offset) const {
+        return static_cast<std::uint16_t>(Read(offset, 2));
+    }
+    std::uint32_t U32(std::uint64_t offset) const {
+        return static_cast<std::uint32_t>(Read(offset, 4));
+    }
     std::uint64_t U64(std::uint64_t offset) const { return Read(offset, 8); }
 
-private:
+  private:
     std::uint64_t Read(std::uint64_t offset, unsigned width) const {
         const auto bytes = Bytes(offset, width);
         std::uint64_t value = 0;

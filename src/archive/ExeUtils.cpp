@@ -48,7 +48,9 @@ std::int64_t TExeUtils::GetFileSizeOf(const std::string& path) {
     return error ? -1 : static_cast<std::int64_t>(size);
 }
 
-std::int64_t TExeUtils::GetExeSize() const { return GetFileSizeOf(executablePath_); }
+std::int64_t TExeUtils::GetExeSize() const {
+    return GetFileSizeOf(executablePath_);
+}
 
 std::int64_t TExeUtils::GetStubOffset() const {
     const auto file = Platform::MappedFile::Open(executablePath_);

@@ -12,14 +12,14 @@ class TZipArchive;
 
 // A file could not be opened, created, read or written.
 class EFileStreamError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Finds, reads, extracts and appends the archive carried after the image of
 // an executable: by default the running program's own file.
 class TExeUtils {
-public:
+  public:
     using TOnProgressMax = std::function<void(const TExeUtils& sender, std::int64_t max)>;
     using TOnProgressPos = std::function<void(const TExeUtils& sender, std::int64_t position)>;
 
@@ -56,7 +56,7 @@ public:
     // EZipError when the archive cannot be read.
     void OpenZipFromExe(TZipArchive& zip);
 
-private:
+  private:
     static constexpr std::size_t BlockSize = 10240;
 
     std::int64_t GetExeSize() const;

@@ -46,11 +46,13 @@ std::optional<ImageLayout> ReadPeLayout(const ByteReader& file) {
         return std::nullopt;
     }
 
-    std::uint64_t end = optionalHeaderSize >= 64 ? file.U32(optionalHeader + 60) : 0; // SizeOfHeaders
+    std::uint64_t end =
+        optionalHeaderSize >= 64 ? file.U32(optionalHeader + 60) : 0; // SizeOfHeaders
     const std::uint64_t sections = optionalHeader + optionalHeaderSize;
     for (std::uint64_t i = 0; i < sectionCount; ++i) {
         const std::uint64_t section = sections + i * SectionHeaderSize;
-        end = std::max<std::uint64_t>(end, std::uint64_t{file.U32(section + 20)} + file.U32(section + 16));
+        end = std::max<std::uint64_t>(end, std::uint64_t{file.U32(section + 20)} +
+                                               file.U32(section + 16));
     }
 
     // Unstripped builds keep the COFF symbol table and its string table

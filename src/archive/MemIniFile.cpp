@@ -20,7 +20,9 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::string NameKey(std::string_view name) { return Unicode::ToUpper(name); }
+std::string NameKey(std::string_view name) {
+    return Unicode::ToUpper(name);
+}
 
 std::string ValidUtf8(std::string_view bytes) {
     std::string text;
@@ -52,7 +54,8 @@ std::string DecodeSettingsText(std::string_view bytes) {
 
 std::optional<std::int32_t> TryDecodeInteger(std::string_view text) {
     std::string normalized(text);
-    if (normalized.size() > 2 && normalized[0] == '0' && (normalized[1] == 'x' || normalized[1] == 'X')) {
+    if (normalized.size() > 2 && normalized[0] == '0' &&
+        (normalized[1] == 'x' || normalized[1] == 'X')) {
         normalized = "$" + normalized.substr(2);
     }
     std::string_view digits = normalized;
@@ -102,7 +105,9 @@ std::optional<std::int32_t> TryDecodeInteger(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-void TMemIniFile::LoadFromBytes(std::string_view bytes) { SetText(DecodeSettingsText(bytes)); }
+void TMemIniFile::LoadFromBytes(std::string_view bytes) {
+    SetText(DecodeSettingsText(bytes));
+}
 
 void TMemIniFile::SetText(std::string_view text) {
     sections_.clear();
@@ -155,7 +160,8 @@ std::int32_t TMemIniFile::ReadInteger(std::string_view section, std::string_view
     return TryDecodeInteger(ReadString(section, key, "")).value_or(defaultValue);
 }
 
-bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+bool TMemIniFile::ReadBool(std::string_view section, std::string_view key,
+                           bool defaultValue) const {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 

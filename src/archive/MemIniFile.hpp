@@ -15,7 +15,7 @@ namespace Vantrel::Archive {
 // one), the first occurrence wins, as in the classic memory INI document
 // whose lookup finds the first matching line.
 class TMemIniFile {
-public:
+  public:
     // Replaces the content with the text in `bytes`, decoded by its
     // byte-order mark (UTF-8, UTF-16 LE or BE) or, without one, as ANSI text.
     void LoadFromBytes(std::string_view bytes);
@@ -28,7 +28,7 @@ public:
                              std::int32_t defaultValue) const;
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-private:
+  private:
     // A key written without "=" has no value: reading it gives the default.
     using Keys = std::map<std::string, std::optional<std::string>>;
     std::map<std::string, Keys> sections_;

@@ -53,7 +53,8 @@ void PkwareCipher::Encrypt(std::span<std::byte> bytes) {
 
 void PkwareCipher::Decrypt(std::span<std::byte> bytes) {
     for (std::byte& b : bytes) {
-        const auto plain = static_cast<std::uint8_t>(std::to_integer<std::uint8_t>(b) ^ KeyStreamByte());
+        const auto plain =
+            static_cast<std::uint8_t>(std::to_integer<std::uint8_t>(b) ^ KeyStreamByte());
         b = std::byte{plain};
         UpdateKeys(plain);
     }

@@ -10,7 +10,7 @@ namespace Vantrel::Archive {
 // The traditional PKWARE stream cipher of ZIP (APPNOTE 6.1). Weak by
 // today's standards: it keeps files from casual eyes, nothing more.
 class PkwareCipher {
-public:
+  public:
     static constexpr std::size_t HeaderSize = 12;
 
     explicit PkwareCipher(std::string_view password);
@@ -18,7 +18,7 @@ public:
     void Encrypt(std::span<std::byte> bytes);
     void Decrypt(std::span<std::byte> bytes);
 
-private:
+  private:
     std::uint8_t KeyStreamByte() const;
     void UpdateKeys(std::uint8_t plain);
 

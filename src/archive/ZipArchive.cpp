@@ -5,11 +5,12 @@
 #include "archive/ZipFormat.hpp"
 #include "shared/Unicode.hpp"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <ostream>
-#include <zlib.h>
 
 namespace Vantrel::Archive {
 
@@ -158,10 +159,9 @@ ZipEntry ReadCentralHeader(const ByteReader& archive, std::uint64_t at, std::uin
 // Receives an entry's content: either collected and checked before it is
 // written, or written as it comes for large entries.
 class EntrySink {
-public:
+  public:
     EntrySink(std::ostream& target, const ZipEntry& entry)
-        : target_(target), entry_(entry),
-          collect_(entry.uncompressedSize <= VerifiedWholeLimit) {
+        : target_(target), entry_(entry), collect_(entry.uncompressedSize <= VerifiedWholeLimit) {
         if (collect_) {
             collected_.reserve(static_cast<std::size_t>(entry.uncompressedSize));
         }
@@ -191,7 +191,7 @@ public:
         return collect_ ? Emit(collected_.data(), collected_.size()) : ExtractResult::Extracted;
     }
 
-private:
+  private:
     ExtractResult Emit(const std::byte* data, std::size_t size) {
         if (size != 0) {
             target_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -208,7 +208,7 @@ private:
 };
 
 class Inflater {
-public:
+  public:
     Inflater() {
         // Negative window bits: raw deflate data, as ZIP stores it.
         ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;
@@ -247,7 +247,7 @@ public:
 
     bool Finished() const { return finished_; }
 
-private:
+  private:
     z_stream stream_{};
     bool ok_ = false;
     bool finished_ = false;
@@ -255,7 +255,9 @@ private:
 
 } // namespace
 
-bool ZipEntry::IsEncrypted() const { return (flags & FlagEncrypted) != 0; }
+bool ZipEntry::IsEncrypted() const {
+    return (flags & FlagEncrypted) != 0;
+}
 
 std::string_view DescribeExtractResult(ExtractResult result) {
     switch (result) {
@@ -282,7 +284,9 @@ TZipArchive::TZipArchive(TZipArchive&&) noexcept = default;
 TZipArchive& TZipArchive::operator=(TZipArchive&&) noexcept = default;
 TZipArchive::~TZipArchive() = default;
 
-void TZipArchive::SetPassword(std::string password) { password_ = std::move(password); }
+void TZipArchive::SetPassword(std::string password) {
+    password_ = std::move(password);
+}
 
 void TZipArchive::SetStream(std::span<const std::byte> bytes) {
     ownedBytes_.clear();
@@ -384,7 +388,8 @@ ExtractResult TZipArchive::Extract(std::size_t index, std::ostream& target) cons
             // The last header byte repeats the CRC's high byte, or the
             // time's when the sizes follow the data; writers differ on which.
             const auto check = std::to_integer<std::uint8_t>(header.back());
-            const bool timeChecked = (localFlags & FlagDataDescriptor) != 0 && check == (localTime >> 8);
+            const bool timeChecked =
+                (localFlags & FlagDataDescriptor) != 0 && check == (localTime >> 8);
             if (check != (entry.crc32 >> 24) && !timeChecked) {
                 return ExtractResult::WrongPassword;
             }

@@ -16,7 +16,7 @@ namespace Vantrel::Archive {
 
 // The archive's central directory cannot be read.
 class EZipError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -53,7 +53,7 @@ std::string_view DescribeExtractResult(ExtractResult result);
 // offset and length taken from the archive is checked against its bytes, so
 // a damaged archive gives errors, never reads outside them.
 class TZipArchive {
-public:
+  public:
     TZipArchive();
     TZipArchive(TZipArchive&&) noexcept;
     TZipArchive& operator=(TZipArchive&&) noexcept;
@@ -90,7 +90,7 @@ public:
     // The same for the entry at `index`, saying how it went.
     ExtractResult Extract(std::size_t index, std::ostream& target) const noexcept;
 
-private:
+  private:
     void Open(std::span<const std::byte> bytes);
 
     std::string password_;

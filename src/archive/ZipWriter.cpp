@@ -3,13 +3,14 @@
 #include "archive/PkwareCipher.hpp"
 #include "archive/ZipFormat.hpp"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <random>
-#include <zlib.h>
 
 namespace Vantrel::Archive {
 
@@ -21,7 +22,7 @@ constexpr std::size_t ChunkSize = 256 * 1024;
 
 // Little-endian record fields, gathered before they are written.
 class Record {
-public:
+  public:
     Record& U16(std::uint64_t value) { return Put(value, 2); }
     Record& U32(std::uint64_t value) { return Put(value, 4); }
     Record& U64(std::uint64_t value) { return Put(value, 8); }
@@ -38,7 +39,7 @@ public:
     std::span<const std::byte> Bytes() const { return bytes_; }
     std::size_t Size() const { return bytes_.size(); }
 
-private:
+  private:
     Record& Put(std::uint64_t value, unsigned width) {
         for (unsigned i = 0; i < width; ++i) {
             bytes_.push_back(static_cast<std::byte>((value >> (8 * i)) & 0xFF));
@@ -72,9 +73,9 @@ DosDateTime ToDosDateTime(std::chrono::system_clock::time_point when) {
     result.date = static_cast<std::uint16_t>(((year - 1980) << 9) |
                                              (static_cast<unsigned>(date.month()) << 5) |
                                              static_cast<unsigned>(date.day()));
-    result.time = static_cast<std::uint16_t>((clock.hours().count() << 11) |
-                                             (clock.minutes().count() << 5) |
-                                             (clock.seconds().count() / 2));
+    result.time =
+        static_cast<std::uint16_t>((clock.hours().count() << 11) | (clock.minutes().count() << 5) |
+                                   (clock.seconds().count() / 2));
     return result;
 }
 
@@ -107,7 +108,12 @@ void TZipWriter::WriteEntry(std::string_view name, std::uint64_t size, DosDateTi
                        static_cast<std::uint16_t>(FlagDataDescriptor |
                                                   (encrypted ? FlagEncrypted : 0) |
                                                   (IsAscii(name) ? 0 : FlagUtf8Name)),
-                       modified, 0, compressedSize, size, written_, zip64};
+                       modified,
+                       0,
+                       compressedSize,
+                       size,
+                       written_,
+                       zip64};
 
     // With a data descriptor the local header carries no sizes or CRC; a
     // ZIP64 entry still announces itself with saturated sizes.
@@ -144,9 +150,11 @@ void TZipWriter::WriteEntry(std::string_view name, std::uint64_t size, DosDateTi
     }
 
     uLong crc = crc32_z(0, nullptr, 0);
-    std::vector<std::byte> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, size)));
+    std::vector<std::byte> chunk(
+        static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, size)));
     for (std::uint64_t done = 0; done < size;) {
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done));
+        const auto length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done));
         const std::span<std::byte> part(chunk.data(), length);
         readChunk(part);
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(part.data()), part.size());
@@ -174,22 +182,29 @@ void TZipWriter::WriteEntry(std::string_view name, std::uint64_t size, DosDateTi
 
 void TZipWriter::AddEntry(std::string_view name, std::istream& content, std::uint64_t size,
                           DosDateTime modified, const ProgressCallback& progress) {
-    WriteEntry(name, size, modified, [&](std::span<std::byte> part) {
-        content.read(reinterpret_cast<char*>(part.data()), static_cast<std::streamsize>(part.size()));
-        if (static_cast<std::size_t>(content.gcount()) != part.size()) {
-            throw EZipWriteError("cannot read the content of " + std::string(name) +
-                                 ": it is shorter than announced");
-        }
-    }, progress);
+    WriteEntry(
+        name, size, modified,
+        [&](std::span<std::byte> part) {
+            content.read(reinterpret_cast<char*>(part.data()),
+                         static_cast<std::streamsize>(part.size()));
+            if (static_cast<std::size_t>(content.gcount()) != part.size()) {
+                throw EZipWriteError("cannot read the content of " + std::string(name) +
+                                     ": it is shorter than announced");
+            }
+        },
+        progress);
 }
 
 void TZipWriter::AddEntry(std::string_view name, std::span<const std::byte> content,
                           DosDateTime modified) {
     std::size_t offset = 0;
-    WriteEntry(name, content.size(), modified, [&](std::span<std::byte> part) {
-        std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(offset), part.size(), part.begin());
-        offset += part.size();
-    }, {});
+    WriteEntry(name, content.size(), modified,
+               [&](std::span<std::byte> part) {
+                   std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(offset), part.size(),
+                               part.begin());
+                   offset += part.size();
+               },
+               {});
 }
 
 void TZipWriter::WriteCentralDirectory() {
@@ -216,10 +231,10 @@ void TZipWriter::WriteCentralDirectory() {
             .U32(Clamp32(entry.size, entry.zip64))
             .U16(entry.name.size())
             .U16(extra.Size() == 0 ? 0 : extra.Size() + 4)
-            .U16(0)  // comment
-            .U16(0)  // disk
-            .U16(0)  // internal attributes
-            .U32(0)  // external attributes
+            .U16(0) // comment
+            .U16(0) // disk
+            .U16(0) // internal attributes
+            .U32(0) // external attributes
             .U32(Clamp32(entry.localHeaderOffset, offsetSaturated))
             .Text(entry.name);
         if (extra.Size() != 0) {

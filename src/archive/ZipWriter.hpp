@@ -16,7 +16,7 @@ namespace Vantrel::Archive {
 // Writing the archive failed: the target stream refused bytes, or a
 // source did not deliver the size announced for it.
 class EZipWriteError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -42,7 +42,7 @@ struct ZipWriterOptions {
 // the first byte written, so the archive can follow other bytes in the
 // same stream.
 class TZipWriter {
-public:
+  public:
     // Called with the number of content bytes written so far in the current entry.
     using ProgressCallback = std::function<void(std::uint64_t bytesWritten)>;
 
@@ -59,7 +59,7 @@ public:
 
     std::uint64_t BytesWritten() const { return written_; }
 
-private:
+  private:
     struct WrittenEntry {
         std::string name;
         std::uint16_t flags;

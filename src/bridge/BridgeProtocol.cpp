@@ -20,13 +20,21 @@ std::string FormatAnswer(std::string_view uuid, bool success, std::string_view r
 
 namespace Result {
 
-std::string Literal(bool value) { return value ? "true" : "false"; }
+std::string Literal(bool value) {
+    return value ? "true" : "false";
+}
 
-std::string Escaped(std::string_view text) { return TStrUtils::StringToJsonString(text); }
+std::string Escaped(std::string_view text) {
+    return TStrUtils::StringToJsonString(text);
+}
 
-std::string Quoted(std::string_view text) { return TStrUtils::StringToJsonString(text); }
+std::string Quoted(std::string_view text) {
+    return TStrUtils::StringToJsonString(text);
+}
 
-std::string Fixed(std::string_view constant) { return "\"" + std::string(constant) + "\""; }
+std::string Fixed(std::string_view constant) {
+    return "\"" + std::string(constant) + "\"";
+}
 
 std::string Array(const std::vector<std::string>& texts) {
     std::string array = "[";
@@ -43,7 +51,9 @@ std::string Array(const std::vector<std::string>& texts) {
 
 namespace EventScript {
 
-std::string CloseQuery() { return "vtl.events.onCloseQuery();"; }
+std::string CloseQuery() {
+    return "vtl.events.onCloseQuery();";
+}
 
 std::string MainMenuItemClick(std::int32_t itemId) {
     return "vtl.events.onMainMenuItemClick(\"" + std::to_string(itemId) + "\");";
@@ -53,7 +63,9 @@ std::string TrayMenuItemClick(std::int32_t itemId) {
     return "vtl.events.onTrayMenuItemClick(\"" + std::to_string(itemId) + "\");";
 }
 
-std::string TrayIconClick() { return "vtl.events.onTrayIconClick();"; }
+std::string TrayIconClick() {
+    return "vtl.events.onTrayIconClick();";
+}
 
 std::string NotificationClick(std::string_view name) {
     // A JSON string literal is a valid script string literal too.

@@ -37,8 +37,8 @@ void TBrowserExternalModule::DispatchWebMessage(std::string_view json,
     }
 }
 
-void TBrowserExternalModule::EdgeBrowserWebMessageReceived(Shared::TCustomEdgeBrowser&,
-                                                           Shared::TWebMessageReceivedEventArgs& Args) {
+void TBrowserExternalModule::EdgeBrowserWebMessageReceived(
+    Browser::TCustomEdgeBrowser&, Browser::TWebMessageReceivedEventArgs& Args) {
     ICoreWebView2WebMessageReceivedEventArgs* args = Args.ArgsInterface();
     LPWSTR source = nullptr;
     LPWSTR json = nullptr;
@@ -58,7 +58,9 @@ void TEdgeBrowserBridgeHost::PostWebMessageAsJson(const std::string& json) {
     }
 }
 
-void TEdgeBrowserBridgeHost::ExecuteScript(const std::string& script) { browser_.ExecuteScript(script); }
+void TEdgeBrowserBridgeHost::ExecuteScript(const std::string& script) {
+    browser_.ExecuteScript(script);
+}
 
 void TBrowserExternalModule::SendAnswer(std::string_view uuid, std::string_view result,
                                         bool success) {

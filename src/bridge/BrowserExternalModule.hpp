@@ -16,7 +16,7 @@ namespace Vantrel::Bridge {
 // What the bridge needs of the browser it serves: posting answers and
 // running event scripts in the page.
 class IBridgeHost {
-public:
+  public:
     virtual ~IBridgeHost() = default;
     virtual void PostWebMessageAsJson(const std::string& json) = 0;
     virtual void ExecuteScript(const std::string& script) = 0;
@@ -24,20 +24,20 @@ public:
 
 // Answers and event scripts through a browser control's web view.
 class TEdgeBrowserBridgeHost final : public IBridgeHost {
-public:
-    explicit TEdgeBrowserBridgeHost(Shared::TCustomEdgeBrowser& browser) : browser_(browser) {}
+  public:
+    explicit TEdgeBrowserBridgeHost(Browser::TCustomEdgeBrowser& browser) : browser_(browser) {}
     void PostWebMessageAsJson(const std::string& json) override;
     void ExecuteScript(const std::string& script) override;
 
-private:
-    Shared::TCustomEdgeBrowser& browser_;
+  private:
+    Browser::TCustomEdgeBrowser& browser_;
 };
 
 // The native side of window.vtl: reads each call message, runs the handler
 // the function table names and posts the answer. Everything it points to is
 // borrowed and outlives it.
 class TBrowserExternalModule {
-public:
+  public:
     IBridgeHost* Host = nullptr;
     const Archive::TMemIniFile* ProjectINI = nullptr;
     bool InFullscreen = false;
@@ -51,8 +51,8 @@ public:
 
     // The browser control's web-message event: the message's JSON text and
     // the address of the document that posted it go to DispatchWebMessage.
-    void EdgeBrowserWebMessageReceived(Shared::TCustomEdgeBrowser& Sender,
-                                       Shared::TWebMessageReceivedEventArgs& Args);
+    void EdgeBrowserWebMessageReceived(Browser::TCustomEdgeBrowser& Sender,
+                                       Browser::TWebMessageReceivedEventArgs& Args);
 
     void SendAnswer(std::string_view uuid, std::string_view result, bool success);
     void SendSuccess(std::string_view uuid, std::string_view result);

@@ -15,8 +15,7 @@ constexpr auto Answered = TAnswerPolicy::Answered;
 constexpr auto Never = TAnswerPolicy::NeverAnswered;
 
 constexpr std::array Functions{
-    TBridgeFunction{10001, "vtl.hello", false, Answered,
-                    [](M& m, const C& c) { m.Hello(c.Uuid); }},
+    TBridgeFunction{10001, "vtl.hello", false, Answered, [](M& m, const C& c) { m.Hello(c.Uuid); }},
     TBridgeFunction{10002, "vtl.isRuntime", false, Answered,
                     [](M& m, const C& c) { m.IsRuntime(c.Uuid); }},
     TBridgeFunction{50001, "vtl.app.close", false, Never, [](M& m, const C&) { m.AppClose(); }},
@@ -24,7 +23,9 @@ constexpr std::array Functions{
 
 } // namespace
 
-std::span<const TBridgeFunction> BridgeFunctions() { return Functions; }
+std::span<const TBridgeFunction> BridgeFunctions() {
+    return Functions;
+}
 
 const TBridgeFunction* FindBridgeFunction(std::int32_t id) {
     const auto found = std::find_if(Functions.begin(), Functions.end(),

@@ -2,7 +2,9 @@
 
 namespace Vantrel::Bridge {
 
-TMenuItem& TMenuItem::Add() { return *Items.emplace_back(std::make_unique<TMenuItem>()); }
+TMenuItem& TMenuItem::Add() {
+    return *Items.emplace_back(std::make_unique<TMenuItem>());
+}
 
 TMenuItem* FindMenuItem(TMenuItem& item, std::int32_t itemId) {
     if (item.Tag == itemId) {

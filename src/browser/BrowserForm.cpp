@@ -10,7 +10,7 @@
 #include "shared/SysUtils.hpp"
 #include "shared/Unicode.hpp"
 
-namespace Vantrel::Shared {
+namespace Vantrel::Browser {
 
 namespace {
 
@@ -51,20 +51,25 @@ std::string DocumentCreatedScript(std::string_view pageObject, std::string_view 
 }
 
 std::string FurtherInstanceParameters(const std::string& appId, const std::string& url) {
-    return Platform::QuoteCommandLineArgument(appId) + " " + Platform::QuoteCommandLineArgument(url);
+    return Platform::QuoteCommandLineArgument(appId) + " " +
+           Platform::QuoteCommandLineArgument(url);
 }
 
 TBrowserForm::TBrowserForm(Platform::FormHandle parent) {
-    AppDirPath = Paths::ExtractFilePath(Platform::CurrentExecutablePath());
+    AppDirPath = Shared::Paths::ExtractFilePath(Platform::CurrentExecutablePath());
     FPane = Platform::BrowserPane::Create(parent, {[this](int width, int height) {
-        FContentSize = {width, height};
-        if (FEdgeBrowser) {
-            FEdgeBrowser->SetBounds(0, 0, width, height);
-        }
-    }});
+                                              FContentSize = {width, height};
+                                              if (FEdgeBrowser) {
+                                                  FEdgeBrowser->SetBounds(0, 0, width, height);
+                                              }
+                                          }});
     FEdgeBrowser = std::make_unique<TEdgeBrowser>();
-    FEdgeBrowser->OnProcessFailed = [this](auto& sender, TOleEnum kind) { EdgeBrowserProcessFailed(sender, kind); };
-    FEdgeBrowser->OnNewWindowRequested = [this](auto& sender, auto& args) { EdgeBrowserNewWindowRequested(sender, args); };
+    FEdgeBrowser->OnProcessFailed = [this](auto& sender, TOleEnum kind) {
+        EdgeBrowserProcessFailed(sender, kind);
+    };
+    FEdgeBrowser->OnNewWindowRequested = [this](auto& sender, auto& args) {
+        EdgeBrowserNewWindowRequested(sender, args);
+    };
     FEdgeBrowser->OnCreateWebViewCompleted = [this](auto& sender, HRESULT result) {
         EdgeBrowserCreateWebViewCompleted(sender, result);
     };
@@ -85,9 +90,13 @@ TBrowserForm::TBrowserForm(Platform::FormHandle parent) {
     }
 }
 
-TBrowserForm::~TBrowserForm() { FEdgeBrowser.reset(); }
+TBrowserForm::~TBrowserForm() {
+    FEdgeBrowser.reset();
+}
 
-void TBrowserForm::SetBounds(int left, int top, int width, int height) { FPane->SetBounds(left, top, width, height); }
+void TBrowserForm::SetBounds(int left, int top, int width, int height) {
+    FPane->SetBounds(left, top, width, height);
+}
 
 void TBrowserForm::InjectDocumentScripts() {
     ICoreWebView2* webView = FEdgeBrowser->DefaultInterface();
@@ -98,7 +107,8 @@ void TBrowserForm::InjectDocumentScripts() {
     if (WithExternal) {
         pageObject = Platform::LoadEmbeddedResource(PageObjectResourceName).value_or(std::string());
     }
-    const Engine::WideString script = Engine::ToWide(DocumentCreatedScript(pageObject, WebviewJavascript));
+    const Engine::WideString script =
+        Engine::ToWide(DocumentCreatedScript(pageObject, WebviewJavascript));
     webView->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
 }
 
@@ -128,34 +138,38 @@ void TBrowserForm::EdgeBrowserNavigationCompleted(TCustomEdgeBrowser&, bool, TOl
     FPane->SetBusyBarVisible(false);
 }
 
-void TBrowserForm::EdgeBrowserNewWindowRequested(TCustomEdgeBrowser&, TNewWindowRequestedEventArgs& Args) {
+void TBrowserForm::EdgeBrowserNewWindowRequested(TCustomEdgeBrowser&,
+                                                 TNewWindowRequestedEventArgs& Args) {
     LPWSTR rawUri = nullptr;
     if (FAILED(Args.ArgsInterface()->get_Uri(&rawUri))) {
         return;
     }
     const std::string uri = Engine::TakeEngineString(rawUri);
-    if (!Unicode::AsciiStartsWithIgnoringCase(uri, "file:")) {
+    if (!Shared::Unicode::AsciiStartsWithIgnoringCase(uri, "file:")) {
         return;
     }
     Args.ArgsInterface()->put_Handled(TRUE);
-    TSysUtils::ShellExec(Platform::CurrentExecutablePath(), FurtherInstanceParameters(RuntimeAppID, uri));
+    Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(),
+                                 FurtherInstanceParameters(RuntimeAppID, uri));
 }
 
-void TBrowserForm::EdgeBrowserPermissionRequested(TCustomEdgeBrowser&, TPermissionRequestedEventArgs& Args) {
+void TBrowserForm::EdgeBrowserPermissionRequested(TCustomEdgeBrowser&,
+                                                  TPermissionRequestedEventArgs& Args) {
     // Granted without a prompt only to the application's own pages; any
     // other page gets the browser's own handling.
     LPWSTR rawUri = nullptr;
     if (FAILED(Args.ArgsInterface()->get_Uri(&rawUri))) {
         return;
     }
-    if (Paths::IsAppPageAddress(Engine::TakeEngineString(rawUri))) {
+    if (Shared::Paths::IsAppPageAddress(Engine::TakeEngineString(rawUri))) {
         Args.ArgsInterface()->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
     }
 }
 
 void TBrowserForm::EdgeBrowserProcessFailed(TCustomEdgeBrowser&, TOleEnum) {}
 
-void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender, TWebResourceRequestedEventArgs& Args) {
+void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
+                                                   TWebResourceRequestedEventArgs& Args) {
     if (!HandleRequests) {
         return;
     }
@@ -164,20 +178,22 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender, T
     if (FAILED(args->get_Request(request.Put()))) {
         return;
     }
-    std::optional<TPageResponse> page = ServePageRequest(UriOf(request.Get()), {ExeZip, AppDirName, AppDirPath});
+    std::optional<TPageResponse> page =
+        ServePageRequest(UriOf(request.Get()), {ExeZip, AppDirName, AppDirPath});
     ICoreWebView2Environment* environment = Sender.EnvironmentInterface();
     if (!page || environment == nullptr) {
         return;
     }
-    Engine::ComPtr<IStream> content =
-        Engine::CreateMemoryStream(std::vector<std::uint8_t>(page->Content.begin(), page->Content.end()));
+    Engine::ComPtr<IStream> content = Engine::CreateMemoryStream(
+        std::vector<std::uint8_t>(page->Content.begin(), page->Content.end()));
     const Engine::WideString reason = Engine::ToWide("OK");
     const Engine::WideString headers = Engine::ToWide(page->Headers);
     Engine::ComPtr<ICoreWebView2WebResourceResponse> response;
-    environment->CreateWebResourceResponse(content.Get(), 200, reason.c_str(), headers.c_str(), response.Put());
+    environment->CreateWebResourceResponse(content.Get(), 200, reason.c_str(), headers.c_str(),
+                                           response.Put());
     if (response) {
         args->put_Response(response.Get());
     }
 }
 
-} // namespace Vantrel::Shared
+} // namespace Vantrel::Browser

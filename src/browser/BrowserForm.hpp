@@ -19,7 +19,7 @@ namespace Vantrel::Archive {
 class TZipArchive;
 }
 
-namespace Vantrel::Shared {
+namespace Vantrel::Browser {
 
 // The script added to every document: a carriage return before each piece,
 // the page-side object, the two listeners that keep dropped files from
@@ -30,7 +30,7 @@ std::string DocumentCreatedScript(std::string_view pageObject, std::string_view 
 std::string FurtherInstanceParameters(const std::string& appId, const std::string& url);
 
 class TBrowserForm {
-public:
+  public:
     // Creates the form inside `parent` and its browser control, which starts
     // creating the browser in the background.
     explicit TBrowserForm(Platform::FormHandle parent);
@@ -63,13 +63,17 @@ public:
 
     void InjectDocumentScripts();
 
-private:
+  private:
     void EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender, HRESULT AResult);
-    void EdgeBrowserNavigationCompleted(TCustomEdgeBrowser& Sender, bool IsSuccess, TOleEnum WebErrorStatus);
-    void EdgeBrowserNewWindowRequested(TCustomEdgeBrowser& Sender, TNewWindowRequestedEventArgs& Args);
-    void EdgeBrowserPermissionRequested(TCustomEdgeBrowser& Sender, TPermissionRequestedEventArgs& Args);
+    void EdgeBrowserNavigationCompleted(TCustomEdgeBrowser& Sender, bool IsSuccess,
+                                        TOleEnum WebErrorStatus);
+    void EdgeBrowserNewWindowRequested(TCustomEdgeBrowser& Sender,
+                                       TNewWindowRequestedEventArgs& Args);
+    void EdgeBrowserPermissionRequested(TCustomEdgeBrowser& Sender,
+                                        TPermissionRequestedEventArgs& Args);
     void EdgeBrowserProcessFailed(TCustomEdgeBrowser& Sender, TOleEnum ProcessFailedKind);
-    void EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender, TWebResourceRequestedEventArgs& Args);
+    void EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
+                                         TWebResourceRequestedEventArgs& Args);
 
     std::unique_ptr<Platform::BrowserPane> FPane;
     std::unique_ptr<TEdgeBrowser> FEdgeBrowser;
@@ -77,4 +81,4 @@ private:
     std::optional<std::pair<int, int>> FContentSize;
 };
 
-} // namespace Vantrel::Shared
+} // namespace Vantrel::Browser

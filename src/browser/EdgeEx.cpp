@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-namespace Vantrel::Shared {
+namespace Vantrel::Browser {
 
 using Engine::ComPtr;
 using Engine::FromWide;
@@ -81,13 +81,15 @@ bool TrimmedIsEmpty(const std::string& text) {
 
 TEdgeLoaderEntryPoints EdgeLoaderEntryPointsOf(const Platform::DynamicLibrary& library) {
     TEdgeLoaderEntryPoints entryPoints;
-    entryPoints.CreateEnvironment =
-        library.FunctionNamed<CreateCoreWebView2EnvironmentFunction>(CreateCoreWebView2EnvironmentName);
+    entryPoints.CreateEnvironment = library.FunctionNamed<CreateCoreWebView2EnvironmentFunction>(
+        CreateCoreWebView2EnvironmentName);
     entryPoints.GetBrowserVersionString =
-        library.FunctionNamed<GetCoreWebView2BrowserVersionStringFunction>(GetCoreWebView2BrowserVersionStringName);
+        library.FunctionNamed<GetCoreWebView2BrowserVersionStringFunction>(
+            GetCoreWebView2BrowserVersionStringName);
     if (entryPoints.GetBrowserVersionString == nullptr) {
-        entryPoints.GetBrowserVersionString = library.FunctionNamed<GetAvailableCoreWebView2BrowserVersionStringFunction>(
-            GetAvailableCoreWebView2BrowserVersionStringName);
+        entryPoints.GetBrowserVersionString =
+            library.FunctionNamed<GetAvailableCoreWebView2BrowserVersionStringFunction>(
+                GetAvailableCoreWebView2BrowserVersionStringName);
     }
     return entryPoints;
 }
@@ -95,7 +97,8 @@ TEdgeLoaderEntryPoints EdgeLoaderEntryPointsOf(const Platform::DynamicLibrary& l
 void UseEdgeLoaderEntryPoints(const TEdgeLoaderEntryPoints& entryPoints) {
     LoaderState& loader = Loader();
     const std::lock_guard lock(loader.mutex);
-    if (entryPoints.CreateEnvironment == nullptr && entryPoints.GetBrowserVersionString == nullptr) {
+    if (entryPoints.CreateEnvironment == nullptr &&
+        entryPoints.GetBrowserVersionString == nullptr) {
         loader.inProcess.reset();
     } else {
         loader.inProcess = entryPoints;
@@ -109,7 +112,8 @@ struct TCustomEdgeBrowser::Lease {
     TCustomEdgeBrowser* control = nullptr;
 
     // Runs `work` on the UI thread if the control is still there then.
-    static void Post(const std::shared_ptr<Lease>& lease, std::function<void(TCustomEdgeBrowser&)> work) {
+    static void Post(const std::shared_ptr<Lease>& lease,
+                     std::function<void(TCustomEdgeBrowser&)> work) {
         Platform::UiThread::Post([lease, work = std::move(work)] {
             if (lease->control != nullptr) {
                 work(*lease->control);
@@ -155,7 +159,9 @@ struct TCustomEdgeBrowser::Lease {
             hr = entryPoints.CreateEnvironment == nullptr
                      ? E_FAIL
                      : entryPoints.CreateEnvironment(
-                           MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(completed).Get());
+                           MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+                               completed)
+                               .Get());
         }
         if (!lease->Record(hr)) {
             ReportCreationResult(lease, hr);
@@ -174,7 +180,9 @@ TCustomEdgeBrowser::~TCustomEdgeBrowser() {
     FLease->control = nullptr;
 }
 
-bool TCustomEdgeBrowser::RecordHResult(HRESULT hr) { return FLease->Record(hr); }
+bool TCustomEdgeBrowser::RecordHResult(HRESULT hr) {
+    return FLease->Record(hr);
+}
 
 // ---------------------------------------------------------------------------
 // Window
@@ -220,7 +228,9 @@ void TCustomEdgeBrowser::SetBounds(int left, int top, int width, int height) {
     }
 }
 
-bool TCustomEdgeBrowser::Visible() const { return FWindow && FWindow->IsVisible(); }
+bool TCustomEdgeBrowser::Visible() const {
+    return FWindow && FWindow->IsVisible();
+}
 
 void TCustomEdgeBrowser::SetVisible(bool visible) {
     EnsureWindow();
@@ -268,14 +278,16 @@ void TCustomEdgeBrowser::RequestController() {
         MakeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
             [lease](HRESULT result, ICoreWebView2Controller* controller) {
                 return lease->control != nullptr
-                           ? lease->control->CreateCoreWebView2ControllerCompleted(result, controller)
+                           ? lease->control->CreateCoreWebView2ControllerCompleted(result,
+                                                                                   controller)
                            : S_OK;
             })
             .Get()));
 }
 
-HRESULT TCustomEdgeBrowser::CreateCoreWebView2ControllerCompleted(HRESULT AResult,
-                                                                  ICoreWebView2Controller* controller) {
+HRESULT
+TCustomEdgeBrowser::CreateCoreWebView2ControllerCompleted(HRESULT AResult,
+                                                          ICoreWebView2Controller* controller) {
     const auto fail = [this] {
         FBrowserControlState = TBrowserControlState::Failed;
         if (OnCreateWebViewCompleted) {
@@ -334,82 +346,87 @@ void TCustomEdgeBrowser::RegisterEventHandlers() {
         };
     };
 
-    FWebView->add_NavigationStarting(
-        MakeHandler<ICoreWebView2NavigationStartingEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                if (control.OnNavigationStarting) {
-                    TNavigationStartingEventArgs wrapper(args);
-                    control.OnNavigationStarting(control, wrapper);
-                }
-            }))
-            .Get(),
-        &FNavigationStartingToken);
-    FWebView->add_NavigationCompleted(
-        MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-                if (control.OnNavigationCompleted) {
-                    BOOL success = FALSE;
-                    COREWEBVIEW2_WEB_ERROR_STATUS status = 0;
-                    args->get_IsSuccess(&success);
-                    args->get_WebErrorStatus(&status);
-                    control.OnNavigationCompleted(control, success != FALSE, status);
-                }
-            }))
-            .Get(),
-        &FNavigationCompletedToken);
-    FWebView->add_SourceChanged(
-        MakeHandler<ICoreWebView2SourceChangedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2SourceChangedEventArgs* args) {
-                if (control.OnSourceChanged) {
-                    BOOL isNewDocument = FALSE;
-                    args->get_IsNewDocument(&isNewDocument);
-                    control.OnSourceChanged(control, isNewDocument != FALSE);
-                }
-            }))
-            .Get(),
-        &FSourceChangedToken);
-    FWebView->add_HistoryChanged(MakeHandler<ICoreWebView2HistoryChangedEventHandler>(
-                                     on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
-                                         if (control.OnHistoryChanged) {
-                                             control.OnHistoryChanged(control);
+    FWebView->add_NavigationStarting(MakeHandler<ICoreWebView2NavigationStartingEventHandler>(
+                                         on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                               ICoreWebView2NavigationStartingEventArgs* args) {
+                                             if (control.OnNavigationStarting) {
+                                                 TNavigationStartingEventArgs wrapper(args);
+                                                 control.OnNavigationStarting(control, wrapper);
+                                             }
+                                         }))
+                                         .Get(),
+                                     &FNavigationStartingToken);
+    FWebView->add_NavigationCompleted(MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
+                                          on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                                ICoreWebView2NavigationCompletedEventArgs* args) {
+                                              if (control.OnNavigationCompleted) {
+                                                  BOOL success = FALSE;
+                                                  COREWEBVIEW2_WEB_ERROR_STATUS status = 0;
+                                                  args->get_IsSuccess(&success);
+                                                  args->get_WebErrorStatus(&status);
+                                                  control.OnNavigationCompleted(
+                                                      control, success != FALSE, status);
+                                              }
+                                          }))
+                                          .Get(),
+                                      &FNavigationCompletedToken);
+    FWebView->add_SourceChanged(MakeHandler<ICoreWebView2SourceChangedEventHandler>(
+                                    on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                          ICoreWebView2SourceChangedEventArgs* args) {
+                                        if (control.OnSourceChanged) {
+                                            BOOL isNewDocument = FALSE;
+                                            args->get_IsNewDocument(&isNewDocument);
+                                            control.OnSourceChanged(control,
+                                                                    isNewDocument != FALSE);
+                                        }
+                                    }))
+                                    .Get(),
+                                &FSourceChangedToken);
+    FWebView->add_HistoryChanged(
+        MakeHandler<ICoreWebView2HistoryChangedEventHandler>(on([](TCustomEdgeBrowser& control,
+                                                                   ICoreWebView2*, IUnknown*) {
+            if (control.OnHistoryChanged) {
+                control.OnHistoryChanged(control);
+            }
+        })).Get(),
+        &FHistoryChangedToken);
+    FWebView->add_ContentLoading(MakeHandler<ICoreWebView2ContentLoadingEventHandler>(
+                                     on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                           ICoreWebView2ContentLoadingEventArgs* args) {
+                                         if (control.OnContentLoading) {
+                                             BOOL isErrorPage = FALSE;
+                                             UINT64 navigationId = 0;
+                                             args->get_IsErrorPage(&isErrorPage);
+                                             args->get_NavigationId(&navigationId);
+                                             control.OnContentLoading(control, isErrorPage != FALSE,
+                                                                      navigationId);
                                          }
                                      }))
                                      .Get(),
-                                 &FHistoryChangedToken);
-    FWebView->add_ContentLoading(
-        MakeHandler<ICoreWebView2ContentLoadingEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
-                if (control.OnContentLoading) {
-                    BOOL isErrorPage = FALSE;
-                    UINT64 navigationId = 0;
-                    args->get_IsErrorPage(&isErrorPage);
-                    args->get_NavigationId(&navigationId);
-                    control.OnContentLoading(control, isErrorPage != FALSE, navigationId);
+                                 &FContentLoadingToken);
+    FWebView->add_DocumentTitleChanged(
+        MakeHandler<ICoreWebView2DocumentTitleChangedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
+                if (control.OnDocumentTitleChanged) {
+                    control.OnDocumentTitleChanged(control, control.DocumentTitle());
                 }
             }))
             .Get(),
-        &FContentLoadingToken);
-    FWebView->add_DocumentTitleChanged(MakeHandler<ICoreWebView2DocumentTitleChangedEventHandler>(
-                                           on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
-                                               if (control.OnDocumentTitleChanged) {
-                                                   control.OnDocumentTitleChanged(control, control.DocumentTitle());
-                                               }
-                                           }))
-                                           .Get(),
-                                       &FDocumentTitleChangedToken);
-    FWebView->add_NewWindowRequested(
-        MakeHandler<ICoreWebView2NewWindowRequestedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                if (control.OnNewWindowRequested) {
-                    TNewWindowRequestedEventArgs wrapper(args);
-                    control.OnNewWindowRequested(control, wrapper);
-                }
-            }))
-            .Get(),
-        &FNewWindowRequestedToken);
+        &FDocumentTitleChangedToken);
+    FWebView->add_NewWindowRequested(MakeHandler<ICoreWebView2NewWindowRequestedEventHandler>(
+                                         on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                               ICoreWebView2NewWindowRequestedEventArgs* args) {
+                                             if (control.OnNewWindowRequested) {
+                                                 TNewWindowRequestedEventArgs wrapper(args);
+                                                 control.OnNewWindowRequested(control, wrapper);
+                                             }
+                                         }))
+                                         .Get(),
+                                     &FNewWindowRequestedToken);
     FWebView->add_FrameNavigationStarting(
         MakeHandler<ICoreWebView2NavigationStartingEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                  ICoreWebView2NavigationStartingEventArgs* args) {
                 if (control.OnFrameNavigationStarting) {
                     TNavigationStartingEventArgs wrapper(args);
                     control.OnFrameNavigationStarting(control, wrapper);
@@ -419,7 +436,8 @@ void TCustomEdgeBrowser::RegisterEventHandlers() {
         &FFrameNavigationStartingToken);
     FWebView->add_FrameNavigationCompleted(
         MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                  ICoreWebView2NavigationCompletedEventArgs* args) {
                 if (control.OnFrameNavigationCompleted) {
                     BOOL success = FALSE;
                     COREWEBVIEW2_WEB_ERROR_STATUS status = 0;
@@ -430,57 +448,57 @@ void TCustomEdgeBrowser::RegisterEventHandlers() {
             }))
             .Get(),
         &FFrameNavigationCompletedToken);
-    FWebView->add_WebResourceRequested(
-        MakeHandler<ICoreWebView2WebResourceRequestedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-                if (control.OnWebResourceRequested) {
-                    TWebResourceRequestedEventArgs wrapper(args);
-                    control.OnWebResourceRequested(control, wrapper);
-                }
-            }))
-            .Get(),
-        &FWebResourceRequestedToken);
-    FWebView->add_ScriptDialogOpening(
-        MakeHandler<ICoreWebView2ScriptDialogOpeningEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
-                if (control.OnScriptDialogOpening) {
-                    TScriptDialogOpeningEventArgs wrapper(args);
-                    control.OnScriptDialogOpening(control, wrapper);
-                }
-            }))
-            .Get(),
-        &FScriptDialogOpeningToken);
-    FWebView->add_PermissionRequested(
-        MakeHandler<ICoreWebView2PermissionRequestedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
-                if (control.OnPermissionRequested) {
-                    TPermissionRequestedEventArgs wrapper(args);
-                    control.OnPermissionRequested(control, wrapper);
-                }
-            }))
-            .Get(),
-        &FPermissionRequestedToken);
-    FWebView->add_ProcessFailed(
-        MakeHandler<ICoreWebView2ProcessFailedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                if (control.OnProcessFailed) {
-                    COREWEBVIEW2_PROCESS_FAILED_KIND kind = 0;
-                    args->get_ProcessFailedKind(&kind);
-                    control.OnProcessFailed(control, kind);
-                }
-            }))
-            .Get(),
-        &FProcessFailedToken);
-    FWebView->add_WebMessageReceived(
-        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                if (control.OnWebMessageReceived) {
-                    TWebMessageReceivedEventArgs wrapper(args);
-                    control.OnWebMessageReceived(control, wrapper);
-                }
-            }))
-            .Get(),
-        &FWebMessageReceivedToken);
+    FWebView->add_WebResourceRequested(MakeHandler<ICoreWebView2WebResourceRequestedEventHandler>(
+                                           on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                                 ICoreWebView2WebResourceRequestedEventArgs* args) {
+                                               if (control.OnWebResourceRequested) {
+                                                   TWebResourceRequestedEventArgs wrapper(args);
+                                                   control.OnWebResourceRequested(control, wrapper);
+                                               }
+                                           }))
+                                           .Get(),
+                                       &FWebResourceRequestedToken);
+    FWebView->add_ScriptDialogOpening(MakeHandler<ICoreWebView2ScriptDialogOpeningEventHandler>(
+                                          on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                                ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+                                              if (control.OnScriptDialogOpening) {
+                                                  TScriptDialogOpeningEventArgs wrapper(args);
+                                                  control.OnScriptDialogOpening(control, wrapper);
+                                              }
+                                          }))
+                                          .Get(),
+                                      &FScriptDialogOpeningToken);
+    FWebView->add_PermissionRequested(MakeHandler<ICoreWebView2PermissionRequestedEventHandler>(
+                                          on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                                ICoreWebView2PermissionRequestedEventArgs* args) {
+                                              if (control.OnPermissionRequested) {
+                                                  TPermissionRequestedEventArgs wrapper(args);
+                                                  control.OnPermissionRequested(control, wrapper);
+                                              }
+                                          }))
+                                          .Get(),
+                                      &FPermissionRequestedToken);
+    FWebView->add_ProcessFailed(MakeHandler<ICoreWebView2ProcessFailedEventHandler>(
+                                    on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                          ICoreWebView2ProcessFailedEventArgs* args) {
+                                        if (control.OnProcessFailed) {
+                                            COREWEBVIEW2_PROCESS_FAILED_KIND kind = 0;
+                                            args->get_ProcessFailedKind(&kind);
+                                            control.OnProcessFailed(control, kind);
+                                        }
+                                    }))
+                                    .Get(),
+                                &FProcessFailedToken);
+    FWebView->add_WebMessageReceived(MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
+                                         on([](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                               ICoreWebView2WebMessageReceivedEventArgs* args) {
+                                             if (control.OnWebMessageReceived) {
+                                                 TWebMessageReceivedEventArgs wrapper(args);
+                                                 control.OnWebMessageReceived(control, wrapper);
+                                             }
+                                         }))
+                                         .Get(),
+                                     &FWebMessageReceivedToken);
     FWebView->add_ContainsFullScreenElementChanged(
         MakeHandler<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
             on([](TCustomEdgeBrowser& control, ICoreWebView2* sender, IUnknown*) {
@@ -493,48 +511,55 @@ void TCustomEdgeBrowser::RegisterEventHandlers() {
             }))
             .Get(),
         &FContainsFullScreenElementChangedToken);
-    FWebView->add_WindowCloseRequested(MakeHandler<ICoreWebView2WindowCloseRequestedEventHandler>(
-                                           on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
-                                               if (control.OnWindowCloseRequested) {
-                                                   control.OnWindowCloseRequested(control);
-                                               }
-                                           }))
-                                           .Get(),
-                                       &FWindowCloseRequestedToken);
-
-    FWebViewController->add_ZoomFactorChanged(
-        MakeHandler<ICoreWebView2ZoomFactorChangedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*, IUnknown*) {
-                if (control.OnZoomFactorChanged) {
-                    control.OnZoomFactorChanged(control, control.ZoomFactor());
+    FWebView->add_WindowCloseRequested(
+        MakeHandler<ICoreWebView2WindowCloseRequestedEventHandler>(
+            on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
+                if (control.OnWindowCloseRequested) {
+                    control.OnWindowCloseRequested(control);
                 }
             }))
             .Get(),
+        &FWindowCloseRequestedToken);
+
+    FWebViewController->add_ZoomFactorChanged(
+        MakeHandler<ICoreWebView2ZoomFactorChangedEventHandler>(on([](TCustomEdgeBrowser& control,
+                                                                      ICoreWebView2Controller*,
+                                                                      IUnknown*) {
+            if (control.OnZoomFactorChanged) {
+                control.OnZoomFactorChanged(control, control.ZoomFactor());
+            }
+        })).Get(),
         &FZoomFactorChangedToken);
     FWebViewController->add_MoveFocusRequested(
         MakeHandler<ICoreWebView2MoveFocusRequestedEventHandler>(
             on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*,
-                  ICoreWebView2MoveFocusRequestedEventArgs* args) { control.WebViewMoveFocusRequested(args); }))
+                  ICoreWebView2MoveFocusRequestedEventArgs* args) {
+                control.WebViewMoveFocusRequested(args);
+            }))
             .Get(),
         &FMoveFocusRequestedToken);
     FWebViewController->add_AcceleratorKeyPressed(
         MakeHandler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
             on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*,
-                  ICoreWebView2AcceleratorKeyPressedEventArgs* args) { control.WebViewAcceleratorKeyPressed(args); }))
+                  ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                control.WebViewAcceleratorKeyPressed(args);
+            }))
             .Get(),
         &FAcceleratorKeyPressedToken);
-    FWebViewController->add_GotFocus(MakeHandler<ICoreWebView2FocusChangedEventHandler>(
-                                          on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*, IUnknown*) {
-                                              control.WebViewGotFocus();
-                                          }))
-                                          .Get(),
-                                      &FGotFocusToken);
-    FWebViewController->add_LostFocus(MakeHandler<ICoreWebView2FocusChangedEventHandler>(
-                                           on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*, IUnknown*) {
-                                               control.DoExit();
-                                           }))
-                                           .Get(),
-                                       &FLostFocusToken);
+    FWebViewController->add_GotFocus(
+        MakeHandler<ICoreWebView2FocusChangedEventHandler>(on([](TCustomEdgeBrowser& control,
+                                                                 ICoreWebView2Controller*,
+                                                                 IUnknown*) {
+            control.WebViewGotFocus();
+        })).Get(),
+        &FGotFocusToken);
+    FWebViewController->add_LostFocus(
+        MakeHandler<ICoreWebView2FocusChangedEventHandler>(on([](TCustomEdgeBrowser& control,
+                                                                 ICoreWebView2Controller*,
+                                                                 IUnknown*) {
+            control.DoExit();
+        })).Get(),
+        &FLostFocusToken);
 }
 
 // ---------------------------------------------------------------------------
@@ -560,7 +585,8 @@ void TCustomEdgeBrowser::CloseWebView() {
         FWebView->remove_ContainsFullScreenElementChanged(FContainsFullScreenElementChangedToken);
         for (const auto& [name, token] : FDevToolsProtocolEventReceivedTokenMap) {
             ComPtr<ICoreWebView2DevToolsProtocolEventReceiver> receiver;
-            if (RecordHResult(FWebView->GetDevToolsProtocolEventReceiver(ToWide(name).c_str(), receiver.Put())) &&
+            if (RecordHResult(FWebView->GetDevToolsProtocolEventReceiver(ToWide(name).c_str(),
+                                                                         receiver.Put())) &&
                 receiver) {
                 receiver->remove_DevToolsProtocolEventReceived(token);
             }
@@ -588,7 +614,9 @@ void TCustomEdgeBrowser::CloseBrowserProcess() {
     }
 }
 
-void TCustomEdgeBrowser::ReinitializeWebView() { InitializeWebView(); }
+void TCustomEdgeBrowser::ReinitializeWebView() {
+    InitializeWebView();
+}
 
 void TCustomEdgeBrowser::ReinitializeWebViewWithNewBrowser() {
     CloseBrowserProcess();
@@ -607,7 +635,9 @@ void TCustomEdgeBrowser::SetSizeRatio(double ratio) {
     PlaceBrowser();
 }
 
-void TCustomEdgeBrowser::Resize() { PlaceBrowser(); }
+void TCustomEdgeBrowser::Resize() {
+    PlaceBrowser();
+}
 
 void TCustomEdgeBrowser::PlaceBrowser() {
     if (!FWebViewController || !FWindow) {
@@ -617,8 +647,10 @@ void TCustomEdgeBrowser::PlaceBrowser() {
     RECT bounds{client.left, client.top, client.right, client.bottom};
     // The browser keeps the client area's top-left corner and covers the
     // given share of its width and height, truncated toward zero.
-    bounds.bottom = static_cast<decltype(bounds.bottom)>((client.bottom - client.top) * FSizeRatio + client.top);
-    bounds.right = static_cast<decltype(bounds.right)>((client.right - client.left) * FSizeRatio + client.left);
+    bounds.bottom = static_cast<decltype(bounds.bottom)>((client.bottom - client.top) * FSizeRatio +
+                                                         client.top);
+    bounds.right = static_cast<decltype(bounds.right)>((client.right - client.left) * FSizeRatio +
+                                                       client.left);
     RecordHResult(FWebViewController->put_Bounds(bounds));
 }
 
@@ -693,11 +725,13 @@ void TCustomEdgeBrowser::WebViewMoveFocusRequested(ICoreWebView2MoveFocusRequest
     }
 }
 
-void TCustomEdgeBrowser::WebViewAcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+void TCustomEdgeBrowser::WebViewAcceleratorKeyPressed(
+    ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
     COREWEBVIEW2_KEY_EVENT_KIND kind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
     UINT virtualKey = 0;
     INT keyData = 0;
-    if (!RecordHResult(args->get_KeyEventKind(&kind)) || !RecordHResult(args->get_VirtualKey(&virtualKey)) ||
+    if (!RecordHResult(args->get_KeyEventKind(&kind)) ||
+        !RecordHResult(args->get_VirtualKey(&virtualKey)) ||
         !RecordHResult(args->get_KeyEventLParam(&keyData)) || !FWindow) {
         return;
     }
@@ -770,19 +804,21 @@ void TCustomEdgeBrowser::ExecuteScript(const std::string& JavaScript) {
     }
     auto lease = FLease;
     // The call's own result is deliberately not recorded.
-    FWebView->ExecuteScript(ToWide(JavaScript).c_str(),
-                            MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler>(
-                                [lease](HRESULT errorCode, LPCWSTR resultObjectAsJson) {
-                                    TCustomEdgeBrowser* control = lease->control;
-                                    if (control != nullptr && control->OnExecuteScript) {
-                                        control->OnExecuteScript(*control, errorCode, FromWide(resultObjectAsJson));
-                                    }
-                                    return S_OK;
-                                })
-                                .Get());
+    FWebView->ExecuteScript(
+        ToWide(JavaScript).c_str(),
+        MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler>([lease](
+                                                                    HRESULT errorCode,
+                                                                    LPCWSTR resultObjectAsJson) {
+            TCustomEdgeBrowser* control = lease->control;
+            if (control != nullptr && control->OnExecuteScript) {
+                control->OnExecuteScript(*control, errorCode, FromWide(resultObjectAsJson));
+            }
+            return S_OK;
+        }).Get());
 }
 
-void TCustomEdgeBrowser::CapturePreview(const std::string& AFilename, TPreviewFormat PreviewFormat) {
+void TCustomEdgeBrowser::CapturePreview(const std::string& AFilename,
+                                        TPreviewFormat PreviewFormat) {
     if (!FWebView) {
         return;
     }
@@ -800,29 +836,29 @@ void TCustomEdgeBrowser::CapturePreview(IStream* Stream, TPreviewFormat PreviewF
     LARGE_INTEGER start{};
     Stream->Seek(start, STREAM_SEEK_SET, nullptr);
     auto lease = FLease;
-    RecordHResult(FWebView->CapturePreview(PreviewFormat == TPreviewFormat::PNG
-                                               ? COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG
-                                               : COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_JPEG,
-                                           Stream,
-                                           MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>(
-                                               [lease](HRESULT errorCode) {
-                                                   TCustomEdgeBrowser* control = lease->control;
-                                                   if (control != nullptr && control->OnCapturePreviewCompleted) {
-                                                       control->OnCapturePreviewCompleted(*control, errorCode);
-                                                   }
-                                                   return S_OK;
-                                               })
-                                               .Get()));
+    RecordHResult(FWebView->CapturePreview(
+        PreviewFormat == TPreviewFormat::PNG ? COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG
+                                             : COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_JPEG,
+        Stream,
+        MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>([lease](HRESULT errorCode) {
+            TCustomEdgeBrowser* control = lease->control;
+            if (control != nullptr && control->OnCapturePreviewCompleted) {
+                control->OnCapturePreviewCompleted(*control, errorCode);
+            }
+            return S_OK;
+        }).Get()));
 }
 
-void TCustomEdgeBrowser::AddWebResourceRequestedFilter(const std::string& URL, TOleEnum ResourceContext) {
+void TCustomEdgeBrowser::AddWebResourceRequestedFilter(const std::string& URL,
+                                                       TOleEnum ResourceContext) {
     if (FWebView) {
         RecordHResult(FWebView->AddWebResourceRequestedFilter(
             ToWide(URL).c_str(), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(ResourceContext)));
     }
 }
 
-void TCustomEdgeBrowser::RemoveWebResourceRequestedFilter(const std::string& URL, TOleEnum ResourceContext) {
+void TCustomEdgeBrowser::RemoveWebResourceRequestedFilter(const std::string& URL,
+                                                          TOleEnum ResourceContext) {
     if (FWebView) {
         RecordHResult(FWebView->RemoveWebResourceRequestedFilter(
             ToWide(URL).c_str(), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(ResourceContext)));
@@ -834,7 +870,8 @@ void TCustomEdgeBrowser::SubscribeToCDPEvent(const std::string& CDPEventName) {
         return;
     }
     ComPtr<ICoreWebView2DevToolsProtocolEventReceiver> receiver;
-    if (!RecordHResult(FWebView->GetDevToolsProtocolEventReceiver(ToWide(CDPEventName).c_str(), receiver.Put()))) {
+    if (!RecordHResult(FWebView->GetDevToolsProtocolEventReceiver(ToWide(CDPEventName).c_str(),
+                                                                  receiver.Put()))) {
         return;
     }
     const auto earlier = FDevToolsProtocolEventReceivedTokenMap.find(CDPEventName);
@@ -848,12 +885,14 @@ void TCustomEdgeBrowser::SubscribeToCDPEvent(const std::string& CDPEventName) {
     EventRegistrationToken token{};
     const HRESULT hr = receiver->add_DevToolsProtocolEventReceived(
         MakeHandler<ICoreWebView2DevToolsProtocolEventReceivedEventHandler>(
-            [lease, CDPEventName](ICoreWebView2*, ICoreWebView2DevToolsProtocolEventReceivedEventArgs* args) {
+            [lease, CDPEventName](ICoreWebView2*,
+                                  ICoreWebView2DevToolsProtocolEventReceivedEventArgs* args) {
                 TCustomEdgeBrowser* control = lease->control;
                 if (control != nullptr && control->OnDevToolsProtocolEventReceived) {
                     LPWSTR json = nullptr;
                     args->get_ParameterObjectAsJson(&json);
-                    control->OnDevToolsProtocolEventReceived(*control, CDPEventName, TakeEngineString(json));
+                    control->OnDevToolsProtocolEventReceived(*control, CDPEventName,
+                                                             TakeEngineString(json));
                 }
                 return S_OK;
             })
@@ -909,7 +948,8 @@ bool TCustomEdgeBrowser::CanGoForward() {
 
 bool TCustomEdgeBrowser::ContainsFullScreenElement() {
     BOOL value = FALSE;
-    return FWebView && RecordHResult(FWebView->get_ContainsFullScreenElement(&value)) && value != FALSE;
+    return FWebView && RecordHResult(FWebView->get_ContainsFullScreenElement(&value)) &&
+           value != FALSE;
 }
 
 std::string TCustomEdgeBrowser::DocumentTitle() {
@@ -929,7 +969,7 @@ std::string TCustomEdgeBrowser::LocationURL() {
     LPWSTR source = nullptr;
     const bool succeeded = RecordHResult(FWebView->get_Source(&source));
     std::string text = TakeEngineString(source);
-    if (!succeeded || Unicode::AsciiEqualIgnoringCase(text, "about:blank")) {
+    if (!succeeded || Shared::Unicode::AsciiEqualIgnoringCase(text, "about:blank")) {
         return {};
     }
     return text;
@@ -949,7 +989,8 @@ void TCustomEdgeBrowser::SetZoomFactor(double value) {
     }
 }
 
-bool TCustomEdgeBrowser::ReadSetting(HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*getter)(BOOL*)) {
+bool TCustomEdgeBrowser::ReadSetting(
+    HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*getter)(BOOL*)) {
     BOOL value = FALSE;
     if (!FWebViewSettings || !RecordHResult((FWebViewSettings.Get()->*getter)(&value))) {
         throw EEdgeError(SWebView2NotInstantiated, E_FAIL);
@@ -957,16 +998,21 @@ bool TCustomEdgeBrowser::ReadSetting(HRESULT (STDMETHODCALLTYPE ICoreWebView2Set
     return value != FALSE;
 }
 
-void TCustomEdgeBrowser::WriteSetting(HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*setter)(BOOL), bool value) {
+void TCustomEdgeBrowser::WriteSetting(
+    HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*setter)(BOOL), bool value) {
     if (!FWebViewSettings) {
         throw EEdgeError(SWebView2NotInstantiated, E_FAIL);
     }
     RecordHResult((FWebViewSettings.Get()->*setter)(value ? TRUE : FALSE));
 }
 
-#define VTL_SETTING_PROPERTY(Property, Setting)                                                         \
-    bool TCustomEdgeBrowser::Property() { return ReadSetting(&ICoreWebView2Settings::get_##Setting); }    \
-    void TCustomEdgeBrowser::Set##Property(bool value) { WriteSetting(&ICoreWebView2Settings::put_##Setting, value); }
+#define VTL_SETTING_PROPERTY(Property, Setting)                                                    \
+    bool TCustomEdgeBrowser::Property() {                                                          \
+        return ReadSetting(&ICoreWebView2Settings::get_##Setting);                                 \
+    }                                                                                              \
+    void TCustomEdgeBrowser::Set##Property(bool value) {                                           \
+        WriteSetting(&ICoreWebView2Settings::put_##Setting, value);                                \
+    }
 
 VTL_SETTING_PROPERTY(BuiltInErrorPageEnabled, IsBuiltInErrorPageEnabled)
 VTL_SETTING_PROPERTY(DefaultContextMenusEnabled, AreDefaultContextMenusEnabled)
@@ -979,4 +1025,4 @@ VTL_SETTING_PROPERTY(ZoomControlEnabled, IsZoomControlEnabled)
 
 #undef VTL_SETTING_PROPERTY
 
-} // namespace Vantrel::Shared
+} // namespace Vantrel::Browser

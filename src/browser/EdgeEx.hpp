@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace Vantrel::Shared {
+namespace Vantrel::Browser {
 
 // Full path of the loader library (UTF-8). Start-up sets it before any
 // control is created; cleared when the process ends.
@@ -45,11 +45,12 @@ inline constexpr const char* SWebView2NotInstantiated = "WebView2 not instantiat
 
 // An engine error with its HRESULT.
 class EEdgeError : public std::runtime_error {
-public:
-    EEdgeError(const std::string& message, HRESULT errorCode) : std::runtime_error(message), errorCode_(errorCode) {}
+  public:
+    EEdgeError(const std::string& message, HRESULT errorCode)
+        : std::runtime_error(message), errorCode_(errorCode) {}
     HRESULT ErrorCode() const { return errorCode_; }
 
-private:
+  private:
     HRESULT errorCode_;
 };
 
@@ -57,15 +58,14 @@ class TCustomEdgeBrowser;
 
 // Argument wrappers: they exist only while their event handler runs; keep
 // the interface, not the wrapper, to act later.
-template <typename Interface>
-class TEventArgsWrapper {
-public:
+template <typename Interface> class TEventArgsWrapper {
+  public:
     explicit TEventArgsWrapper(Interface* args) : FArgsInterface(args) {}
     TEventArgsWrapper(const TEventArgsWrapper&) = delete;
     TEventArgsWrapper& operator=(const TEventArgsWrapper&) = delete;
     Interface* ArgsInterface() const { return FArgsInterface.Get(); }
 
-private:
+  private:
     Engine::ComPtr<Interface> FArgsInterface;
 };
 
@@ -74,7 +74,8 @@ using TNewWindowRequestedEventArgs = TEventArgsWrapper<ICoreWebView2NewWindowReq
 using TPermissionRequestedEventArgs = TEventArgsWrapper<ICoreWebView2PermissionRequestedEventArgs>;
 using TScriptDialogOpeningEventArgs = TEventArgsWrapper<ICoreWebView2ScriptDialogOpeningEventArgs>;
 using TWebMessageReceivedEventArgs = TEventArgsWrapper<ICoreWebView2WebMessageReceivedEventArgs>;
-using TWebResourceRequestedEventArgs = TEventArgsWrapper<ICoreWebView2WebResourceRequestedEventArgs>;
+using TWebResourceRequestedEventArgs =
+    TEventArgsWrapper<ICoreWebView2WebResourceRequestedEventArgs>;
 
 using TOleEnum = std::int32_t;
 
@@ -84,29 +85,35 @@ using TContainsFullScreenElementChangedEvent =
     std::function<void(TCustomEdgeBrowser& Sender, bool ContainsFullScreenElement)>;
 using TContentLoadingEvent =
     std::function<void(TCustomEdgeBrowser& Sender, bool IsErrorPage, std::uint64_t NavigationID)>;
-using TDevToolsProtocolEventReceivedEvent = std::function<void(
-    TCustomEdgeBrowser& Sender, const std::string& CDPEventName, const std::string& AParameterObjectAsJson)>;
-using TDocumentTitleChangedEvent = std::function<void(TCustomEdgeBrowser& Sender, const std::string& ADocumentTitle)>;
-using TExecuteScriptEvent =
-    std::function<void(TCustomEdgeBrowser& Sender, HRESULT AResult, const std::string& AResultObjectAsJson)>;
+using TDevToolsProtocolEventReceivedEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, const std::string& CDPEventName,
+                       const std::string& AParameterObjectAsJson)>;
+using TDocumentTitleChangedEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, const std::string& ADocumentTitle)>;
+using TExecuteScriptEvent = std::function<void(TCustomEdgeBrowser& Sender, HRESULT AResult,
+                                               const std::string& AResultObjectAsJson)>;
 using THistoryChangedEvent = std::function<void(TCustomEdgeBrowser& Sender)>;
-using TNavigationStartingEvent = std::function<void(TCustomEdgeBrowser& Sender, TNavigationStartingEventArgs& Args)>;
+using TNavigationStartingEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, TNavigationStartingEventArgs& Args)>;
 using TNavigationCompletedEvent =
     std::function<void(TCustomEdgeBrowser& Sender, bool IsSuccess, TOleEnum WebErrorStatus)>;
-using TNewWindowRequestedEvent = std::function<void(TCustomEdgeBrowser& Sender, TNewWindowRequestedEventArgs& Args)>;
+using TNewWindowRequestedEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, TNewWindowRequestedEventArgs& Args)>;
 using TPermissionRequestedEvent =
     std::function<void(TCustomEdgeBrowser& Sender, TPermissionRequestedEventArgs& Args)>;
-using TProcessFailedEvent = std::function<void(TCustomEdgeBrowser& Sender, TOleEnum ProcessFailedKind)>;
+using TProcessFailedEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, TOleEnum ProcessFailedKind)>;
 using TScriptDialogOpeningEvent =
     std::function<void(TCustomEdgeBrowser& Sender, TScriptDialogOpeningEventArgs& Args)>;
 using TSourceChangedEvent = std::function<void(TCustomEdgeBrowser& Sender, bool IsNewDocument)>;
-using TWebMessageReceivedEvent = std::function<void(TCustomEdgeBrowser& Sender, TWebMessageReceivedEventArgs& Args)>;
+using TWebMessageReceivedEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, TWebMessageReceivedEventArgs& Args)>;
 using TWebResourceRequestedEvent =
     std::function<void(TCustomEdgeBrowser& Sender, TWebResourceRequestedEventArgs& Args)>;
 using TZoomFactorChangedEvent = std::function<void(TCustomEdgeBrowser& Sender, double AZoomFactor)>;
 
 class TCustomEdgeBrowser {
-public:
+  public:
     enum class TBrowserControlState { None, Creating, Created, Failed };
     enum class TPreviewFormat { PNG, JPEG };
 
@@ -160,13 +167,15 @@ public:
     void Refresh();
     void Stop();
     void ExecuteScript(const std::string& JavaScript);
-    void CapturePreview(const std::string& AFilename, TPreviewFormat PreviewFormat = TPreviewFormat::PNG);
+    void CapturePreview(const std::string& AFilename,
+                        TPreviewFormat PreviewFormat = TPreviewFormat::PNG);
     void CapturePreview(IStream* Stream, TPreviewFormat PreviewFormat = TPreviewFormat::PNG);
     void AddWebResourceRequestedFilter(const std::string& URL, TOleEnum ResourceContext);
     void RemoveWebResourceRequestedFilter(const std::string& URL, TOleEnum ResourceContext);
     void SubscribeToCDPEvent(const std::string& CDPEventName);
     // The live DevTools protocol subscriptions: event name to token.
-    const std::map<std::string, EventRegistrationToken>& DevToolsProtocolEventReceivedTokens() const {
+    const std::map<std::string, EventRegistrationToken>&
+    DevToolsProtocolEventReceivedTokens() const {
         return FDevToolsProtocolEventReceivedTokenMap;
     }
 
@@ -231,7 +240,7 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
 
-private:
+  private:
     // What callbacks from the engine and from the background thread hold
     // instead of the control: it outlives the control and says whether the
     // control is still there. Its lock is the control's FCritSec.
@@ -240,7 +249,8 @@ private:
     bool RecordHResult(HRESULT hr);
     void InitializeWebView();
     void RequestController();
-    HRESULT CreateCoreWebView2ControllerCompleted(HRESULT AResult, ICoreWebView2Controller* controller);
+    HRESULT CreateCoreWebView2ControllerCompleted(HRESULT AResult,
+                                                  ICoreWebView2Controller* controller);
     void RegisterEventHandlers();
     void PlaceBrowser();
     void MoveFocusIntoBrowser();
@@ -293,8 +303,8 @@ private:
 
 // The control as the browser form uses it; it adds no behaviour.
 class TEdgeBrowser final : public TCustomEdgeBrowser {
-public:
+  public:
     using TCustomEdgeBrowser::TCustomEdgeBrowser;
 };
 
-} // namespace Vantrel::Shared
+} // namespace Vantrel::Browser

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <sstream>
 
-namespace Vantrel::Shared {
+namespace Vantrel::Browser {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr std::string_view FileScheme = "file:///";
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::error_code error;
-    const std::filesystem::path file = Paths::PathFromUtf8(path);
+    const std::filesystem::path file = Shared::Paths::PathFromUtf8(path);
     if (!std::filesystem::is_regular_file(file, error)) {
         return std::nullopt;
     }
@@ -40,22 +40,23 @@ TPageResponse Answer(std::string content, std::string_view contentType) {
 std::string PageContentType(std::string_view pagePath) {
     // The name after the last backslash or colon: the address keeps its
     // forward slashes here, whatever the target.
-    const std::string fileName = Paths::ExtractFileName(pagePath, Paths::PathStyle::Windows);
-    if (TMimeTable::ExtensionKey(fileName) == ".js") {
+    const std::string fileName =
+        Shared::Paths::ExtractFileName(pagePath, Shared::Paths::PathStyle::Windows);
+    if (Shared::TMimeTable::ExtensionKey(fileName) == ".js") {
         return "application/javascript";
     }
-    return TStrUtils::GetFileMIMEType(fileName);
+    return Shared::TStrUtils::GetFileMIMEType(fileName);
 }
 
 std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources) {
-    if (!Unicode::AsciiStartsWithIgnoringCase(uri, FileScheme)) {
+    if (!Shared::Unicode::AsciiStartsWithIgnoringCase(uri, FileScheme)) {
         return std::nullopt;
     }
-    std::string path = ReplaceAll(uri, FileScheme, "");
+    std::string path = Shared::ReplaceAll(uri, FileScheme, "");
     if (const std::size_t query = path.find('?'); query != std::string::npos) {
         path.erase(query);
     }
-    path = ReplaceAll(path, "%20", " ");
+    path = Shared::ReplaceAll(path, "%20", " ");
     const std::string contentType = PageContentType(path);
 
     if (!sources.AppDirName.empty() && sources.Archive != nullptr) {
@@ -77,7 +78,7 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
 
     // The address's own path, unchanged: file:///C:/x is C:/x on Windows,
     // file:///home/x is /home/x on Linux.
-    std::string absolute = ReplaceAll(uri, FileScheme, "");
+    std::string absolute = Shared::ReplaceAll(uri, FileScheme, "");
     if constexpr (!Platform::IsWindows) {
         absolute.insert(0, "/");
     }
@@ -87,4 +88,4 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
     return std::nullopt;
 }
 
-} // namespace Vantrel::Shared
+} // namespace Vantrel::Browser

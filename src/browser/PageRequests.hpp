@@ -12,7 +12,7 @@ namespace Vantrel::Archive {
 class TZipArchive;
 }
 
-namespace Vantrel::Shared {
+namespace Vantrel::Browser {
 
 struct TPageSources {
     // Borrowed; nullptr when there is no archive.
@@ -37,4 +37,4 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
 // application/javascript, whatever the system's table says.
 std::string PageContentType(std::string_view pagePath);
 
-} // namespace Vantrel::Shared
+} // namespace Vantrel::Browser

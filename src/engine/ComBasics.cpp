@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 
-extern "C" void* CoTaskMemAlloc(std::size_t size) { return std::malloc(size); }
-extern "C" void CoTaskMemFree(void* memory) { std::free(memory); }
+extern "C" void* CoTaskMemAlloc(std::size_t size) {
+    return std::malloc(size);
+}
+extern "C" void CoTaskMemFree(void* memory) {
+    std::free(memory);
+}
 
 #endif

@@ -16,9 +16,8 @@ namespace Vantrel::Engine {
 // The IUnknown part of an object implementing `Interfaces`: a thread-safe
 // reference count starting at one, and QueryInterface answering IUnknown and
 // each listed interface by its IID. Create objects with MakeComObject.
-template <typename First, typename... Rest>
-class ComObject : public First, public Rest... {
-public:
+template <typename First, typename... Rest> class ComObject : public First, public Rest... {
+  public:
     ComObject() = default;
     ComObject(const ComObject&) = delete;
     ComObject& operator=(const ComObject&) = delete;
@@ -31,7 +30,8 @@ public:
         if (riid == IidOf<IUnknown> || riid == IidOf<First>) {
             *object = static_cast<First*>(this);
         } else {
-            (void)((riid == IidOf<Rest> ? (*object = static_cast<Rest*>(this), true) : false) || ...);
+            (void)((riid == IidOf<Rest> ? (*object = static_cast<Rest*>(this), true) : false) ||
+                   ...);
         }
         if (*object == nullptr) {
             return E_NOINTERFACE;
@@ -48,10 +48,10 @@ public:
         return remaining;
     }
 
-protected:
+  protected:
     virtual ~ComObject() = default;
 
-private:
+  private:
     std::atomic<ULONG> references_{1};
 };
 

@@ -7,17 +7,15 @@
 namespace Vantrel::Engine {
 
 // Holds one reference on a COM object and gives it back exactly once.
-template <typename Interface>
-class ComPtr {
-public:
+template <typename Interface> class ComPtr {
+  public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
     // Takes a new reference on `pointer`.
     explicit ComPtr(Interface* pointer) : pointer_(pointer) { AddReference(); }
     ComPtr(const ComPtr& other) : pointer_(other.pointer_) { AddReference(); }
     ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
-    template <typename Other>
-    ComPtr(const ComPtr<Other>& other) : pointer_(other.Get()) {
+    template <typename Other> ComPtr(const ComPtr<Other>& other) : pointer_(other.Get()) {
         AddReference();
     }
     ~ComPtr() { Reset(); }
@@ -72,7 +70,7 @@ public:
     friend bool operator==(const ComPtr& a, const ComPtr& b) { return a.pointer_ == b.pointer_; }
     friend bool operator==(const ComPtr& a, std::nullptr_t) { return a.pointer_ == nullptr; }
 
-private:
+  private:
     void AddReference() const {
         if (pointer_ != nullptr) {
             pointer_->AddRef();

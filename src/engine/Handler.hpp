@@ -16,12 +16,12 @@ void ReportCallbackException(std::exception_ptr exception);
 
 namespace Detail {
 
-template <typename Interface, typename Method>
-class Handler;
+template <typename Interface, typename Method> class Handler;
 
 template <typename Interface, typename... Arguments>
-class Handler<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Arguments...)> final : public ComObject<Interface> {
-public:
+class Handler<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Arguments...)> final
+    : public ComObject<Interface> {
+  public:
     using Function = std::function<HRESULT(Arguments...)>;
     explicit Handler(Function function) : function_(std::move(function)) {}
 
@@ -34,7 +34,7 @@ public:
         }
     }
 
-private:
+  private:
     Function function_;
 };
 
@@ -47,7 +47,8 @@ private:
 template <typename Interface, typename Function>
 ComPtr<Interface> MakeHandler(Function&& function) {
     using Object = Detail::Handler<Interface, decltype(&Interface::Invoke)>;
-    return MakeComObject<Interface, Object>(typename Object::Function(std::forward<Function>(function)));
+    return MakeComObject<Interface, Object>(
+        typename Object::Function(std::forward<Function>(function)));
 }
 
 } // namespace Vantrel::Engine

@@ -15,9 +15,8 @@ namespace Vantrel::Engine {
 namespace {
 
 // The parts of IStream nobody here needs: storage transactions and locks.
-template <typename Derived>
-class StreamBase : public ComObject<IStream> {
-public:
+template <typename Derived> class StreamBase : public ComObject<IStream> {
+  public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
         if (object != nullptr && riid == IidOf<ISequentialStream>) {
             *object = static_cast<IStream*>(this);
@@ -64,9 +63,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
-protected:
-    static HRESULT Resolve(std::int64_t base, LARGE_INTEGER move, std::int64_t current, std::int64_t end,
-                           DWORD origin, std::int64_t& target) {
+  protected:
+    static HRESULT Resolve(std::int64_t base, LARGE_INTEGER move, std::int64_t current,
+                           std::int64_t end, DWORD origin, std::int64_t& target) {
         switch (origin) {
         case STREAM_SEEK_SET:
             base = 0;
@@ -86,7 +85,7 @@ protected:
 };
 
 class MemoryStream final : public StreamBase<MemoryStream> {
-public:
+  public:
     explicit MemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
@@ -114,7 +113,8 @@ public:
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin,
+                                   ULARGE_INTEGER* newPosition) override {
         std::int64_t target = 0;
         const HRESULT hr = Resolve(0, move, static_cast<std::int64_t>(position_),
                                    static_cast<std::int64_t>(bytes_.size()), origin, target);
@@ -141,13 +141,13 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };
 
 class FileStream final : public StreamBase<FileStream> {
-public:
+  public:
     explicit FileStream(std::FILE* file) : file_(file) {}
     ~FileStream() override { std::fclose(file_); }
 
@@ -165,7 +165,8 @@ public:
         }
         return count < size ? STG_E_ACCESSDENIED : S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin,
+                                   ULARGE_INTEGER* newPosition) override {
         std::int64_t target = 0;
         const HRESULT hr = Resolve(0, move, Tell(), Size(), origin, target);
         if (FAILED(hr) || std::fseek(file_, static_cast<long>(target), SEEK_SET) != 0) {
@@ -187,7 +188,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     std::int64_t Tell() const { return std::ftell(file_); }
     std::int64_t Size() const {
         const long here = std::ftell(file_);

@@ -33,7 +33,8 @@ std::string FromWide(LPCWSTR text) {
         if (unit >= 0xD800 && unit <= 0xDBFF) {
             const auto low = static_cast<char32_t>(static_cast<char16_t>(text[i + 1]));
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                Shared::Unicode::AppendUtf8(result, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                Shared::Unicode::AppendUtf8(result,
+                                            0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }

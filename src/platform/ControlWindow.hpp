@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NativeWindowHandle.hpp"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -7,9 +9,6 @@
 #include <string>
 
 namespace Vantrel::Platform {
-
-// A native window: an HWND on Win32, a GtkWidget* on GTK.
-using NativeWindowHandle = void*;
 
 struct WindowRect {
     int left = 0;
@@ -44,7 +43,7 @@ void SetShortcutCheck(NativeWindowHandle topLevel, ShortcutCheck check);
 // learns from the system turned into callbacks. The window is destroyed with
 // the object.
 class ControlWindow {
-public:
+  public:
     struct Events {
         std::function<void()> resized;
         std::function<void()> visibilityChanged;
@@ -79,7 +78,7 @@ public:
 // A plain top-level window to host controls: what forms are built on, and
 // the parent that tests give the browser control.
 class HostWindow {
-public:
+  public:
     static std::unique_ptr<HostWindow> Create(const std::string& title, int width, int height);
     virtual ~HostWindow() = default;
     // The container controls are put into.

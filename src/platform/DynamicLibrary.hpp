@@ -8,7 +8,7 @@ namespace Vantrel::Platform {
 // A shared library loaded at run time (LoadLibraryW / dlopen), released when
 // the object goes.
 class DynamicLibrary {
-public:
+  public:
     // Loads the library at `path` (UTF-8). Empty when it cannot be loaded;
     // `LastError()` then says why.
     static DynamicLibrary Load(const std::string& path);
@@ -23,14 +23,13 @@ public:
     // The address of an exported symbol, or nullptr.
     void* Symbol(const char* name) const;
 
-    template <typename Function>
-    Function* FunctionNamed(const char* name) const {
+    template <typename Function> Function* FunctionNamed(const char* name) const {
         return reinterpret_cast<Function*>(Symbol(name));
     }
 
     const std::string& LastError() const { return lastError_; }
 
-private:
+  private:
     struct Handle;
     std::unique_ptr<Handle> handle_;
     std::string lastError_;

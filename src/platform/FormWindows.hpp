@@ -31,7 +31,7 @@ struct SizeConstraints {
 
 // The application's main window.
 class TopLevelWindow {
-public:
+  public:
     struct Events {
         // Asked on every attempt to close; true lets the window close.
         std::function<bool()> closeQuery;
@@ -76,7 +76,7 @@ void SetApplicationTitle(std::string_view title);
 // A borderless child filling its parent: an area for the browser and below
 // it a thin busy bar with an endless animation.
 class BrowserPane {
-public:
+  public:
     struct Events {
         // The browser area changed size.
         std::function<void(int width, int height)> contentResized;

@@ -6,7 +6,15 @@ namespace Vantrel::Platform {
 
 // On Linux the XDG equivalents: the desktop and documents folders, the
 // configuration home for roaming data and the data home for local data.
-enum class KnownFolder { Desktop, Documents, RoamingAppData, LocalAppData, ProgramFiles, Windows, System };
+enum class KnownFolder {
+    Desktop,
+    Documents,
+    RoamingAppData,
+    LocalAppData,
+    ProgramFiles,
+    Windows,
+    System
+};
 
 // The folder's path without a trailing delimiter, or "" when the system
 // cannot name it.

@@ -10,7 +10,7 @@ namespace Vantrel::Platform {
 // A whole file mapped read-only into memory, unmapped when the object goes.
 // Pages are read on first touch, so opening costs the same for any size.
 class MappedFile {
-public:
+  public:
     // Maps the file at `path` (UTF-8). Empty when it cannot be mapped;
     // `LastError()` then says why. An empty file maps to an empty span.
     static MappedFile Open(const std::string& path);
@@ -26,7 +26,7 @@ public:
 
     const std::string& LastError() const { return lastError_; }
 
-private:
+  private:
     struct Mapping;
     std::unique_ptr<Mapping> mapping_;
     std::span<const std::byte> bytes_;

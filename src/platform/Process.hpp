@@ -1,21 +1,20 @@
 #pragma once
 
+#include "platform/NativeWindowHandle.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace Vantrel::Platform {
 
-// A toolkit window handle (HWND, GtkWindow*), or nullptr for none.
-using NativeWindow = void*;
-
 // The window of this process that has the focus, or nullptr.
-NativeWindow ActiveWindow();
+NativeWindowHandle ActiveWindow();
 
 // Opens `path` the way the desktop shell would: a program is started with
 // `arguments` (a command-line text, "" for none), any other file opens in
 // its associated program. True when the shell reports success.
-bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindow owner);
+bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindowHandle owner);
 
 // One argument for a command-line text that ShellOpen and the program's own
 // argument reading give back unchanged, whatever it holds: always enclosed
@@ -29,7 +28,7 @@ std::string QuoteCommandLineArgument(const std::string& argument);
 // Answers its exit code, or nullopt when it could not be started (the user
 // refused the elevation, the file is not a program...). The wait also ends
 // when the application is asked to quit.
-std::optional<std::uint32_t> RunElevatedAndWait(NativeWindow owner, const std::string& path,
+std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle owner, const std::string& path,
                                                 const std::string& arguments);
 
 // Whether the process already has administrator rights (an elevated token

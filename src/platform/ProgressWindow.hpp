@@ -24,7 +24,7 @@ struct ProgressWindowOptions {
 // loop. The user cannot close it; it goes away with the object. It animates
 // while the caller pumps messages (RunElevatedAndWait does).
 class ProgressWindow {
-public:
+  public:
     static constexpr int ClientSize = 80;
 
     explicit ProgressWindow(const ProgressWindowOptions& options);
@@ -34,9 +34,9 @@ public:
 
     void Show();
     bool IsVisible() const;
-    NativeWindow Handle() const;
+    NativeWindowHandle Handle() const;
 
-private:
+  private:
     struct Window;
     std::unique_ptr<Window> window_;
 };

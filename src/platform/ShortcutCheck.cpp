@@ -1,5 +1,4 @@
 #include "platform/ControlWindow.hpp"
-
 #include "platform/ShortcutRegistry.hpp"
 
 #include <map>

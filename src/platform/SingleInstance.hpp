@@ -10,7 +10,7 @@ namespace Vantrel::Platform {
 // on a file under $XDG_RUNTIME_DIR (or the temporary folder) on Linux, which
 // the kernel releases when the process ends.
 class SingleInstanceLock {
-public:
+  public:
     explicit SingleInstanceLock(const std::string& name);
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
@@ -19,7 +19,7 @@ public:
     // True when another holder of the same name already existed.
     bool AlreadyExisted() const { return alreadyExisted_; }
 
-private:
+  private:
     struct Handle;
     std::unique_ptr<Handle> handle_;
     bool alreadyExisted_ = false;

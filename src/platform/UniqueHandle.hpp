@@ -6,9 +6,8 @@ namespace Vantrel::Platform {
 
 // Owns one OS handle (HKEY, HMODULE, a file descriptor, a dlopen handle...)
 // and releases it exactly once.
-template <typename Handle, auto Release, Handle Invalid = Handle{}>
-class UniqueHandle {
-public:
+template <typename Handle, auto Release, Handle Invalid = Handle{}> class UniqueHandle {
+  public:
     UniqueHandle() = default;
     explicit UniqueHandle(Handle handle) : handle_(handle) {}
     UniqueHandle(const UniqueHandle&) = delete;
@@ -38,7 +37,7 @@ public:
         return &handle_;
     }
 
-private:
+  private:
     Handle handle_ = Invalid;
 };
 

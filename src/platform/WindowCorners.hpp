@@ -7,6 +7,6 @@ namespace Vantrel::Platform {
 // Asks the desktop window manager for a corner style
 // (DWMWA_WINDOW_CORNER_PREFERENCE: 0 default, 1 square, 2 round, 3 small
 // round). Systems without the attribute keep their corners; so does Linux.
-void SetWindowCornerPreference(NativeWindow window, int preference);
+void SetWindowCornerPreference(NativeWindowHandle window, int preference);
 
 } // namespace Vantrel::Platform

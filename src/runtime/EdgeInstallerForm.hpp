@@ -10,8 +10,8 @@ namespace Vantrel::Runtime {
 
 // The small progress form shown while the browser runtime's installer runs:
 // borderless, 80 by 80, an animated indicator, not closable by the user.
-class TEdgeInstallerForm : public Korrind::TForm {
-public:
+class TEdgeInstallerForm : public Shared::TForm {
+  public:
     // Colour values as the settings give them (0x00BBGGRR or a system colour);
     // the default is the system's hot-track colour.
     static constexpr std::int32_t DefaultColor = static_cast<std::int32_t>(0xFF00001Au);
@@ -24,12 +24,12 @@ public:
     void Show();
     bool Visible() const { return FWindow != nullptr && FWindow->IsVisible(); }
 
-protected:
-    Vantrel::Platform::NativeWindow WindowHandle() const override {
+  protected:
+    Vantrel::Platform::NativeWindowHandle WindowHandle() const override {
         return FWindow != nullptr ? FWindow->Handle() : nullptr;
     }
 
-private:
+  private:
     std::int32_t FColor = DefaultColor;
     Platform::ActivityIndicatorColor FIndicatorColor = Platform::ActivityIndicatorColor::White;
     Platform::ActivityIndicatorType FIndicatorType = Platform::ActivityIndicatorType::MomentumDots;

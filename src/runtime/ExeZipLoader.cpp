@@ -48,7 +48,9 @@ constexpr std::string_view WebViewSubfolder =
 
 constexpr std::string_view InstallerArguments = "/silent /install";
 
-[[noreturn]] void EndStartUp() { Platform::ExitProcess(0); }
+[[noreturn]] void EndStartUp() {
+    Platform::ExitProcess(0);
+}
 
 // File-system failures of start-up are reported plainly, not as a crash.
 [[noreturn]] void EndWithFileError(const std::string& what, const std::string& path,
@@ -85,8 +87,8 @@ void ExtractEntryToNewFile(std::string_view entryName, const std::string& path) 
             EndWithFileError("Cannot create the file", path, "the file cannot be written");
         }
         const int index = AppZip->FindFile(entryName);
-        if (index >= 0 &&
-            AppZip->Extract(static_cast<std::size_t>(index), file) == Archive::ExtractResult::Extracted) {
+        if (index >= 0 && AppZip->Extract(static_cast<std::size_t>(index), file) ==
+                              Archive::ExtractResult::Extracted) {
             file.close();
             if (file) {
                 return;
@@ -161,8 +163,8 @@ Platform::ActivityIndicatorType IndicatorTypeSetting() {
     }
 
     TEdgeInstallerForm progress;
-    progress.SetColor(AppIni->ReadInteger(SettingsSection, "InstallFormColor",
-                                          TEdgeInstallerForm::DefaultColor));
+    progress.SetColor(
+        AppIni->ReadInteger(SettingsSection, "InstallFormColor", TEdgeInstallerForm::DefaultColor));
     progress.SetIndicatorColor(IndicatorColorSetting());
     progress.SetIndicatorType(IndicatorTypeSetting());
     progress.Show();
@@ -172,7 +174,7 @@ Platform::ActivityIndicatorType IndicatorTypeSetting() {
     Shared::TSysUtils::ShellExecAsAdminAndWait(Platform::ActiveWindow(), installerPath,
                                                std::string(InstallerArguments));
 
-    if (Shared::TSysUtils::CheckEdgeIsInstalled(Shared::WebView2LoaderPath)) {
+    if (Shared::TSysUtils::CheckEdgeIsInstalled(Browser::WebView2LoaderPath)) {
         std::error_code error;
         fs::remove(PathFromUtf8(installerPath), error);
         Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(), "");
@@ -237,19 +239,20 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
         Shared::TStyleManager::TrySetStyle(theme, true);
     }
 
-    AppDataDirPath =
-        Shared::Paths::IncludeTrailingPathDelimiter(Shared::TSysUtils::GetLocalAppDataDirPath() + AppID);
+    AppDataDirPath = Shared::Paths::IncludeTrailingPathDelimiter(
+        Shared::TSysUtils::GetLocalAppDataDirPath() + AppID);
     CreateFolder(AppDataDirPath);
-    AppWebViewDirPath = AppDataDirPath + std::string(WebViewSubfolder) + Shared::Paths::PathDelimiter();
+    AppWebViewDirPath =
+        AppDataDirPath + std::string(WebViewSubfolder) + Shared::Paths::PathDelimiter();
     const std::string_view loaderName = Archive::LoaderEntryName(Archive::CurrentRuntimeTarget);
-    Shared::WebView2LoaderPath = AppWebViewDirPath + std::string(loaderName);
+    Browser::WebView2LoaderPath = AppWebViewDirPath + std::string(loaderName);
     CreateFolder(AppWebViewDirPath);
-    if (!FileExists(Shared::WebView2LoaderPath)) {
-        ExtractEntryToNewFile(loaderName, Shared::WebView2LoaderPath);
+    if (!FileExists(Browser::WebView2LoaderPath)) {
+        ExtractEntryToNewFile(loaderName, Browser::WebView2LoaderPath);
     }
     SetBrowserEnvironment();
 
-    if (!Shared::TSysUtils::CheckEdgeIsInstalled(Shared::WebView2LoaderPath)) {
+    if (!Shared::TSysUtils::CheckEdgeIsInstalled(Browser::WebView2LoaderPath)) {
         RunEdgeInstallation();
     }
 

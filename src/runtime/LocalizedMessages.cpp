@@ -12,8 +12,7 @@ namespace {
 using Platform::MessageDialogButton;
 
 constexpr TLocalizedMessageTable WindowsMessages = {
-    {"en", "Error", "Confirm", "Accept", "Cancel",
-     "This is not a valid Windows application.",
+    {"en", "Error", "Confirm", "Accept", "Cancel", "This is not a valid Windows application.",
      "The Microsoft WebView2 runtime is required to run this application. This application "
      "cannot continue and will be closed now.",
      "The Microsoft WebView2 runtime is required to run this application. Do you want to "
@@ -68,8 +67,7 @@ constexpr TLocalizedMessageTable WindowsMessages = {
 // The same texts with the browser and the kind of application named as
 // they are on Linux.
 constexpr TLocalizedMessageTable LinuxMessages = {
-    {"en", "Error", "Confirm", "Accept", "Cancel",
-     "This is not a valid application.",
+    {"en", "Error", "Confirm", "Accept", "Cancel", "This is not a valid application.",
      "The WebKitGTK runtime is required to run this application. This application "
      "cannot continue and will be closed now.",
      "The WebKitGTK runtime is required to run this application. Do you want to "
@@ -78,8 +76,7 @@ constexpr TLocalizedMessageTable LinuxMessages = {
      "You cancel the installation of WebKitGTK runtime, This application cannot "
      "continue and will be closed now."},
     {{
-        {"es", "Error", "Confirmar", "Aceptar", "Cancelar",
-         "Esta no es una aplicación válida.",
+        {"es", "Error", "Confirmar", "Aceptar", "Cancelar", "Esta no es una aplicación válida.",
          "El WebKitGTK runtime es necesario para esta aplicación. Esta aplicación no "
          "puede continuar y se cerrará ahora.",
          "El WebKitGTK runtime es necesario para esta aplicación. ¿Quiere instalarlo "
@@ -116,8 +113,7 @@ constexpr TLocalizedMessageTable LinuxMessages = {
          "pas continuer et sera fermée maintenant."},
         {"zh", "错误", "确认", "接受", "取消", "这不是有效的应用程序。",
          "运行此应用程序需要WebKitGTK运行时。 该应用程序无法继续，将立即关闭。",
-         "运行此应用程序需要WebKitGTK运行时。 您要立即安装吗？",
-         "此应用程序无法继续，将立即关闭。",
+         "运行此应用程序需要WebKitGTK运行时。 您要立即安装吗？", "此应用程序无法继续，将立即关闭。",
          "您取消了WebKitGTK运行时的安装，此应用程序无法继续，将立即关闭。"},
     }}};
 
@@ -127,7 +123,9 @@ const TLocalizedMessageTable& LocalizedMessageTable(Platform::OperatingSystem sy
     return system == Platform::OperatingSystem::Windows ? WindowsMessages : LinuxMessages;
 }
 
-std::string GetUserLanguage() { return Platform::UserLanguageName(); }
+std::string GetUserLanguage() {
+    return Platform::UserLanguageName();
+}
 
 std::string GetLocalizedMessage(int MessageIndex, std::string_view Language,
                                 Platform::OperatingSystem System) {
@@ -151,10 +149,10 @@ std::string GetLocalizedMessage(int MessageIndex) {
     return GetLocalizedMessage(MessageIndex, GetUserLanguage());
 }
 
-Platform::MessageDialogRequest MakeLocalizedMessageDlg(
-    const std::string& Msg, Platform::MessageDialogType DlgType,
-    const std::vector<MessageDialogButton>& Buttons, const std::vector<std::string>& Captions,
-    const std::string& Title) {
+Platform::MessageDialogRequest
+MakeLocalizedMessageDlg(const std::string& Msg, Platform::MessageDialogType DlgType,
+                        const std::vector<MessageDialogButton>& Buttons,
+                        const std::vector<std::string>& Captions, const std::string& Title) {
     Platform::MessageDialogRequest request;
     request.text = Msg;
     request.type = DlgType;

@@ -42,16 +42,17 @@ std::string GetUserLanguage();
 // std::out_of_range "MessageIndex is out of range!" outside 0 to 9.
 std::string GetLocalizedMessage(int MessageIndex);
 // The same, for a given language name (matched exactly).
-std::string GetLocalizedMessage(int MessageIndex, std::string_view Language,
-                                Platform::OperatingSystem System = Platform::CurrentOperatingSystem);
+std::string
+GetLocalizedMessage(int MessageIndex, std::string_view Language,
+                    Platform::OperatingSystem System = Platform::CurrentOperatingSystem);
 
 // Builds the dialog: the buttons of the set in the toolkit's fixed order
 // (Yes before Cancel), the captions given in turn to the buttons, a button
 // beyond the last caption keeping its own.
-Platform::MessageDialogRequest MakeLocalizedMessageDlg(
-    const std::string& Msg, Platform::MessageDialogType DlgType,
-    const std::vector<Platform::MessageDialogButton>& Buttons,
-    const std::vector<std::string>& Captions, const std::string& Title);
+Platform::MessageDialogRequest
+MakeLocalizedMessageDlg(const std::string& Msg, Platform::MessageDialogType DlgType,
+                        const std::vector<Platform::MessageDialogButton>& Buttons,
+                        const std::vector<std::string>& Captions, const std::string& Title);
 
 Platform::ModalResult LocalizedMessageDlg(const std::string& Msg,
                                           Platform::MessageDialogType DlgType,

@@ -35,14 +35,16 @@ TMainForm::~TMainForm() {
     FBrowserForm.reset();
 }
 
-Vantrel::Platform::NativeWindow TMainForm::WindowHandle() const { return FWindow ? FWindow->Handle() : nullptr; }
+Vantrel::Platform::NativeWindowHandle TMainForm::WindowHandle() const {
+    return FWindow ? FWindow->Handle() : nullptr;
+}
 
 void TMainForm::FormCreate() {
     FCanClose = false;
     FBrowserExternalModule = std::make_unique<Bridge::TBrowserExternalModule>();
 
-    FBrowserForm = std::make_unique<Shared::TBrowserForm>(FWindow->ClientHandle());
-    Shared::TBrowserForm& browserForm = *FBrowserForm;
+    FBrowserForm = std::make_unique<Browser::TBrowserForm>(FWindow->ClientHandle());
+    Browser::TBrowserForm& browserForm = *FBrowserForm;
     browserForm.ExeZip = FStartup.AppZip;
     browserForm.IsRuntime = true;
     browserForm.AppDirName = FStartup.AppZipDir;
@@ -56,7 +58,7 @@ void TMainForm::FormCreate() {
     browserForm.AllowZoom = settings.AllowZoom;
     browserForm.AllowContextMenu = settings.AllowContextMenu;
 
-    Shared::TEdgeBrowser& browser = browserForm.EdgeBrowser();
+    Browser::TEdgeBrowser& browser = browserForm.EdgeBrowser();
     Bridge::TBrowserExternalModule& module = *FBrowserExternalModule;
     browser.OnWebMessageReceived = [&module](auto& sender, auto& args) {
         module.EdgeBrowserWebMessageReceived(sender, args);
@@ -81,12 +83,17 @@ void TMainForm::FormCreate() {
     ApplyMainWindowSettings(*FWindow, settings);
     module.InFullscreen = settings.FullScreen;
 
-    browserForm.StartPageURL = StartPageUrl(FStartup.Arguments, FStartup.AppID, FStartup.AppIndexHtml);
+    browserForm.StartPageURL =
+        StartPageUrl(FStartup.Arguments, FStartup.AppID, FStartup.AppIndexHtml);
 }
 
-void TMainForm::Show() { FWindow->Show(); }
+void TMainForm::Show() {
+    FWindow->Show();
+}
 
-void TMainForm::Close() { FWindow->Close(); }
+void TMainForm::Close() {
+    FWindow->Close();
+}
 
 bool TMainForm::FormCloseQuery() {
     const bool canClose = FCanClose;
@@ -104,7 +111,8 @@ void TMainForm::FormClose() {
     }
 }
 
-void TMainForm::EdgeBrowserDocumentTitleChanged(Shared::TCustomEdgeBrowser&, const std::string& ADocumentTitle) {
+void TMainForm::EdgeBrowserDocumentTitleChanged(Browser::TCustomEdgeBrowser&,
+                                                const std::string& ADocumentTitle) {
     if (FStartup.AppIni->ReadBool(SettingsSection, "DynamicAppTitle", false)) {
         FWindow->SetCaption(ADocumentTitle);
     }

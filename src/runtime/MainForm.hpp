@@ -34,8 +34,8 @@ struct TMainFormStartup {
     std::vector<std::string> Arguments;
 };
 
-class TMainForm : public Korrind::TForm {
-public:
+class TMainForm : public Shared::TForm {
+  public:
     explicit TMainForm(TMainFormStartup startup);
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
@@ -47,26 +47,27 @@ public:
 
     Platform::TopLevelWindow& Window() { return *FWindow; }
     // Both exist until the window has closed.
-    Shared::TBrowserForm* BrowserForm() { return FBrowserForm.get(); }
+    Browser::TBrowserForm* BrowserForm() { return FBrowserForm.get(); }
     Bridge::TBrowserExternalModule* BrowserExternalModule() { return FBrowserExternalModule.get(); }
 
     // The window has closed: the application ends.
     std::function<void()> OnClosed;
 
-protected:
-    Vantrel::Platform::NativeWindow WindowHandle() const override;
+  protected:
+    Vantrel::Platform::NativeWindowHandle WindowHandle() const override;
 
-private:
+  private:
     void FormCreate();
     bool FormCloseQuery();
     void FormClose();
-    void EdgeBrowserDocumentTitleChanged(Shared::TCustomEdgeBrowser& Sender, const std::string& ADocumentTitle);
+    void EdgeBrowserDocumentTitleChanged(Browser::TCustomEdgeBrowser& Sender,
+                                         const std::string& ADocumentTitle);
     void BrowserExternalModuleAppCloseRequest();
 
     TMainFormStartup FStartup;
     bool FCanClose = false;
     std::unique_ptr<Platform::TopLevelWindow> FWindow;
-    std::unique_ptr<Shared::TBrowserForm> FBrowserForm;
+    std::unique_ptr<Browser::TBrowserForm> FBrowserForm;
     std::unique_ptr<Bridge::TBrowserExternalModule> FBrowserExternalModule;
     std::unique_ptr<Bridge::TEdgeBrowserBridgeHost> FBridgeHost;
     // Work posted to the UI thread checks it, since the window may be gone.

@@ -26,8 +26,10 @@ BorderStyle BorderStyleFromSetting(int value) {
 
 TMainWindowSettings ReadMainWindowSettings(const Archive::TMemIniFile& ini) {
     TMainWindowSettings settings;
-    settings.Bounds = {ini.ReadInteger(SettingsSection, "Left", 50), ini.ReadInteger(SettingsSection, "Top", 50),
-                       ini.ReadInteger(SettingsSection, "Width", 800), ini.ReadInteger(SettingsSection, "Height", 600)};
+    settings.Bounds = {ini.ReadInteger(SettingsSection, "Left", 50),
+                       ini.ReadInteger(SettingsSection, "Top", 50),
+                       ini.ReadInteger(SettingsSection, "Width", 800),
+                       ini.ReadInteger(SettingsSection, "Height", 600)};
     settings.Constraints = {ini.ReadInteger(SettingsSection, "MaxWidth", 0),
                             ini.ReadInteger(SettingsSection, "MaxHeight", 0),
                             ini.ReadInteger(SettingsSection, "MinWidth", 0),
@@ -37,7 +39,8 @@ TMainWindowSettings ReadMainWindowSettings(const Archive::TMemIniFile& ini) {
                              : Platform::TopLevelWindow::Placement::SystemChooses;
     settings.FullScreen = ini.ReadInteger(SettingsSection, "WindowStyle", 0) == 1;
     if (!settings.FullScreen) {
-        settings.Border = BorderStyleFromSetting(ini.ReadInteger(SettingsSection, "WindowBorder", 2));
+        settings.Border =
+            BorderStyleFromSetting(ini.ReadInteger(SettingsSection, "WindowBorder", 2));
         settings.Maximized = ini.ReadInteger(SettingsSection, "WindowState", 0) == 1;
     }
     settings.StayOnTop = ini.ReadInteger(SettingsSection, "WindowOrder", 0) == 1;
@@ -47,7 +50,8 @@ TMainWindowSettings ReadMainWindowSettings(const Archive::TMemIniFile& ini) {
     return settings;
 }
 
-void ApplyMainWindowSettings(Platform::TopLevelWindow& window, const TMainWindowSettings& settings) {
+void ApplyMainWindowSettings(Platform::TopLevelWindow& window,
+                             const TMainWindowSettings& settings) {
     window.SetBounds(settings.Bounds);
     window.SetConstraints(settings.Constraints);
     window.SetPlacement(settings.Placement);

@@ -10,8 +10,8 @@ namespace Vantrel::Runtime {
 // The application's password prompt: it closes by itself on the key release
 // after which the typed text equals the password; closing it any other way
 // is a refusal.
-class TRequirePasswordForm : public Korrind::TForm {
-public:
+class TRequirePasswordForm : public Shared::TForm {
+  public:
     TRequirePasswordForm() { FormCreate(); }
 
     const std::string& Password() const { return FPassword; }
@@ -26,7 +26,7 @@ public:
     void PasswordEditKeyUp(const std::string& text);
     Platform::ModalResult ModalResult() const { return FModalResult; }
 
-private:
+  private:
     void FormCreate() { FPassword.clear(); }
 
     std::string FPassword;

@@ -12,7 +12,7 @@ namespace Vantrel::Shared {
 // Extension-to-type table: our built-in list, right for today's web, with the
 // operating system's registered types laid over it.
 class TMimeTable {
-public:
+  public:
     explicit TMimeTable(const std::vector<Platform::MimeTypeEntry>& registered);
 
     // The type for a lookup key as made by `ExtensionKey`, or "" when unknown.
@@ -24,7 +24,7 @@ public:
 
     static const std::vector<Platform::MimeTypeEntry>& BuiltInTypes();
 
-private:
+  private:
     std::unordered_map<std::string, std::string> types_;
 };
 

@@ -15,7 +15,9 @@ std::size_t FileNameStart(std::string_view path, PathStyle style) {
 
 } // namespace
 
-char PathDelimiter(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
+char PathDelimiter(PathStyle style) {
+    return style == PathStyle::Windows ? '\\' : '/';
+}
 
 std::string ExtractFilePath(std::string_view path, PathStyle style) {
     return std::string(path.substr(0, FileNameStart(path, style)));

@@ -85,7 +85,8 @@ std::string PercentDecode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
             HexValue(text[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+            decoded.push_back(
+                static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
             i += 2;
         } else {
             decoded.push_back(text[i]);
@@ -104,7 +105,8 @@ void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsig
     days += 719468;
     const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
     day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
@@ -332,7 +334,8 @@ TArrayStrings TStrUtils::ExplodeStrings(std::string_view Separator, std::string_
     return pieces;
 }
 
-std::string TStrUtils::ImplodeStrings(std::string_view Separator, const TArrayStrings& ArrayString) {
+std::string TStrUtils::ImplodeStrings(std::string_view Separator,
+                                      const TArrayStrings& ArrayString) {
     std::string result;
     for (const std::string& element : ArrayString) {
         if (&element != &ArrayString.front()) {
@@ -399,7 +402,9 @@ std::string TStrUtils::OleVarToStr(const TOleVariant& Value) {
         std::string operator()(std::int64_t number) const { return std::to_string(number); }
         std::string operator()(double number) const { return FloatToText(number); }
         std::string operator()(bool value) const { return value ? "True" : "False"; }
-        std::string operator()(TVarCurrency currency) const { return CurrencyToText(currency.scaled); }
+        std::string operator()(TVarCurrency currency) const {
+            return CurrencyToText(currency.scaled);
+        }
         std::string operator()(TVarDate date) const { return DateToText(date.days); }
         std::string operator()(TVarEmpty) const { return {}; }
         std::string operator()(TVarNull) const { return {}; }
@@ -433,7 +438,8 @@ std::string TStrUtils::GetFileMIMEType(std::string_view FileName) {
 }
 
 std::string TStrUtils::GetCompilerCacheDir(std::string_view AppFilePath, std::string_view Suffix,
-                                           std::string_view TempCache, std::string_view DefaultDir) {
+                                           std::string_view TempCache,
+                                           std::string_view DefaultDir) {
     using namespace Paths;
     const std::string subFolder =
         AppFilePath.empty()

@@ -15,7 +15,7 @@ using TArrayStrings = std::vector<std::string>;
 enum class TStringSearchOption : unsigned { soDown = 1, soMatchCase = 2, soWholeWord = 4 };
 
 class TStringSearchOptions {
-public:
+  public:
     constexpr TStringSearchOptions() = default;
     constexpr TStringSearchOptions(TStringSearchOption option)
         : bits_(static_cast<unsigned>(option)) {}
@@ -28,7 +28,7 @@ public:
         return (bits_ & static_cast<unsigned>(option)) != 0;
     }
 
-private:
+  private:
     unsigned bits_ = 0;
 };
 
@@ -38,7 +38,7 @@ constexpr TStringSearchOptions operator|(TStringSearchOption a, TStringSearchOpt
 
 // A text that should have been a number but is not one (or does not fit).
 class EConvertError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -48,7 +48,7 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 // Text helpers shared by the runtime and the packager. Text is UTF-8; where a
 // result depends on UTF-16 code units (JSON escaping) it is computed on them.
 class TStrUtils {
-public:
+  public:
     TStrUtils() = delete;
 
     // A complete JSON string literal, quotes included.

@@ -63,7 +63,9 @@ const std::vector<TThemeEntry>& TStyleManager::Themes() {
     return themes;
 }
 
-std::string TStyleManager::ActiveStyleName() { return std::string(ActiveName()); }
+std::string TStyleManager::ActiveStyleName() {
+    return std::string(ActiveName());
+}
 
 bool TStyleManager::TrySetStyle(std::string_view StyleName, bool ShowError) {
     // Theme names are ASCII, so comparing A to Z without case is enough.
@@ -89,7 +91,9 @@ bool TStyleManager::TrySetStyle(std::string_view StyleName, bool ShowError) {
     return true;
 }
 
-std::string TStylesUtils::GetActiveTheme() { return TStyleManager::ActiveStyleName(); }
+std::string TStylesUtils::GetActiveTheme() {
+    return TStyleManager::ActiveStyleName();
+}
 
 void TStylesUtils::GetAvailables(std::vector<std::string>& ThemesList, bool Sorted) {
     ThemesList.clear();

@@ -21,7 +21,7 @@ struct TThemeEntry {
 // look stays as it is for every theme; on Linux dark themes ask the toolkit
 // for its dark variant.
 class TStyleManager {
-public:
+  public:
     TStyleManager() = delete;
 
     static constexpr std::string_view SystemStyleName = "Windows";
@@ -35,7 +35,7 @@ public:
 };
 
 class TStylesUtils {
-public:
+  public:
     TStylesUtils() = delete;
 
     static std::string GetActiveTheme();

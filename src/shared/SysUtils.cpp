@@ -29,7 +29,9 @@ std::string FolderPath(Platform::KnownFolder folder) {
 
 } // namespace
 
-std::string TSysUtils::GetUserDesktopDirPath() { return FolderPath(Platform::KnownFolder::Desktop); }
+std::string TSysUtils::GetUserDesktopDirPath() {
+    return FolderPath(Platform::KnownFolder::Desktop);
+}
 
 std::string TSysUtils::GetUserDocumentsDirPath() {
     return FolderPath(Platform::KnownFolder::Documents);
@@ -59,9 +61,11 @@ bool TSysUtils::ShellExec(const std::string& FilePath, const std::string& Argume
     return Platform::ShellOpen(FilePath, Arguments, Platform::ActiveWindow());
 }
 
-bool TSysUtils::ShellOpen(const std::string& FilePath) { return ShellExec(FilePath, ""); }
+bool TSysUtils::ShellOpen(const std::string& FilePath) {
+    return ShellExec(FilePath, "");
+}
 
-std::uint32_t TSysUtils::ShellExecAsAdminAndWait(Platform::NativeWindow AHandle,
+std::uint32_t TSysUtils::ShellExecAsAdminAndWait(Platform::NativeWindowHandle AHandle,
                                                  const std::string& FilePath,
                                                  const std::string& Params) {
     return Platform::RunElevatedAndWait(AHandle, FilePath, Params).value_or(0);

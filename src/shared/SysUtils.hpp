@@ -11,7 +11,7 @@ namespace Vantrel::Shared {
 // follow the target's rules; every folder path ends in exactly one path
 // delimiter, and a folder the system cannot name gives the delimiter alone.
 class TSysUtils {
-public:
+  public:
     TSysUtils() = delete;
 
     static std::string GetUserDesktopDirPath();
@@ -30,7 +30,7 @@ public:
     // Runs FilePath elevated and hidden, handling the application's window
     // messages until it ends. Its exit code, or 0 when it could not be
     // started (the user refused the elevation, for one).
-    static std::uint32_t ShellExecAsAdminAndWait(Platform::NativeWindow AHandle,
+    static std::uint32_t ShellExecAsAdminAndWait(Platform::NativeWindowHandle AHandle,
                                                  const std::string& FilePath,
                                                  const std::string& Params);
 

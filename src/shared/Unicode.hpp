@@ -32,8 +32,12 @@ std::string ToUpper(std::string_view text);
 bool IsLetterOrDigit(char32_t codePoint);
 
 // ASCII-only folding, for names compared "A to Z equal to a to z".
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+constexpr char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 std::string AsciiLowerCase(std::string_view text);
 bool AsciiEqualIgnoringCase(std::string_view a, std::string_view b);
 bool AsciiStartsWithIgnoringCase(std::string_view text, std::string_view prefix);

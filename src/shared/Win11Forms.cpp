@@ -2,9 +2,11 @@
 
 #include "platform/WindowCorners.hpp"
 
-namespace Korrind {
+namespace Vantrel::Shared {
 
-TRoundedCornerType DefaultRoundedCorners() { return TRoundedCornerType::rcOn; }
+TRoundedCornerType DefaultRoundedCorners() {
+    return TRoundedCornerType::rcOn;
+}
 
 int CornerPreferenceValue(TRoundedCornerType corners, TRoundedCornerType unitDefault) {
     switch (corners == TRoundedCornerType::rcDefault ? unitDefault : corners) {
@@ -35,4 +37,4 @@ void TForm::CreateWnd() {
     }
 }
 
-} // namespace Korrind
+} // namespace Vantrel::Shared

@@ -7,7 +7,7 @@
 // The base of the runtime's own windows (main window, installer progress,
 // password prompt): each asks the desktop window manager for rounded
 // corners whenever its window is created.
-namespace Korrind {
+namespace Vantrel::Shared {
 
 enum class TRoundedCornerType : std::uint8_t { rcDefault, rcOff, rcOn, rcSmall };
 
@@ -20,7 +20,7 @@ TRoundedCornerType DefaultRoundedCorners();
 int CornerPreferenceValue(TRoundedCornerType corners, TRoundedCornerType unitDefault);
 
 class TForm {
-public:
+  public:
     virtual ~TForm() = default;
 
     TRoundedCornerType RoundedCorners() const { return FRoundedCorners; }
@@ -28,16 +28,16 @@ public:
     // when the value is unchanged.
     void SetRoundedCorners(TRoundedCornerType value);
 
-protected:
+  protected:
     // The value to ask for when the window is created.
     int CornerPreference() const;
     // The form's window, or nullptr while it has none.
-    virtual Vantrel::Platform::NativeWindow WindowHandle() const { return nullptr; }
+    virtual Vantrel::Platform::NativeWindowHandle WindowHandle() const { return nullptr; }
     // Called by a form right after its window was created.
     void CreateWnd();
 
-private:
+  private:
     TRoundedCornerType FRoundedCorners = TRoundedCornerType::rcDefault;
 };
 
-} // namespace Korrind
+} // namespace Vantrel::Shared

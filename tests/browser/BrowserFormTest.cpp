@@ -2,9 +2,10 @@
 // browser exists, how it serves the pages' requests, new windows,
 // permissions and the busy bar.
 
+#include "browser/BrowserForm.hpp"
+
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
-#include "browser/BrowserForm.hpp"
 #include "browser/PageRequests.hpp"
 #include "engine/Streams.hpp"
 #include "engine/fake/FakeEngine.hpp"
@@ -25,8 +26,8 @@ namespace {
 
 using namespace Vantrel;
 using namespace std::chrono_literals;
+using Browser::TBrowserForm;
 using Engine::Fake::FakeEngine;
-using Shared::TBrowserForm;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -40,17 +41,19 @@ Archive::TZipArchive MakeArchive(const std::vector<std::pair<std::string, std::s
     writer.Finish();
     const std::string bytes = out.str();
     Archive::TZipArchive archive;
-    archive.SetStream(std::vector<std::byte>(reinterpret_cast<const std::byte*>(bytes.data()),
-                                             reinterpret_cast<const std::byte*>(bytes.data()) + bytes.size()));
+    archive.SetStream(
+        std::vector<std::byte>(reinterpret_cast<const std::byte*>(bytes.data()),
+                               reinterpret_cast<const std::byte*>(bytes.data()) + bytes.size()));
     return archive;
 }
 
 // A folder of its own standing for the one beside the executable.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
         path_ = std::filesystem::temp_directory_path() /
-                ("vtl-browser-form-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+                ("vtl-browser-form-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(path_);
     }
     ~ScratchFolder() {
@@ -72,7 +75,7 @@ public:
         return "file:///" + (path.front() == '/' ? path.substr(1) : path);
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -95,14 +98,14 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
     beside.Write("index.html", "shadowed by the archive");
     ScratchFolder elsewhere;
     elsewhere.Write("abs.txt", "absolute");
-    const Shared::TPageSources sources{&TestArchive(), "app", beside.Path()};
+    const Browser::TPageSources sources{&TestArchive(), "app", beside.Path()};
 
     struct Case {
         std::string uri;
         std::string content;
         std::string type;
     };
-    const std::string html = Shared::PageContentType("x.html");
+    const std::string html = Browser::PageContentType("x.html");
     const std::vector<Case> cases = {
         {"file:///index.html", "<h1>index</h1>", html},
         {"file:///js/main.js?v=3", "main();", "application/javascript"},
@@ -110,13 +113,14 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
         {"file:///my%20page.html", "blank in name", html},
         {"file:///a%2Bb.html", "escaped name", html},
         {"file:///css/site.css#top", "", ""},
-        {"file:///css/site.css", "body{}", Shared::PageContentType("site.css")},
-        {"file:///data/cfg.json", R"({"a":1})", Shared::PageContentType("cfg.json")},
-        {elsewhere.Address("abs.txt"), "absolute", Shared::PageContentType("abs.txt")},
+        {"file:///css/site.css", "body{}", Browser::PageContentType("site.css")},
+        {"file:///data/cfg.json", R"({"a":1})", Browser::PageContentType("cfg.json")},
+        {elsewhere.Address("abs.txt"), "absolute", Browser::PageContentType("abs.txt")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uri);
-        const std::optional<Shared::TPageResponse> response = Shared::ServePageRequest(c.uri, sources);
+        const std::optional<Browser::TPageResponse> response =
+            Browser::ServePageRequest(c.uri, sources);
         if (c.type.empty()) {
             EXPECT_FALSE(response);
             continue;
@@ -128,28 +132,34 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
 }
 
 TEST(PageRequests, LeavesOtherSchemesAndMissingFilesToTheBrowser) {
-    const Shared::TPageSources sources{&TestArchive(), "app", "no-such-folder/"};
+    const Browser::TPageSources sources{&TestArchive(), "app", "no-such-folder/"};
     for (const char* uri : {"https://example.com/index.html", "about:blank", "file:///missing.html",
                             "file:///other/index.html", "file://server/index.html"}) {
-        EXPECT_FALSE(Shared::ServePageRequest(uri, sources)) << uri;
+        EXPECT_FALSE(Browser::ServePageRequest(uri, sources)) << uri;
     }
     // Without an archive folder name the archive is not looked at.
-    EXPECT_FALSE(Shared::ServePageRequest("file:///index.html", {&TestArchive(), "", "no-such-folder/"}));
+    EXPECT_FALSE(
+        Browser::ServePageRequest("file:///index.html", {&TestArchive(), "", "no-such-folder/"}));
 }
 
 TEST(DocumentCreatedScript, JoinsThePiecesWithCarriageReturnsAndDropsABlankAppScript) {
-    const std::string dragover = R"(window.addEventListener("dragover", function(e){e.preventDefault();},false);)";
-    const std::string drop = R"(window.addEventListener("drop", function(e){e.preventDefault();}, false);)";
-    EXPECT_EQ(Shared::DocumentCreatedScript("VTL", " \r\n\t "), "\rVTL\r" + dragover + "\r" + drop);
-    EXPECT_EQ(Shared::DocumentCreatedScript("VTL", " app(); "), "\rVTL\r" + dragover + "\r" + drop + "\r app(); ");
+    const std::string dragover =
+        R"(window.addEventListener("dragover", function(e){e.preventDefault();},false);)";
+    const std::string drop =
+        R"(window.addEventListener("drop", function(e){e.preventDefault();}, false);)";
+    EXPECT_EQ(Browser::DocumentCreatedScript("VTL", " \r\n\t "),
+              "\rVTL\r" + dragover + "\r" + drop);
+    EXPECT_EQ(Browser::DocumentCreatedScript("VTL", " app(); "),
+              "\rVTL\r" + dragover + "\r" + drop + "\r app(); ");
 }
 
 class BrowserFormTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Platform::UiThread::Initialize();
         engine.Reset();
-        Shared::UseEdgeLoaderEntryPoints({&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
+        Browser::UseEdgeLoaderEntryPoints(
+            {&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
         host = Platform::HostWindow::Create("browser form test", 800, 600);
     }
 
@@ -158,11 +168,12 @@ protected:
         Platform::UiThread::PumpUntil([] { return false; }, 50ms);
         host.reset();
         engine.Reset();
-        Shared::UseEdgeLoaderEntryPoints({});
+        Browser::UseEdgeLoaderEntryPoints({});
     }
 
     // Creates the form and configures it the way the main window does.
-    void Create(const std::string& startPage = "file:///index.html", const std::string& appScript = "") {
+    void Create(const std::string& startPage = "file:///index.html",
+                const std::string& appScript = "") {
         form = std::make_unique<TBrowserForm>(host->Handle());
         form->ExeZip = &TestArchive();
         form->IsRuntime = true;
@@ -173,7 +184,10 @@ protected:
         form->WebviewJavascript = appScript;
         form->StartPageURL = startPage;
         ASSERT_TRUE(Platform::UiThread::PumpUntil(
-            [&] { return form->EdgeBrowser().BrowserControlState() != Shared::TCustomEdgeBrowser::TBrowserControlState::Creating; },
+            [&] {
+                return form->EdgeBrowser().BrowserControlState() !=
+                       Browser::TCustomEdgeBrowser::TBrowserControlState::Creating;
+            },
             5s));
         Platform::UiThread::ProcessPending();
     }
@@ -188,10 +202,11 @@ protected:
 TEST_F(BrowserFormTest, ConfiguresTheBrowserOnceItExistsThenOpensTheStartPage) {
     engine.autoNavigate = false;
     Create("file:///index.html", "app();");
-    const std::string pageObject = Platform::LoadEmbeddedResource("VTL_EXTERNAL_JAVASCRIPT").value_or("");
+    const std::string pageObject =
+        Platform::LoadEmbeddedResource("VTL_EXTERNAL_JAVASCRIPT").value_or("");
     ASSERT_FALSE(pageObject.empty());
     ASSERT_THAT(WebView().documentScripts, testing::SizeIs(1));
-    EXPECT_EQ(WebView().documentScripts[0], Shared::DocumentCreatedScript(pageObject, "app();"));
+    EXPECT_EQ(WebView().documentScripts[0], Browser::DocumentCreatedScript(pageObject, "app();"));
 
     std::vector<std::string> afterScript;
     bool seenScript = false;
@@ -201,14 +216,17 @@ TEST_F(BrowserFormTest, ConfiguresTheBrowserOnceItExistsThenOpensTheStartPage) {
         } else if (seenScript && (call.method.rfind("ICoreWebView2Settings::put_", 0) == 0 ||
                                   call.method == "ICoreWebView2::AddWebResourceRequestedFilter" ||
                                   call.method == "ICoreWebView2::Navigate")) {
-            afterScript.push_back(call.method.substr(call.method.find("::") + 2) + "(" + call.argument + ")");
+            afterScript.push_back(call.method.substr(call.method.find("::") + 2) + "(" +
+                                  call.argument + ")");
         }
     }
-    EXPECT_THAT(afterScript, ElementsAre("put_IsScriptEnabled(1)", "put_IsStatusBarEnabled(0)",
-                                         "put_IsWebMessageEnabled(1)", "put_IsBuiltInErrorPageEnabled(1)",
-                                         "put_IsZoomControlEnabled(0)", "put_AreDevToolsEnabled(0)",
-                                         "put_AreDefaultContextMenusEnabled(0)", testing::StartsWith("AddWebResourceRequestedFilter(*"),
-                                         "Navigate(file:///index.html)"));
+    EXPECT_THAT(afterScript,
+                ElementsAre("put_IsScriptEnabled(1)", "put_IsStatusBarEnabled(0)",
+                            "put_IsWebMessageEnabled(1)", "put_IsBuiltInErrorPageEnabled(1)",
+                            "put_IsZoomControlEnabled(0)", "put_AreDevToolsEnabled(0)",
+                            "put_AreDefaultContextMenusEnabled(0)",
+                            testing::StartsWith("AddWebResourceRequestedFilter(*"),
+                            "Navigate(file:///index.html)"));
     ASSERT_THAT(WebView().resourceFilters, testing::SizeIs(1));
     EXPECT_EQ(WebView().resourceFilters[0].first, "*");
     EXPECT_EQ(WebView().resourceFilters[0].second, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
@@ -217,7 +235,8 @@ TEST_F(BrowserFormTest, ConfiguresTheBrowserOnceItExistsThenOpensTheStartPage) {
 TEST_F(BrowserFormTest, AnswersFileRequestsWithStatusReasonAndTypeAndLeavesOthers) {
     engine.autoNavigate = false;
     Create();
-    auto served = WebView().RaiseWebResourceRequested("file:///js/main.js?v=3", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT);
+    auto served = WebView().RaiseWebResourceRequested("file:///js/main.js?v=3",
+                                                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT);
     ASSERT_TRUE(served->response);
     auto* response = static_cast<Engine::Fake::FakeWebResourceResponse*>(served->response.Get());
     EXPECT_EQ(response->statusCode, 200);
@@ -244,13 +263,17 @@ TEST_F(BrowserFormTest, HidesTheBusyBarForGoodAfterTheFirstNavigationEvenAFailed
 // parent whose size never changes afterwards, then the whole form.
 TEST_F(BrowserFormTest, TheBrowserFillsTheAreaAboveTheBusyBarThenTheWholeForm) {
     if constexpr (!Platform::IsWindows) {
-        GTEST_SKIP() << "GTK sizes the pane from its parent's allocation, and this host is a fixed container";
+        GTEST_SKIP() << "GTK sizes the pane from its parent's allocation, and this host is a fixed "
+                        "container";
     }
     engine.autoNavigate = false;
     host->Show();
     Create();
-    const auto height = [&] { return engine.Controller()->bounds.bottom - engine.Controller()->bounds.top; };
-    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return height() > 0; }, 2s)) << "the browser has no size";
+    const auto height = [&] {
+        return engine.Controller()->bounds.bottom - engine.Controller()->bounds.top;
+    };
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return height() > 0; }, 2s))
+        << "the browser has no size";
     const RECT withBar = engine.Controller()->bounds;
     EXPECT_EQ(withBar.left, 0);
     EXPECT_EQ(withBar.top, 0);
@@ -265,10 +288,16 @@ TEST_F(BrowserFormTest, TheBrowserFillsTheAreaAboveTheBusyBarThenTheWholeForm) {
 TEST_F(BrowserFormTest, GrantsPermissionsOnlyToTheApplicationsPages) {
     engine.autoNavigate = false;
     Create();
-    EXPECT_EQ(WebView().RaisePermissionRequested("file:///index.html", COREWEBVIEW2_PERMISSION_KIND_CAMERA)->state,
-              COREWEBVIEW2_PERMISSION_STATE_ALLOW);
-    EXPECT_EQ(WebView().RaisePermissionRequested("https://example.com/", COREWEBVIEW2_PERMISSION_KIND_CAMERA)->state,
-              COREWEBVIEW2_PERMISSION_STATE_DEFAULT);
+    EXPECT_EQ(
+        WebView()
+            .RaisePermissionRequested("file:///index.html", COREWEBVIEW2_PERMISSION_KIND_CAMERA)
+            ->state,
+        COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+    EXPECT_EQ(
+        WebView()
+            .RaisePermissionRequested("https://example.com/", COREWEBVIEW2_PERMISSION_KIND_CAMERA)
+            ->state,
+        COREWEBVIEW2_PERMISSION_STATE_DEFAULT);
 }
 
 TEST_F(BrowserFormTest, LeavesNewWindowsForOtherAddressesToTheBrowser) {
@@ -286,7 +315,7 @@ TEST_F(BrowserFormTest, DoesNothingWhenTheBrowserCannotBeCreated) {
 }
 
 TEST(FurtherInstanceParameters, QuotesBothItemsSoAnyTextArrivesWhole) {
-    EXPECT_EQ(Shared::FurtherInstanceParameters("com.example.app", "file:///page2.html"),
+    EXPECT_EQ(Browser::FurtherInstanceParameters("com.example.app", "file:///page2.html"),
               R"("com.example.app" "file:///page2.html")");
 }
 

@@ -2,10 +2,10 @@
 // failures, the event registrations, the operations and properties, closing.
 
 #include "browser/EdgeEx.hpp"
-#include "engine/fake/FakeEngine.hpp"
 #include "engine/Handler.hpp"
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
+#include "engine/fake/FakeEngine.hpp"
 #include "platform/ControlWindow.hpp"
 #include "platform/Target.hpp"
 #include "platform/UiThread.hpp"
@@ -20,17 +20,19 @@ namespace {
 
 using namespace Vantrel;
 using namespace std::chrono_literals;
+using Browser::EEdgeError;
+using Browser::TEdgeBrowser;
 using Engine::Fake::FakeEngine;
-using Shared::EEdgeError;
-using Shared::TEdgeBrowser;
-using State = Shared::TCustomEdgeBrowser::TBrowserControlState;
+using State = Browser::TCustomEdgeBrowser::TBrowserControlState;
 using testing::ElementsAre;
 
 // Lets the UI loop run for a while, so that anything wrongly posted shows.
-void Settle() { Platform::UiThread::PumpUntil([] { return false; }, 150ms); }
+void Settle() {
+    Platform::UiThread::PumpUntil([] { return false; }, 150ms);
+}
 
 class EdgeBrowserTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Platform::UiThread::Initialize();
         Platform::UiThread::SetExceptionHandler([this](std::exception_ptr error) {
@@ -43,10 +45,13 @@ protected:
             }
         });
         engine.Reset();
-        Shared::UseEdgeLoaderEntryPoints({&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
+        Browser::UseEdgeLoaderEntryPoints(
+            {&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
         host = Platform::HostWindow::Create("browser test", 900, 700);
         browser = std::make_unique<TEdgeBrowser>();
-        browser->OnCreateWebViewCompleted = [this](auto&, HRESULT result) { creationResults.push_back(result); };
+        browser->OnCreateWebViewCompleted = [this](auto&, HRESULT result) {
+            creationResults.push_back(result);
+        };
     }
 
     void TearDown() override {
@@ -54,15 +59,16 @@ protected:
         Settle();
         host.reset();
         engine.Reset();
-        Shared::UseEdgeLoaderEntryPoints({});
-        Shared::WebView2LoaderPath.clear();
+        Browser::UseEdgeLoaderEntryPoints({});
+        Browser::WebView2LoaderPath.clear();
         Platform::UiThread::SetExceptionHandler(nullptr);
     }
 
     // Gives the control its parent and waits for the browser.
     void Create() {
         browser->SetParent(host->Handle());
-        ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return browser->BrowserControlState() != State::Creating; }, 5s));
+        ASSERT_TRUE(Platform::UiThread::PumpUntil(
+            [&] { return browser->BrowserControlState() != State::Creating; }, 5s));
         ASSERT_EQ(browser->BrowserControlState(), State::Created);
     }
 
@@ -79,8 +85,8 @@ protected:
 // --- Creation
 
 TEST_F(EdgeBrowserTest, WithoutTheLoaderCreationReportsEFailOnceAndStaysCreating) {
-    Shared::UseEdgeLoaderEntryPoints({});
-    Shared::WebView2LoaderPath = "no-such-folder/no-such-loader-library";
+    Browser::UseEdgeLoaderEntryPoints({});
+    Browser::WebView2LoaderPath = "no-such-folder/no-such-loader-library";
     browser->SetParent(host->Handle());
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !creationResults.empty(); }, 5s));
     Settle();
@@ -107,7 +113,8 @@ TEST_F(EdgeBrowserTest, ASecondParentAssignmentDuringCreationStartsNothing) {
     Settle();
     EXPECT_EQ(engine.CountCalls("CreateCoreWebView2Environment"), 1u);
     engine.CompleteEnvironmentCreation();
-    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return browser->BrowserControlState() == State::Created; }, 5s));
+    ASSERT_TRUE(Platform::UiThread::PumpUntil(
+        [&] { return browser->BrowserControlState() == State::Created; }, 5s));
     EXPECT_EQ(engine.ControllersCreated(), 1u);
 }
 
@@ -127,41 +134,46 @@ TEST_F(EdgeBrowserTest, CreationHoldsTheFourInterfacesAndRegistersTheHandlersInO
             registrations.push_back(name);
         }
     }
-    EXPECT_THAT(registrations,
-                ElementsAre("ICoreWebView2::add_NavigationStarting", "ICoreWebView2::add_NavigationCompleted",
-                            "ICoreWebView2::add_SourceChanged", "ICoreWebView2::add_HistoryChanged",
-                            "ICoreWebView2::add_ContentLoading", "ICoreWebView2::add_DocumentTitleChanged",
-                            "ICoreWebView2::add_NewWindowRequested", "ICoreWebView2::add_FrameNavigationStarting",
-                            "ICoreWebView2::add_FrameNavigationCompleted", "ICoreWebView2::add_WebResourceRequested",
-                            "ICoreWebView2::add_ScriptDialogOpening", "ICoreWebView2::add_PermissionRequested",
-                            "ICoreWebView2::add_ProcessFailed", "ICoreWebView2::add_WebMessageReceived",
-                            "ICoreWebView2::add_ContainsFullScreenElementChanged",
-                            "ICoreWebView2::add_WindowCloseRequested",
-                            "ICoreWebView2Controller::add_ZoomFactorChanged",
-                            "ICoreWebView2Controller::add_MoveFocusRequested",
-                            "ICoreWebView2Controller::add_AcceleratorKeyPressed",
-                            "ICoreWebView2Controller::add_GotFocus", "ICoreWebView2Controller::add_LostFocus"));
+    EXPECT_THAT(
+        registrations,
+        ElementsAre(
+            "ICoreWebView2::add_NavigationStarting", "ICoreWebView2::add_NavigationCompleted",
+            "ICoreWebView2::add_SourceChanged", "ICoreWebView2::add_HistoryChanged",
+            "ICoreWebView2::add_ContentLoading", "ICoreWebView2::add_DocumentTitleChanged",
+            "ICoreWebView2::add_NewWindowRequested", "ICoreWebView2::add_FrameNavigationStarting",
+            "ICoreWebView2::add_FrameNavigationCompleted",
+            "ICoreWebView2::add_WebResourceRequested", "ICoreWebView2::add_ScriptDialogOpening",
+            "ICoreWebView2::add_PermissionRequested", "ICoreWebView2::add_ProcessFailed",
+            "ICoreWebView2::add_WebMessageReceived",
+            "ICoreWebView2::add_ContainsFullScreenElementChanged",
+            "ICoreWebView2::add_WindowCloseRequested",
+            "ICoreWebView2Controller::add_ZoomFactorChanged",
+            "ICoreWebView2Controller::add_MoveFocusRequested",
+            "ICoreWebView2Controller::add_AcceleratorKeyPressed",
+            "ICoreWebView2Controller::add_GotFocus", "ICoreWebView2Controller::add_LostFocus"));
     EXPECT_EQ(WebView().RegisteredHandlerCount(), 16u);
     EXPECT_EQ(Controller().RegisteredHandlerCount(), 5u);
 }
 
 TEST_F(EdgeBrowserTest, TheOwnersHandlerRunsBeforeRegistrationYetItsNavigationReachesTheHandlers) {
     std::size_t registrationsSeenByOwner = 99;
-    browser->OnCreateWebViewCompleted = [&](Shared::TCustomEdgeBrowser& sender, HRESULT) {
+    browser->OnCreateWebViewCompleted = [&](Browser::TCustomEdgeBrowser& sender, HRESULT) {
         registrationsSeenByOwner = engine.CountCalls("ICoreWebView2::add_WebResourceRequested");
         sender.AddWebResourceRequestedFilter("*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
         sender.Navigate("file:///index.html");
     };
     std::vector<std::string> requests;
     std::vector<bool> completions;
-    browser->OnWebResourceRequested = [&](auto&, Shared::TWebResourceRequestedEventArgs& args) {
+    browser->OnWebResourceRequested = [&](auto&, Browser::TWebResourceRequestedEventArgs& args) {
         Engine::ComPtr<ICoreWebView2WebResourceRequest> request;
         args.ArgsInterface()->get_Request(request.Put());
         LPWSTR uri = nullptr;
         request->get_Uri(&uri);
         requests.push_back(Engine::TakeEngineString(uri));
     };
-    browser->OnNavigationCompleted = [&](auto&, bool success, Shared::TOleEnum) { completions.push_back(success); };
+    browser->OnNavigationCompleted = [&](auto&, bool success, Browser::TOleEnum) {
+        completions.push_back(success);
+    };
     Create();
     EXPECT_EQ(registrationsSeenByOwner, 0u);
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !completions.empty(); }, 5s));
@@ -174,7 +186,8 @@ struct CreationFailure {
     const char* failingCall; // nullptr: the controller completion itself fails
 };
 
-class CreationFailureTest : public EdgeBrowserTest, public testing::WithParamInterface<CreationFailure> {};
+class CreationFailureTest : public EdgeBrowserTest,
+                            public testing::WithParamInterface<CreationFailure> {};
 
 TEST_P(CreationFailureTest, WithAHandlerReportsTheRecordedErrorWithoutRaising) {
     constexpr HRESULT failure = E_ACCESSDENIED;
@@ -184,7 +197,8 @@ TEST_P(CreationFailureTest, WithAHandlerReportsTheRecordedErrorWithoutRaising) {
         engine.controllerResult = failure;
     }
     browser->SetParent(host->Handle());
-    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return browser->BrowserControlState() == State::Failed; }, 5s));
+    ASSERT_TRUE(Platform::UiThread::PumpUntil(
+        [&] { return browser->BrowserControlState() == State::Failed; }, 5s));
     Settle();
     EXPECT_THAT(creationResults, ElementsAre(failure)) << "the recorded error at that moment";
     EXPECT_FALSE(browser->WebViewCreated());
@@ -206,11 +220,12 @@ TEST_P(CreationFailureTest, WithoutAHandlerRaisesEEdgeErrorOnTheUiThread) {
     EXPECT_EQ(raised[0].second, failure);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, CreationFailureTest,
-                         testing::Values(CreationFailure{"ControllerCompletion", nullptr},
-                                         CreationFailure{"WebViewFetch", "ICoreWebView2Controller::get_CoreWebView2"},
-                                         CreationFailure{"SettingsFetch", "ICoreWebView2::get_Settings"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CreationFailureTest,
+    testing::Values(CreationFailure{"ControllerCompletion", nullptr},
+                    CreationFailure{"WebViewFetch", "ICoreWebView2Controller::get_CoreWebView2"},
+                    CreationFailure{"SettingsFetch", "ICoreWebView2::get_Settings"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EdgeBrowserTest, AControlDestroyedDuringCreationIsLeftAlone) {
     engine.holdEnvironmentCompletion = true;
@@ -254,12 +269,13 @@ TEST_F(EdgeBrowserTest, CloseWebViewUnregistersEverythingAndKeepsSettingsAndEnvi
             controllerCalls.push_back(name);
         }
     }
-    EXPECT_THAT(controllerCalls, ElementsAre("ICoreWebView2Controller::remove_AcceleratorKeyPressed",
-                                             "ICoreWebView2Controller::remove_GotFocus",
-                                             "ICoreWebView2Controller::remove_LostFocus",
-                                             "ICoreWebView2Controller::remove_MoveFocusRequested",
-                                             "ICoreWebView2Controller::remove_ZoomFactorChanged",
-                                             "ICoreWebView2Controller::Close"));
+    EXPECT_THAT(controllerCalls,
+                ElementsAre("ICoreWebView2Controller::remove_AcceleratorKeyPressed",
+                            "ICoreWebView2Controller::remove_GotFocus",
+                            "ICoreWebView2Controller::remove_LostFocus",
+                            "ICoreWebView2Controller::remove_MoveFocusRequested",
+                            "ICoreWebView2Controller::remove_ZoomFactorChanged",
+                            "ICoreWebView2Controller::Close"));
 
     browser->CreateWebView();
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return browser->WebViewCreated(); }, 5s));
@@ -279,7 +295,8 @@ TEST_F(EdgeBrowserTest, CloseBrowserProcessWithoutAWebViewOnlyCloses) {
 // both ways of closing the browser's process end it and close the control.
 enum class ProcessEnd { CloseBrowserProcess, ReinitializeWithNewBrowser };
 
-class BrowserProcessTest : public EdgeBrowserTest, public testing::WithParamInterface<ProcessEnd> {};
+class BrowserProcessTest : public EdgeBrowserTest,
+                           public testing::WithParamInterface<ProcessEnd> {};
 
 TEST_P(BrowserProcessTest, EndsTheProcessTheWebViewNames) {
     Testing::ChildProcess child(Platform::IsWindows ? std::string(VTL_IDLE_CHILD_FILE)
@@ -306,16 +323,19 @@ TEST_P(BrowserProcessTest, EndsTheProcessTheWebViewNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BrowserProcessTest,
-                         testing::Values(ProcessEnd::CloseBrowserProcess, ProcessEnd::ReinitializeWithNewBrowser),
+                         testing::Values(ProcessEnd::CloseBrowserProcess,
+                                         ProcessEnd::ReinitializeWithNewBrowser),
                          [](const testing::TestParamInfo<ProcessEnd>& way) {
-                             return way.param == ProcessEnd::CloseBrowserProcess ? "CloseBrowserProcess"
-                                                                                  : "ReinitializeWithNewBrowser";
+                             return way.param == ProcessEnd::CloseBrowserProcess
+                                        ? "CloseBrowserProcess"
+                                        : "ReinitializeWithNewBrowser";
                          });
 
 TEST_F(EdgeBrowserTest, WindowRecreationCreatesTheBrowserAnew) {
     Create();
     browser->RecreateWnd();
-    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return engine.ControllersCreated() == 2; }, 5s));
+    ASSERT_TRUE(
+        Platform::UiThread::PumpUntil([&] { return engine.ControllersCreated() == 2; }, 5s));
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return browser->WebViewCreated(); }, 5s));
     EXPECT_EQ(engine.Controller()->parentWindow, browser->Handle());
 }
@@ -343,7 +363,8 @@ TEST_P(PlacementTest, SizeRatioKeepsTheTopLeftCornerAndTruncates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ClientAreas, PlacementTest,
-                         testing::Values(Placement{800, 600, {0, 0, 400, 300}}, Placement{801, 601, {0, 0, 400, 300}}));
+                         testing::Values(Placement{800, 600, {0, 0, 400, 300}},
+                                         Placement{801, 601, {0, 0, 400, 300}}));
 
 TEST_F(EdgeBrowserTest, EveryCreationResetsTheSizeRatio) {
     browser->SetSizeRatio(0.25);
@@ -453,7 +474,8 @@ TEST_F(EdgeBrowserTest, ExecuteScriptReportsItsCompletionOnTheUiThread) {
 TEST_F(EdgeBrowserTest, DevToolsSubscriptionKeepsOneLiveTokenPerName) {
     Create();
     std::vector<std::string> received;
-    browser->OnDevToolsProtocolEventReceived = [&](auto&, const std::string& name, const std::string& json) {
+    browser->OnDevToolsProtocolEventReceived = [&](auto&, const std::string& name,
+                                                   const std::string& json) {
         received.push_back(name + " " + json);
     };
     browser->SubscribeToCDPEvent("Network.requestWillBeSent");
@@ -461,7 +483,8 @@ TEST_F(EdgeBrowserTest, DevToolsSubscriptionKeepsOneLiveTokenPerName) {
     auto* receiver = WebView().DevToolsReceiver("Network.requestWillBeSent");
     EXPECT_EQ(receiver->received.Count(), 1u);
     ASSERT_EQ(browser->DevToolsProtocolEventReceivedTokens().size(), 1u);
-    EXPECT_TRUE(receiver->received.Has(browser->DevToolsProtocolEventReceivedTokens().begin()->second));
+    EXPECT_TRUE(
+        receiver->received.Has(browser->DevToolsProtocolEventReceivedTokens().begin()->second));
 
     WebView().RaiseDevToolsProtocolEvent("Network.requestWillBeSent", "{\"requestId\":\"1\"}");
     EXPECT_THAT(received, ElementsAre("Network.requestWillBeSent {\"requestId\":\"1\"}"));
@@ -474,12 +497,12 @@ TEST_F(EdgeBrowserTest, DevToolsSubscriptionKeepsOneLiveTokenPerName) {
 TEST_F(EdgeBrowserTest, FrameNavigationsAreReportedAndUnregisteredWithTheirOwnTokens) {
     Create();
     std::vector<std::string> events;
-    browser->OnFrameNavigationStarting = [&](auto&, Shared::TNavigationStartingEventArgs& args) {
+    browser->OnFrameNavigationStarting = [&](auto&, Browser::TNavigationStartingEventArgs& args) {
         LPWSTR uri = nullptr;
         args.ArgsInterface()->get_Uri(&uri);
         events.push_back("starting " + Engine::TakeEngineString(uri));
     };
-    browser->OnFrameNavigationCompleted = [&](auto&, bool success, Shared::TOleEnum status) {
+    browser->OnFrameNavigationCompleted = [&](auto&, bool success, Browser::TOleEnum status) {
         events.push_back("completed " + std::to_string(success) + " " + std::to_string(status));
     };
     browser->OnNavigationStarting = [&](auto&, auto&) { events.push_back("top-level starting"); };
@@ -499,11 +522,12 @@ TEST_F(EdgeBrowserTest, FrameNavigationsAreReportedAndUnregisteredWithTheirOwnTo
 struct UnhandledEvent {
     const char* name;
     const char* argumentRead;
-    std::function<void(Shared::TCustomEdgeBrowser&)> assignHandler;
+    std::function<void(Browser::TCustomEdgeBrowser&)> assignHandler;
     std::function<void(Engine::Fake::FakeWebView&)> raise;
 };
 
-class UnhandledEventTest : public EdgeBrowserTest, public testing::WithParamInterface<UnhandledEvent> {};
+class UnhandledEventTest : public EdgeBrowserTest,
+                           public testing::WithParamInterface<UnhandledEvent> {};
 
 TEST_P(UnhandledEventTest, ReadsArgumentsOnlyForAnAssignedHandler) {
     Create();
@@ -518,47 +542,57 @@ TEST_P(UnhandledEventTest, ReadsArgumentsOnlyForAnAssignedHandler) {
 INSTANTIATE_TEST_SUITE_P(
     Events, UnhandledEventTest,
     testing::Values(
-        UnhandledEvent{"NavigationCompleted", "ICoreWebView2NavigationCompletedEventArgs::get_IsSuccess",
-                       [](auto& b) { b.OnNavigationCompleted = [](auto&, bool, Shared::TOleEnum) {}; },
-                       [](auto& w) { w.RaiseNavigationCompleted(true, 0); }},
+        UnhandledEvent{
+            "NavigationCompleted", "ICoreWebView2NavigationCompletedEventArgs::get_IsSuccess",
+            [](auto& b) { b.OnNavigationCompleted = [](auto&, bool, Browser::TOleEnum) {}; },
+            [](auto& w) { w.RaiseNavigationCompleted(true, 0); }},
         UnhandledEvent{"SourceChanged", "ICoreWebView2SourceChangedEventArgs::get_IsNewDocument",
                        [](auto& b) { b.OnSourceChanged = [](auto&, bool) {}; },
                        [](auto& w) { w.RaiseSourceChanged(true); }},
         UnhandledEvent{"ContentLoading", "ICoreWebView2ContentLoadingEventArgs::get_IsErrorPage",
                        [](auto& b) { b.OnContentLoading = [](auto&, bool, std::uint64_t) {}; },
                        [](auto& w) { w.RaiseContentLoading(false, 3); }},
-        UnhandledEvent{"ProcessFailed", "ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind",
-                       [](auto& b) { b.OnProcessFailed = [](auto&, Shared::TOleEnum) {}; },
+        UnhandledEvent{"ProcessFailed",
+                       "ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind",
+                       [](auto& b) { b.OnProcessFailed = [](auto&, Browser::TOleEnum) {}; },
                        [](auto& w) { w.RaiseProcessFailed(1); }},
         UnhandledEvent{"DocumentTitleChanged", "ICoreWebView2::get_DocumentTitle",
                        [](auto& b) { b.OnDocumentTitleChanged = [](auto&, const std::string&) {}; },
                        [](auto& w) { w.RaiseDocumentTitleChanged("Title"); }},
-        UnhandledEvent{"ContainsFullScreenElementChanged", "ICoreWebView2::get_ContainsFullScreenElement",
+        UnhandledEvent{"ContainsFullScreenElementChanged",
+                       "ICoreWebView2::get_ContainsFullScreenElement",
                        [](auto& b) { b.OnContainsFullScreenElementChanged = [](auto&, bool) {}; },
                        [](auto& w) { w.RaiseContainsFullScreenElementChanged(true); }},
-        UnhandledEvent{"WebMessageReceived", "ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson",
-                       [](auto& b) {
-                           b.OnWebMessageReceived = [](auto&, Shared::TWebMessageReceivedEventArgs& args) {
-                               LPWSTR json = nullptr;
-                               args.ArgsInterface()->get_WebMessageAsJson(&json);
-                               Engine::TakeEngineString(json);
-                           };
-                       },
-                       [](auto& w) { w.RaiseWebMessageReceived("file:///index.html", "{}"); }}),
+        UnhandledEvent{
+            "WebMessageReceived", "ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson",
+            [](auto& b) {
+                b.OnWebMessageReceived = [](auto&, Browser::TWebMessageReceivedEventArgs& args) {
+                    LPWSTR json = nullptr;
+                    args.ArgsInterface()->get_WebMessageAsJson(&json);
+                    Engine::TakeEngineString(json);
+                };
+            },
+            [](auto& w) { w.RaiseWebMessageReceived("file:///index.html", "{}"); }}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EdgeBrowserTest, EventValuesReachTheHandlers) {
     Create();
     std::vector<std::string> seen;
-    browser->OnDocumentTitleChanged = [&](auto&, const std::string& title) { seen.push_back("title " + title); };
-    browser->OnContainsFullScreenElementChanged = [&](auto&, bool full) { seen.push_back("full " + std::to_string(full)); };
-    browser->OnZoomFactorChanged = [&](auto&, double zoom) { seen.push_back("zoom " + std::to_string(zoom)); };
+    browser->OnDocumentTitleChanged = [&](auto&, const std::string& title) {
+        seen.push_back("title " + title);
+    };
+    browser->OnContainsFullScreenElementChanged = [&](auto&, bool full) {
+        seen.push_back("full " + std::to_string(full));
+    };
+    browser->OnZoomFactorChanged = [&](auto&, double zoom) {
+        seen.push_back("zoom " + std::to_string(zoom));
+    };
     browser->OnWindowCloseRequested = [&](auto&) { seen.push_back("close"); };
     browser->OnHistoryChanged = [&](auto&) { seen.push_back("history"); };
-    browser->OnPermissionRequested = [&](auto&, Shared::TPermissionRequestedEventArgs& args) {
+    browser->OnPermissionRequested = [&](auto&, Browser::TPermissionRequestedEventArgs& args) {
         args.ArgsInterface()->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
     };
-    browser->OnNewWindowRequested = [&](auto&, Shared::TNewWindowRequestedEventArgs& args) {
+    browser->OnNewWindowRequested = [&](auto&, Browser::TNewWindowRequestedEventArgs& args) {
         args.ArgsInterface()->put_Handled(TRUE);
     };
     WebView().RaiseDocumentTitleChanged("Ünïcode");
@@ -568,8 +602,9 @@ TEST_F(EdgeBrowserTest, EventValuesReachTheHandlers) {
     WebView().RaiseWindowCloseRequested();
     WebView().RaiseHistoryChanged();
     EXPECT_THAT(seen, ElementsAre("title Ünïcode", "full 1", "zoom 1.500000", "close", "history"));
-    EXPECT_EQ(WebView().RaisePermissionRequested("file:///", COREWEBVIEW2_PERMISSION_KIND_CAMERA)->state,
-              COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+    EXPECT_EQ(
+        WebView().RaisePermissionRequested("file:///", COREWEBVIEW2_PERMISSION_KIND_CAMERA)->state,
+        COREWEBVIEW2_PERMISSION_STATE_ALLOW);
     EXPECT_EQ(WebView().RaiseNewWindowRequested("file:///page2.html")->handled, TRUE);
 
     engine.FailCall("ICoreWebView2::get_ContainsFullScreenElement", E_FAIL);
@@ -588,7 +623,9 @@ TEST_F(EdgeBrowserTest, AnExceptionInAHandlerLeavesTheControlWorking) {
             reported = e.what();
         }
     });
-    browser->OnWebMessageReceived = [](auto&, auto&) { throw std::runtime_error("handler failed"); };
+    browser->OnWebMessageReceived = [](auto&, auto&) {
+        throw std::runtime_error("handler failed");
+    };
     WebView().RaiseWebMessageReceived("file:///index.html", "{}");
     EXPECT_EQ(reported, "handler failed");
     Engine::SetCallbackExceptionHandler(nullptr);
@@ -616,13 +653,14 @@ TEST_F(EdgeBrowserTest, PropertiesBeforeCreationAreEmptyAndSettingsRaise) {
         EXPECT_EQ(error.ErrorCode(), E_FAIL);
     }
     EXPECT_THROW(browser->SetScriptEnabled(true), EEdgeError);
-    EXPECT_EQ(browser->BrowserVersionInfo(), engine.browserVersion) << "from the loader without a web view";
+    EXPECT_EQ(browser->BrowserVersionInfo(), engine.browserVersion)
+        << "from the loader without a web view";
 }
 
 struct Setting {
     const char* name;
-    bool (Shared::TCustomEdgeBrowser::*read)();
-    void (Shared::TCustomEdgeBrowser::*write)(bool);
+    bool (Browser::TCustomEdgeBrowser::*read)();
+    void (Browser::TCustomEdgeBrowser::*write)(bool);
     BOOL Engine::Fake::FakeSettings::*field;
 };
 
@@ -653,26 +691,29 @@ TEST_P(SettingTest, MapsOneToOneOntoTheEngineSetting) {
     EXPECT_EQ(browser->LastErrorCode(), E_ACCESSDENIED);
 }
 
-using Browser = Shared::TCustomEdgeBrowser;
+using Browser = Browser::TCustomEdgeBrowser;
 using Settings = Engine::Fake::FakeSettings;
 INSTANTIATE_TEST_SUITE_P(
     EightSettings, SettingTest,
-    testing::Values(
-        Setting{"IsBuiltInErrorPageEnabled", &Browser::BuiltInErrorPageEnabled, &Browser::SetBuiltInErrorPageEnabled,
-                &Settings::isBuiltInErrorPageEnabled},
-        Setting{"AreDefaultContextMenusEnabled", &Browser::DefaultContextMenusEnabled,
-                &Browser::SetDefaultContextMenusEnabled, &Settings::areDefaultContextMenusEnabled},
-        Setting{"AreDefaultScriptDialogsEnabled", &Browser::DefaultScriptDialogsEnabled,
-                &Browser::SetDefaultScriptDialogsEnabled, &Settings::areDefaultScriptDialogsEnabled},
-        Setting{"AreDevToolsEnabled", &Browser::DevToolsEnabled, &Browser::SetDevToolsEnabled,
-                &Settings::areDevToolsEnabled},
-        Setting{"IsScriptEnabled", &Browser::ScriptEnabled, &Browser::SetScriptEnabled, &Settings::isScriptEnabled},
-        Setting{"IsStatusBarEnabled", &Browser::StatusBarEnabled, &Browser::SetStatusBarEnabled,
-                &Settings::isStatusBarEnabled},
-        Setting{"IsWebMessageEnabled", &Browser::WebMessageEnabled, &Browser::SetWebMessageEnabled,
-                &Settings::isWebMessageEnabled},
-        Setting{"IsZoomControlEnabled", &Browser::ZoomControlEnabled, &Browser::SetZoomControlEnabled,
-                &Settings::isZoomControlEnabled}),
+    testing::Values(Setting{"IsBuiltInErrorPageEnabled", &Browser::BuiltInErrorPageEnabled,
+                            &Browser::SetBuiltInErrorPageEnabled,
+                            &Settings::isBuiltInErrorPageEnabled},
+                    Setting{"AreDefaultContextMenusEnabled", &Browser::DefaultContextMenusEnabled,
+                            &Browser::SetDefaultContextMenusEnabled,
+                            &Settings::areDefaultContextMenusEnabled},
+                    Setting{"AreDefaultScriptDialogsEnabled", &Browser::DefaultScriptDialogsEnabled,
+                            &Browser::SetDefaultScriptDialogsEnabled,
+                            &Settings::areDefaultScriptDialogsEnabled},
+                    Setting{"AreDevToolsEnabled", &Browser::DevToolsEnabled,
+                            &Browser::SetDevToolsEnabled, &Settings::areDevToolsEnabled},
+                    Setting{"IsScriptEnabled", &Browser::ScriptEnabled, &Browser::SetScriptEnabled,
+                            &Settings::isScriptEnabled},
+                    Setting{"IsStatusBarEnabled", &Browser::StatusBarEnabled,
+                            &Browser::SetStatusBarEnabled, &Settings::isStatusBarEnabled},
+                    Setting{"IsWebMessageEnabled", &Browser::WebMessageEnabled,
+                            &Browser::SetWebMessageEnabled, &Settings::isWebMessageEnabled},
+                    Setting{"IsZoomControlEnabled", &Browser::ZoomControlEnabled,
+                            &Browser::SetZoomControlEnabled, &Settings::isZoomControlEnabled}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EdgeBrowserTest, LocationUrlHidesAboutBlankInAnyCase) {
@@ -744,7 +785,8 @@ TEST_F(EdgeBrowserTest, TabOrderMovesGoThroughTheRealWindows) {
     neighbour->SelectNext(true);
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !focus.empty(); }, 2s));
     EXPECT_THAT(focus, ElementsAre("enter"));
-    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::MoveFocus"), 1u) << "focus handed into the browser";
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::MoveFocus"), 1u)
+        << "focus handed into the browser";
 
     // The browser's last element asks to move on: the neighbour gets the focus.
     Controller().RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
@@ -764,7 +806,8 @@ struct AcceleratorKey {
     unsigned message;
 };
 
-class AcceleratorKeyTest : public EdgeBrowserTest, public testing::WithParamInterface<AcceleratorKey> {};
+class AcceleratorKeyTest : public EdgeBrowserTest,
+                           public testing::WithParamInterface<AcceleratorKey> {};
 
 TEST_P(AcceleratorKeyTest, IsOfferedToTheTopLevelShortcutCheck) {
     Create();
@@ -787,20 +830,23 @@ TEST_P(AcceleratorKeyTest, IsOfferedToTheTopLevelShortcutCheck) {
     EXPECT_EQ(unowned->handled, FALSE) << "no shortcut check, nothing handled";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, AcceleratorKeyTest,
-                         testing::Values(AcceleratorKey{COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, 0x100},
-                                         AcceleratorKey{COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP, 0x101},
-                                         AcceleratorKey{COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN, 0x104},
-                                         AcceleratorKey{COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP, 0x105}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AcceleratorKeyTest,
+    testing::Values(AcceleratorKey{COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, 0x100},
+                    AcceleratorKey{COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP, 0x101},
+                    AcceleratorKey{COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN, 0x104},
+                    AcceleratorKey{COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP, 0x105}));
 
 // --- Captures
 
 TEST_F(EdgeBrowserTest, CapturePreviewWritesTheImageAndReportsCompletion) {
     Create();
     std::vector<HRESULT> completions;
-    browser->OnCapturePreviewCompleted = [&](auto&, HRESULT result) { completions.push_back(result); };
+    browser->OnCapturePreviewCompleted = [&](auto&, HRESULT result) {
+        completions.push_back(result);
+    };
     auto stream = Engine::CreateMemoryStream();
-    browser->CapturePreview(stream.Get(), Shared::TCustomEdgeBrowser::TPreviewFormat::JPEG);
+    browser->CapturePreview(stream.Get(), Browser::TCustomEdgeBrowser::TPreviewFormat::JPEG);
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !completions.empty(); }, 5s));
     EXPECT_THAT(completions, ElementsAre(S_OK));
     LARGE_INTEGER start{};

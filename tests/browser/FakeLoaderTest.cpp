@@ -30,7 +30,7 @@ std::string LoaderPath(const char* file = VTL_FAKE_ENGINE_LOADER_FILE) {
 }
 
 class FakeLoaderTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Platform::UiThread::Initialize();
         library = Platform::DynamicLibrary::Load(LoaderPath());
@@ -52,8 +52,9 @@ protected:
 };
 
 TEST_F(FakeLoaderTest, ExportsTheLoaderFunctionsUnderTheirPlainNames) {
-    for (const char* name : {CreateCoreWebView2EnvironmentName, GetCoreWebView2BrowserVersionStringName,
-                             GetAvailableCoreWebView2BrowserVersionStringName}) {
+    for (const char* name :
+         {CreateCoreWebView2EnvironmentName, GetCoreWebView2BrowserVersionStringName,
+          GetAvailableCoreWebView2BrowserVersionStringName}) {
         EXPECT_NE(library.Symbol(name), nullptr) << name;
     }
     auto* version = library.FunctionNamed<GetCoreWebView2BrowserVersionStringFunction>(
@@ -75,16 +76,19 @@ class LoaderEntryPointsTest : public testing::TestWithParam<LoaderExports> {};
 // loader exports the same function only as
 // GetAvailableCoreWebView2BrowserVersionString.
 TEST_P(LoaderEntryPointsTest, TheVersionFunctionIsFoundUnderEitherName) {
-    const Platform::DynamicLibrary library = Platform::DynamicLibrary::Load(LoaderPath(GetParam().file));
+    const Platform::DynamicLibrary library =
+        Platform::DynamicLibrary::Load(LoaderPath(GetParam().file));
     ASSERT_TRUE(library) << library.LastError();
-    const Shared::TEdgeLoaderEntryPoints entryPoints = Shared::EdgeLoaderEntryPointsOf(library);
-    EXPECT_EQ(reinterpret_cast<void*>(entryPoints.CreateEnvironment), library.Symbol(CreateCoreWebView2EnvironmentName));
+    const Browser::TEdgeLoaderEntryPoints entryPoints = Browser::EdgeLoaderEntryPointsOf(library);
+    EXPECT_EQ(reinterpret_cast<void*>(entryPoints.CreateEnvironment),
+              library.Symbol(CreateCoreWebView2EnvironmentName));
     ASSERT_NE(entryPoints.GetBrowserVersionString, nullptr);
     EXPECT_EQ(reinterpret_cast<void*>(entryPoints.GetBrowserVersionString),
               library.Symbol(GetParam().versionFunction));
 
     using InstanceFunction = Engine::Fake::FakeEngine*();
-    Engine::Fake::FakeEngine* engine = library.FunctionNamed<InstanceFunction>("VantrelFakeEngineInstance")();
+    Engine::Fake::FakeEngine* engine =
+        library.FunctionNamed<InstanceFunction>("VantrelFakeEngineInstance")();
     engine->browserVersion = "99.0.1150.55";
     LPWSTR text = nullptr;
     ASSERT_EQ(entryPoints.GetBrowserVersionString(nullptr, &text), S_OK);
@@ -92,22 +96,26 @@ TEST_P(LoaderEntryPointsTest, TheVersionFunctionIsFoundUnderEitherName) {
     engine->Reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Libraries, LoaderEntryPointsTest,
-    testing::Values(LoaderExports{"OurEngines", VTL_FAKE_ENGINE_LOADER_FILE, GetCoreWebView2BrowserVersionStringName},
-                    LoaderExports{"MicrosoftsLoader", VTL_FAKE_ENGINE_SDK_LOADER_FILE,
-                                  GetAvailableCoreWebView2BrowserVersionStringName}),
-    [](const testing::TestParamInfo<LoaderExports>& library) { return std::string(library.param.name); });
+INSTANTIATE_TEST_SUITE_P(Libraries, LoaderEntryPointsTest,
+                         testing::Values(LoaderExports{"OurEngines", VTL_FAKE_ENGINE_LOADER_FILE,
+                                                       GetCoreWebView2BrowserVersionStringName},
+                                         LoaderExports{
+                                             "MicrosoftsLoader", VTL_FAKE_ENGINE_SDK_LOADER_FILE,
+                                             GetAvailableCoreWebView2BrowserVersionStringName}),
+                         [](const testing::TestParamInfo<LoaderExports>& library) {
+                             return std::string(library.param.name);
+                         });
 
 TEST(LoaderEntryPoints, MicrosoftsExportSetLacksOurVersionFunctionName) {
-    const Platform::DynamicLibrary library = Platform::DynamicLibrary::Load(LoaderPath(VTL_FAKE_ENGINE_SDK_LOADER_FILE));
+    const Platform::DynamicLibrary library =
+        Platform::DynamicLibrary::Load(LoaderPath(VTL_FAKE_ENGINE_SDK_LOADER_FILE));
     ASSERT_TRUE(library) << library.LastError();
     EXPECT_EQ(library.Symbol(GetCoreWebView2BrowserVersionStringName), nullptr);
 }
 
 TEST_F(FakeLoaderTest, CreatesTheBrowserAndCallsOurHandlersBack) {
-    auto* create =
-        library.FunctionNamed<CreateCoreWebView2EnvironmentFunction>(CreateCoreWebView2EnvironmentName);
+    auto* create = library.FunctionNamed<CreateCoreWebView2EnvironmentFunction>(
+        CreateCoreWebView2EnvironmentName);
     ASSERT_NE(create, nullptr);
 
     ComPtr<ICoreWebView2Environment> environment;
@@ -138,15 +146,16 @@ TEST_F(FakeLoaderTest, CreatesTheBrowserAndCallsOurHandlersBack) {
     ASSERT_EQ(controller->get_CoreWebView2(webView.Put()), S_OK);
     std::vector<std::string> events;
     EventRegistrationToken token{};
-    ASSERT_EQ(webView->add_NavigationCompleted(MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
-                                                   [&](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-                                                       BOOL success = FALSE;
-                                                       args->get_IsSuccess(&success);
-                                                       events.push_back(success ? "completed" : "failed");
-                                                       return S_OK;
-                                                   })
-                                                   .Get(),
-                                               &token),
+    ASSERT_EQ(webView->add_NavigationCompleted(
+                  MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
+                      [&](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                          BOOL success = FALSE;
+                          args->get_IsSuccess(&success);
+                          events.push_back(success ? "completed" : "failed");
+                          return S_OK;
+                      })
+                      .Get(),
+                  &token),
               S_OK);
     ASSERT_EQ(webView->Navigate(Engine::ToWide("https://example.org/ä").c_str()), S_OK);
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !events.empty(); }, 5s));
@@ -178,13 +187,17 @@ TEST(Handler, AnExceptionStaysOnOurSideOfTheCallback) {
 }
 
 TEST(Handler, AnswersItsOwnInterfaceAndNoOther) {
-    auto handler = MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>([](HRESULT) { return S_OK; });
+    auto handler =
+        MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>([](HRESULT) { return S_OK; });
     ComPtr<IUnknown> unknown;
     EXPECT_EQ(handler->QueryInterface(IidOf<ICoreWebView2CapturePreviewCompletedHandler>,
                                       reinterpret_cast<void**>(unknown.Put())),
               S_OK);
-    EXPECT_EQ(handler->QueryInterface(IidOf<IUnknown>, reinterpret_cast<void**>(unknown.Put())), S_OK);
-    EXPECT_EQ(handler->QueryInterface(IidOf<ICoreWebView2>, reinterpret_cast<void**>(unknown.Put())), E_NOINTERFACE);
+    EXPECT_EQ(handler->QueryInterface(IidOf<IUnknown>, reinterpret_cast<void**>(unknown.Put())),
+              S_OK);
+    EXPECT_EQ(
+        handler->QueryInterface(IidOf<ICoreWebView2>, reinterpret_cast<void**>(unknown.Put())),
+        E_NOINTERFACE);
     EXPECT_FALSE(unknown);
 }
 

@@ -30,20 +30,21 @@ using Engine::Fake::StepKind;
 using Json = nlohmann::json;
 
 TEST(SessionScript, ReadsEveryCommandWithItsArguments) {
-    const auto script = ParseSessionScript("# a comment\r\n"
-                                           "\n"
-                                           "timeout 500\n"
-                                           "wait-navigate\n"
-                                           "request file:///js/a%20b.js?v=3 script\n"
-                                           "request https://example.org/\n"
-                                           "complete-navigation 0 12\n"
-                                           "post file:///index.html {\"id\": 1, \"uuid\": \"a b\"}\n"
-                                           "title  two  blanks \n"
-                                           "new-window file:///page2.html\n"
-                                           "permission file:///index.html notifications\n"
-                                           "wait-script vtl.events.onCloseQuery();\n"
-                                           "sleep 0\n"
-                                           "key system-up 0x73");
+    const auto script =
+        ParseSessionScript("# a comment\r\n"
+                           "\n"
+                           "timeout 500\n"
+                           "wait-navigate\n"
+                           "request file:///js/a%20b.js?v=3 script\n"
+                           "request https://example.org/\n"
+                           "complete-navigation 0 12\n"
+                           "post file:///index.html {\"id\": 1, \"uuid\": \"a b\"}\n"
+                           "title  two  blanks \n"
+                           "new-window file:///page2.html\n"
+                           "permission file:///index.html notifications\n"
+                           "wait-script vtl.events.onCloseQuery();\n"
+                           "sleep 0\n"
+                           "key system-up 0x73");
     ASSERT_FALSE(script.error) << script.error->message;
     ASSERT_EQ(script.steps.size(), 12u);
     const auto& s = script.steps;
@@ -102,25 +103,29 @@ std::string LoaderPath() {
     }
 }
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 class FakeSessionTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Platform::UiThread::Initialize();
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() / (std::string("vtl-session-") + info->name());
+        folder =
+            std::filesystem::temp_directory_path() / (std::string("vtl-session-") + info->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         library = Platform::DynamicLibrary::Load(LoaderPath());
         ASSERT_TRUE(library) << library.LastError();
-        auto* instance = library.FunctionNamed<Engine::Fake::FakeEngine*()>("VantrelFakeEngineInstance");
+        auto* instance =
+            library.FunctionNamed<Engine::Fake::FakeEngine*()>("VantrelFakeEngineInstance");
         ASSERT_NE(instance, nullptr);
         instance()->Reset();
-        Shared::UseEdgeLoaderEntryPoints({});
-        Shared::WebView2LoaderPath = LoaderPath();
+        Browser::UseEdgeLoaderEntryPoints({});
+        Browser::WebView2LoaderPath = LoaderPath();
         host = Platform::HostWindow::Create("session test", 800, 600);
-        browser = std::make_unique<Shared::TEdgeBrowser>();
+        browser = std::make_unique<Browser::TEdgeBrowser>();
     }
 
     void TearDown() override {
@@ -137,13 +142,16 @@ protected:
     void Play(const std::string& script) {
         const auto scriptPath = folder / "script.txt";
         std::ofstream(scriptPath, std::ios::binary) << script;
-        Platform::WriteEnvironmentVariable("VTL_FAKE_ENGINE_SCRIPT", Platform::Utf8FromPath(scriptPath));
-        Platform::WriteEnvironmentVariable("VTL_FAKE_ENGINE_LOG", Platform::Utf8FromPath(folder / "log.jsonl"));
+        Platform::WriteEnvironmentVariable("VTL_FAKE_ENGINE_SCRIPT",
+                                           Platform::Utf8FromPath(scriptPath));
+        Platform::WriteEnvironmentVariable("VTL_FAKE_ENGINE_LOG",
+                                           Platform::Utf8FromPath(folder / "log.jsonl"));
         browser->SetParent(host->Handle());
         ASSERT_TRUE(Platform::UiThread::PumpUntil(
             [&] {
                 const auto records = Log();
-                return !records.empty() && (records.back()["kind"] == "end" || records.back()["kind"] == "error");
+                return !records.empty() &&
+                       (records.back()["kind"] == "end" || records.back()["kind"] == "error");
             },
             20s));
     }
@@ -181,18 +189,19 @@ protected:
     std::filesystem::path folder;
     Platform::DynamicLibrary library;
     std::unique_ptr<Platform::HostWindow> host;
-    std::unique_ptr<Shared::TEdgeBrowser> browser;
+    std::unique_ptr<Browser::TEdgeBrowser> browser;
 };
 
 TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
-    using Shared::TCustomEdgeBrowser;
+    using Browser::TCustomEdgeBrowser;
     browser->OnCreateWebViewCompleted = [](TCustomEdgeBrowser& control, HRESULT) {
         control.AddWebResourceRequestedFilter("file:///*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-        control.DefaultInterface()->AddScriptToExecuteOnDocumentCreated(Engine::ToWide("\rwindow.x=1;").c_str(),
-                                                                        nullptr);
+        control.DefaultInterface()->AddScriptToExecuteOnDocumentCreated(
+            Engine::ToWide("\rwindow.x=1;").c_str(), nullptr);
         control.Navigate("file:///index.html");
     };
-    browser->OnWebResourceRequested = [](TCustomEdgeBrowser& control, Shared::TWebResourceRequestedEventArgs& args) {
+    browser->OnWebResourceRequested = [](TCustomEdgeBrowser& control,
+                                         Browser::TWebResourceRequestedEventArgs& args) {
         Engine::ComPtr<ICoreWebView2WebResourceRequest> request;
         args.ArgsInterface()->get_Request(request.Put());
         LPWSTR uri = nullptr;
@@ -202,30 +211,38 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
         }
         Engine::ComPtr<ICoreWebView2WebResourceResponse> response;
         control.EnvironmentInterface()->CreateWebResourceResponse(
-            Engine::CreateMemoryStream(Bytes("<p>\xC3\xA9</p>\n")).Get(), 200, Engine::ToWide("OK").c_str(),
+            Engine::CreateMemoryStream(Bytes("<p>\xC3\xA9</p>\n")).Get(), 200,
+            Engine::ToWide("OK").c_str(),
             Engine::ToWide("Content-Type: text/html; charset=utf-8").c_str(), response.Put());
         args.ArgsInterface()->put_Response(response.Get());
     };
-    browser->OnWebMessageReceived = [](TCustomEdgeBrowser& control, Shared::TWebMessageReceivedEventArgs& args) {
+    browser->OnWebMessageReceived = [](TCustomEdgeBrowser& control,
+                                       Browser::TWebMessageReceivedEventArgs& args) {
         LPWSTR json = nullptr;
         args.ArgsInterface()->get_WebMessageAsJson(&json);
         const Json message = Json::parse(Engine::TakeEngineString(json));
-        const std::string answer = Json{{"uuid", message["uuid"]}, {"success", true}, {"result", "hi\n"}}.dump();
+        const std::string answer =
+            Json{{"uuid", message["uuid"]}, {"success", true}, {"result", "hi\n"}}.dump();
         control.DefaultInterface()->PostWebMessageAsJson(Engine::ToWide(answer).c_str());
     };
-    browser->OnNewWindowRequested = [](TCustomEdgeBrowser&, Shared::TNewWindowRequestedEventArgs& args) {
+    browser->OnNewWindowRequested = [](TCustomEdgeBrowser&,
+                                       Browser::TNewWindowRequestedEventArgs& args) {
         args.ArgsInterface()->put_Handled(TRUE);
     };
-    browser->OnPermissionRequested = [](TCustomEdgeBrowser&, Shared::TPermissionRequestedEventArgs& args) {
+    browser->OnPermissionRequested = [](TCustomEdgeBrowser&,
+                                        Browser::TPermissionRequestedEventArgs& args) {
         args.ArgsInterface()->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
     };
     std::vector<bool> completions;
-    browser->OnNavigationCompleted = [&](TCustomEdgeBrowser& control, bool success, Shared::TOleEnum) {
+    browser->OnNavigationCompleted = [&](TCustomEdgeBrowser& control, bool success,
+                                         Browser::TOleEnum) {
         completions.push_back(success);
         control.ExecuteScript("vtl.events.onCloseQuery();");
     };
     std::string title;
-    browser->OnDocumentTitleChanged = [&](TCustomEdgeBrowser&, const std::string& text) { title = text; };
+    browser->OnDocumentTitleChanged = [&](TCustomEdgeBrowser&, const std::string& text) {
+        title = text;
+    };
     // The main menu's accelerators, reached while the browser has the focus.
     std::vector<Platform::KeyMessage> offered;
     Platform::SetShortcutCheck(host->Handle(), [&](const Platform::KeyMessage& key) {
@@ -248,9 +265,12 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
     Platform::SetShortcutCheck(host->Handle(), nullptr);
 
     ASSERT_EQ(Records("end").size(), 1u) << Log().back().dump();
-    EXPECT_EQ(Records("navigate").at(0), (Json{{"kind", "navigate"}, {"uri", "file:///index.html"}, {"cancelled", false}}));
-    EXPECT_EQ(CallArguments("ICoreWebView2::Navigate"), std::vector<std::string>{"file:///index.html"});
-    EXPECT_EQ(CallArguments("ICoreWebView2::AddWebResourceRequestedFilter"), std::vector<std::string>{"file:///*"});
+    EXPECT_EQ(Records("navigate").at(0),
+              (Json{{"kind", "navigate"}, {"uri", "file:///index.html"}, {"cancelled", false}}));
+    EXPECT_EQ(CallArguments("ICoreWebView2::Navigate"),
+              std::vector<std::string>{"file:///index.html"});
+    EXPECT_EQ(CallArguments("ICoreWebView2::AddWebResourceRequestedFilter"),
+              std::vector<std::string>{"file:///*"});
     EXPECT_EQ(CallArguments("ICoreWebView2::AddScriptToExecuteOnDocumentCreated"),
               std::vector<std::string>{"\rwindow.x=1;"});
 
@@ -263,15 +283,18 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
                                              {"headers", "Content-Type: text/html; charset=utf-8"},
                                              {"content", "PHA+w6k8L3A+Cg=="}}));
     EXPECT_TRUE(requests[1]["matched"].get<bool>());
-    EXPECT_TRUE(requests[1]["response"].is_null()) << "a matched request that the control left unanswered";
+    EXPECT_TRUE(requests[1]["response"].is_null())
+        << "a matched request that the control left unanswered";
     EXPECT_EQ(requests[2]["context"], "Script");
-    EXPECT_FALSE(requests[2]["matched"].get<bool>()) << "no filter covers it, so the control never heard of it";
+    EXPECT_FALSE(requests[2]["matched"].get<bool>())
+        << "no filter covers it, so the control never heard of it";
     EXPECT_TRUE(requests[2]["response"].is_null());
 
     const auto posts = Records("post");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0]["source"], "file:///index.html");
-    EXPECT_EQ(posts[0]["answers"], Json::array({"{\"result\":\"hi\\n\",\"success\":true,\"uuid\":\"u-1\"}"}));
+    EXPECT_EQ(posts[0]["answers"],
+              Json::array({"{\"result\":\"hi\\n\",\"success\":true,\"uuid\":\"u-1\"}"}));
     EXPECT_EQ(CallArguments("ICoreWebView2::PostWebMessageAsJson"),
               std::vector<std::string>{"{\"result\":\"hi\\n\",\"success\":true,\"uuid\":\"u-1\"}"});
 
@@ -282,8 +305,9 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
     EXPECT_EQ(browser->LocationURL(), "file:///index.html");
     EXPECT_EQ(Records("wait-script").at(0)["script"], "vtl.events.onCloseQuery();");
     EXPECT_EQ(Records("key"),
-              (std::vector<Json>{{{"kind", "key"}, {"event", "down"}, {"key", 83}, {"handled", true}},
-                                 {{"kind", "key"}, {"event", "system-down"}, {"key", 0x73}, {"handled", false}}}));
+              (std::vector<Json>{
+                  {{"kind", "key"}, {"event", "down"}, {"key", 83}, {"handled", true}},
+                  {{"kind", "key"}, {"event", "system-down"}, {"key", 0x73}, {"handled", false}}}));
     ASSERT_EQ(offered.size(), 2u);
     EXPECT_EQ(offered[1].message, Platform::SystemKeyDownMessage);
     EXPECT_EQ(offered[1].keyData, 0x20000001);
@@ -296,9 +320,11 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
     const std::string text = raw.str();
     EXPECT_LT(text.find("\"method\":\"ICoreWebView2WebResourceRequestedEventArgs::put_Response\""),
               text.find("\"kind\":\"request\""));
-    EXPECT_NE(text.find("{\"kind\":\"call\",\"method\":\"ICoreWebView2::AddScriptToExecuteOnDocumentCreated\","
-                        "\"argument\":\"\\rwindow.x=1;\"}\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "{\"kind\":\"call\",\"method\":\"ICoreWebView2::AddScriptToExecuteOnDocumentCreated\","
+            "\"argument\":\"\\rwindow.x=1;\"}\n"),
+        std::string::npos)
         << "control characters are escaped, keys keep their order";
 
     browser.reset();
@@ -307,14 +333,19 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
 }
 
 TEST_F(FakeSessionTest, AWaitThatIsNeverMetStopsTheSessionWithAnError) {
-    browser->OnCreateWebViewCompleted = [](Shared::TCustomEdgeBrowser& control, HRESULT) {
+    browser->OnCreateWebViewCompleted = [](Browser::TCustomEdgeBrowser& control, HRESULT) {
         control.Navigate("file:///index.html");
     };
-    Play("timeout 300\nwait-navigate\ncomplete-navigation 0 12\nwait-script never\ntitle unreached\n");
+    Play("timeout 300\nwait-navigate\ncomplete-navigation 0 12\nwait-script never\ntitle "
+         "unreached\n");
     const auto log = Log();
-    EXPECT_EQ(log.back(), (Json{{"kind", "error"}, {"line", 4}, {"message", "no script containing \"never\" was run"}}));
-    EXPECT_EQ(Records("complete-navigation").at(0),
-              (Json{{"kind", "complete-navigation"}, {"uri", "file:///index.html"}, {"success", false}, {"status", 12}}));
+    EXPECT_EQ(log.back(), (Json{{"kind", "error"},
+                                {"line", 4},
+                                {"message", "no script containing \"never\" was run"}}));
+    EXPECT_EQ(Records("complete-navigation").at(0), (Json{{"kind", "complete-navigation"},
+                                                          {"uri", "file:///index.html"},
+                                                          {"success", false},
+                                                          {"status", 12}}));
     EXPECT_TRUE(Records("title").empty());
 }
 
@@ -323,7 +354,8 @@ TEST_F(FakeSessionTest, AScriptWithAnErrorPlaysNothing) {
     const auto log = Log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0]["kind"], "start");
-    EXPECT_EQ(log[1], (Json{{"kind", "error"}, {"line", 2}, {"message", "unknown command \"fly\""}}));
+    EXPECT_EQ(log[1],
+              (Json{{"kind", "error"}, {"line", 2}, {"message", "unknown command \"fly\""}}));
 }
 
 } // namespace

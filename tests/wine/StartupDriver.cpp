@@ -129,10 +129,11 @@ void Start(const std::wstring& path, const std::wstring& argument) {
     // Wine has been seen, once in many loaded runs, failing to start a
     // program that starts every other time: a failed start is written and
     // tried again before the step fails.
-    for (int attempt = 1; !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                          nullptr, &startup, &process);
+    for (int attempt = 1; !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                          nullptr, nullptr, &startup, &process);
          ++attempt) {
-        const std::string why = "cannot start " + Narrow(path) + " (error " + std::to_string(GetLastError()) + ")";
+        const std::string why =
+            "cannot start " + Narrow(path) + " (error " + std::to_string(GetLastError()) + ")";
         if (attempt == 3) {
             Fail(why);
         }
@@ -144,8 +145,8 @@ void Start(const std::wstring& path, const std::wstring& argument) {
 }
 
 std::string Rect(const RECT& rect) {
-    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
-           " " + std::to_string(rect.bottom - rect.top);
+    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+           std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top);
 }
 
 std::string Hex(LONG_PTR value) {
@@ -315,7 +316,8 @@ int wmain(int argc, wchar_t** argv) {
         } else if (step == L"resize") {
             const int width = _wtoi(operand().c_str());
             const int height = _wtoi(operand().c_str());
-            SetWindowPos(MainWindow(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(MainWindow(), nullptr, 0, 0, width, height,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         } else if (step == L"busy") {
             const HWND bar = BusyBar(MainWindow());
             if (bar == nullptr) {
@@ -330,7 +332,8 @@ int wmain(int argc, wchar_t** argv) {
                 SendMessageW(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
             }
         } else if (step == L"visible") {
-            Write(IsWindow(MainWindow()) && IsWindowVisible(mainWindow) ? "visible yes" : "visible no");
+            Write(IsWindow(MainWindow()) && IsWindowVisible(mainWindow) ? "visible yes"
+                                                                        : "visible no");
         } else if (step == L"wait-log") {
             WaitForLog(Narrow(operand()));
         } else {

@@ -35,8 +35,8 @@ Archive::TZipArchive OpenPackagedApp(const fs::path& packaged) {
     try {
         zip.SetStream(std::move(file), layout->end);
     } catch (const Archive::EZipError& error) {
-        throw EVtlpackError("the archive of \"" + Utf8FromPath(packaged) + "\" cannot be read: " +
-                            error.what());
+        throw EVtlpackError("the archive of \"" + Utf8FromPath(packaged) +
+                            "\" cannot be read: " + error.what());
     }
     return zip;
 }
@@ -71,7 +71,8 @@ void ListPackagedApp(const fs::path& packaged, Console& console) {
     std::uint64_t total = 0;
     for (const Archive::ZipEntry& entry : zip.Entries()) {
         char size[24];
-        std::snprintf(size, sizeof size, "%12llu", static_cast<unsigned long long>(entry.uncompressedSize));
+        std::snprintf(size, sizeof size, "%12llu",
+                      static_cast<unsigned long long>(entry.uncompressedSize));
         console.out << size << "  " << entry.name << "\n";
         total += entry.uncompressedSize;
     }

@@ -31,9 +31,13 @@ struct PlannedEntry {
     Archive::DosDateTime modified;
 };
 
-std::string Quoted(const fs::path& path) { return "\"" + Utf8FromPath(path) + "\""; }
+std::string Quoted(const fs::path& path) {
+    return "\"" + Utf8FromPath(path) + "\"";
+}
 
-std::string DescribeErrno() { return std::generic_category().message(errno); }
+std::string DescribeErrno() {
+    return std::generic_category().message(errno);
+}
 
 std::string ReadWholeFile(const fs::path& path, const char* what) {
     errno = 0;
@@ -140,7 +144,8 @@ std::vector<PlannedEntry> PlanAppFiles(const fs::path& appDir, const std::string
         entries.push_back(PlanFile(dirName + "/" + name, it->path(), "app file"));
     }
     if (error) {
-        throw EVtlpackError("cannot read the app folder " + Quoted(appDir) + ": " + error.message());
+        throw EVtlpackError("cannot read the app folder " + Quoted(appDir) + ": " +
+                            error.message());
     }
     std::sort(entries.begin(), entries.end(),
               [](const PlannedEntry& a, const PlannedEntry& b) { return a.name < b.name; });
@@ -156,7 +161,7 @@ fs::path TemporaryPathBeside(const fs::path& output) {
 
 // Removes the unfinished output unless it was completed.
 class PartialFile {
-public:
+  public:
     explicit PartialFile(fs::path path) : path_(std::move(path)) {}
     ~PartialFile() {
         if (!path_.empty()) {
@@ -177,7 +182,7 @@ public:
         path_.clear();
     }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -196,7 +201,8 @@ void WritePackagedApp(const fs::path& runtime, const std::string& settings,
     for (const PlannedEntry& entry : entries) {
         totalBytes += entry.size;
     }
-    ProgressBar progress(console.err, console.showProgress, "packing", totalBytes, entries.size() + 1);
+    ProgressBar progress(console.err, console.showProgress, "packing", totalBytes,
+                         entries.size() + 1);
     Archive::TZipWriter writer(out, {.password = std::string(Archive::ArchivePassword())});
     writer.AddEntry(Archive::SettingsEntryName,
                     std::span(reinterpret_cast<const std::byte*>(settings.data()), settings.size()),
@@ -210,8 +216,9 @@ void WritePackagedApp(const fs::path& runtime, const std::string& settings,
             throw EVtlpackError("cannot read " + Quoted(entry.source) + ": " + DescribeErrno());
         }
         try {
-            writer.AddEntry(entry.name, source, entry.size, entry.modified,
-                            [&](std::uint64_t written) { progress.Update(bytesDone + written, filesDone); });
+            writer.AddEntry(
+                entry.name, source, entry.size, entry.modified,
+                [&](std::uint64_t written) { progress.Update(bytesDone + written, filesDone); });
         } catch (const Archive::EZipWriteError& error) {
             throw EVtlpackError("cannot pack " + Quoted(entry.source) + ": " + error.what());
         }
@@ -231,8 +238,9 @@ void WritePackagedApp(const fs::path& runtime, const std::string& settings,
 void BuildPackagedApp(const BuildOptions& options, Console& console) {
     std::error_code error;
     if (!fs::is_directory(options.appDir, error)) {
-        throw EVtlpackError("the app folder " + Quoted(options.appDir) +
-                            (fs::exists(options.appDir, error) ? " is not a folder" : " does not exist"));
+        throw EVtlpackError(
+            "the app folder " + Quoted(options.appDir) +
+            (fs::exists(options.appDir, error) ? " is not a folder" : " does not exist"));
     }
     const fs::path settingsPath = options.ini.value_or(options.appDir / "vtl.ini");
     if (!options.ini && !fs::exists(settingsPath, error)) {
@@ -242,7 +250,8 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
     const std::string settings = ReadWholeFile(settingsPath, "the settings");
     const RequiredSettings required = ReadRequiredSettings(settings);
     std::vector<std::string> missing;
-    for (const auto& [key, value] : {std::pair{"ID", &required.id}, {"Name", &required.name},
+    for (const auto& [key, value] : {std::pair{"ID", &required.id},
+                                     {"Name", &required.name},
                                      {"DirName", &required.dirName}}) {
         if (value->empty()) {
             missing.push_back(key);
@@ -259,14 +268,15 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
     CheckDirName(required.dirName);
 
     const Archive::RuntimeTarget target = CheckRuntime(options.runtime);
-    if (fs::exists(options.output, error) && fs::equivalent(options.output, options.runtime, error)) {
+    if (fs::exists(options.output, error) &&
+        fs::equivalent(options.output, options.runtime, error)) {
         throw EVtlpackError("the output must not be the runtime itself");
     }
 
     std::vector<PlannedEntry> entries;
     if (options.webViewScript) {
-        entries.push_back(PlanFile(std::string(Archive::WebViewScriptEntryName), *options.webViewScript,
-                                   "the page script"));
+        entries.push_back(PlanFile(std::string(Archive::WebViewScriptEntryName),
+                                   *options.webViewScript, "the page script"));
     }
     if (options.loader) {
         entries.push_back(PlanFile(std::string(Archive::LoaderEntryName(target)), *options.loader,

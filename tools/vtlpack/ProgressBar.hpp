@@ -10,7 +10,7 @@ namespace Vantrel::Vtlpack {
 // Bytes and files done, drawn in place on a terminal once an operation has
 // run long enough to be worth watching; silent otherwise.
 class ProgressBar {
-public:
+  public:
     ProgressBar(std::ostream& out, bool enabled, std::string label, std::uint64_t totalBytes,
                 std::uint64_t totalFiles);
     ~ProgressBar();
@@ -20,7 +20,7 @@ public:
     void Update(std::uint64_t bytesDone, std::uint64_t filesDone);
     void Finish();
 
-private:
+  private:
     void Draw();
 
     std::ostream& out_;

@@ -25,7 +25,7 @@ constexpr const char* Usage =
     "      Extracts the archive of a packaged application into DIR.\n";
 
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -9,7 +9,7 @@ namespace Vantrel::Vtlpack {
 
 // A request vtlpack refuses or cannot carry out; the message says why.
 class EVtlpackError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
     if (!arguments.empty()) {
         arguments.erase(arguments.begin());
     }
-    return Vtlpack::RunVtlpack(arguments, {std::cout, std::cerr, Platform::StandardErrorIsTerminal()});
+    return Vtlpack::RunVtlpack(arguments,
+                               {std::cout, std::cerr, Platform::StandardErrorIsTerminal()});
 }

@@ -11,8 +11,7 @@ namespace Vantrel::Engine::Fake {
 namespace {
 
 // Reads and writes with the checks every getter and setter shares.
-template <typename Value>
-HRESULT Answer(Value* target, Value value) {
+template <typename Value> HRESULT Answer(Value* target, Value value) {
     if (target == nullptr) {
         return E_POINTER;
     }
@@ -28,11 +27,13 @@ HRESULT AnswerString(LPWSTR* target, const std::string& value) {
     return *target != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-FakeEngine& Engine() { return FakeEngine::Instance(); }
+FakeEngine& Engine() {
+    return FakeEngine::Instance();
+}
 
-#define VTL_ENTER(name, argument)                                  \
-    if (const HRESULT entered = Engine().Enter(name, argument); FAILED(entered)) { \
-        return entered;                                            \
+#define VTL_ENTER(name, argument)                                                                  \
+    if (const HRESULT entered = Engine().Enter(name, argument); FAILED(entered)) {                 \
+        return entered;                                                                            \
     }
 
 } // namespace
@@ -124,8 +125,8 @@ std::vector<std::string> FakeEngine::CallNames() const {
 
 std::size_t FakeEngine::CountCalls(const std::string& method) const {
     const std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(
-        std::count_if(calls_.begin(), calls_.end(), [&](const Call& call) { return call.method == method; }));
+    return static_cast<std::size_t>(std::count_if(
+        calls_.begin(), calls_.end(), [&](const Call& call) { return call.method == method; }));
 }
 
 void FakeEngine::ClearCalls() {
@@ -164,7 +165,8 @@ void FakeEngine::ControllerCreated(FakeController* controller) {
     ++controllersCreated_;
 }
 
-HRESULT FakeEngine::CreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+HRESULT
+FakeEngine::CreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
     VTL_ENTER("CreateCoreWebView2Environment", "");
     if (handler == nullptr) {
         return E_POINTER;
@@ -235,7 +237,8 @@ HRESULT FakeEnvironment::CreateCoreWebView2Controller(
     if (handler == nullptr) {
         return E_POINTER;
     }
-    held_.emplace_back(parentWindow, ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(handler));
+    held_.emplace_back(parentWindow,
+                       ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(handler));
     if (!Engine().holdControllerCompletion) {
         // The real engine answers from the caller's message loop, never
         // inside this call.
@@ -246,8 +249,9 @@ HRESULT FakeEnvironment::CreateCoreWebView2Controller(
     return S_OK;
 }
 
-HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int statusCode, LPCWSTR reasonPhrase,
-                                                   LPCWSTR headers, ICoreWebView2WebResourceResponse** response) {
+HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int statusCode,
+                                                   LPCWSTR reasonPhrase, LPCWSTR headers,
+                                                   ICoreWebView2WebResourceResponse** response) {
     VTL_ENTER("ICoreWebView2Environment::CreateWebResourceResponse", FromWide(headers));
     if (response == nullptr) {
         return E_POINTER;
@@ -266,8 +270,8 @@ HRESULT FakeEnvironment::get_BrowserVersionString(LPWSTR* versionInfo) {
     return AnswerString(versionInfo, Engine().browserVersion);
 }
 
-HRESULT FakeEnvironment::add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
-                                                        EventRegistrationToken* token) {
+HRESULT FakeEnvironment::add_NewBrowserVersionAvailable(
+    ICoreWebView2NewBrowserVersionAvailableEventHandler*, EventRegistrationToken* token) {
     VTL_ENTER("ICoreWebView2Environment::add_NewBrowserVersionAvailable", "");
     return Answer(token, EventRegistrationToken{1});
 }
@@ -283,21 +287,24 @@ HRESULT FakeEnvironment::remove_NewBrowserVersionAvailable(EventRegistrationToke
 FakeController::FakeController(HWND parent)
     : parentWindow(parent), webView(MakeComObject<FakeWebView, FakeWebView>()) {}
 
-#define VTL_CONTROLLER_EVENT(Name, Source, Handler)                                                    \
-    HRESULT FakeController::add_##Name(Handler* handler, EventRegistrationToken* token) {            \
-        VTL_ENTER("ICoreWebView2Controller::add_" #Name, "");                                        \
-        return Source.Add(handler, token);                                                           \
-    }                                                                                                \
-    HRESULT FakeController::remove_##Name(EventRegistrationToken token) {                            \
-        VTL_ENTER("ICoreWebView2Controller::remove_" #Name, std::to_string(token.value));            \
-        return Source.Remove(token);                                                                 \
+#define VTL_CONTROLLER_EVENT(Name, Source, Handler)                                                \
+    HRESULT FakeController::add_##Name(Handler* handler, EventRegistrationToken* token) {          \
+        VTL_ENTER("ICoreWebView2Controller::add_" #Name, "");                                      \
+        return Source.Add(handler, token);                                                         \
+    }                                                                                              \
+    HRESULT FakeController::remove_##Name(EventRegistrationToken token) {                          \
+        VTL_ENTER("ICoreWebView2Controller::remove_" #Name, std::to_string(token.value));          \
+        return Source.Remove(token);                                                               \
     }
 
-VTL_CONTROLLER_EVENT(ZoomFactorChanged, zoomFactorChanged, ICoreWebView2ZoomFactorChangedEventHandler)
-VTL_CONTROLLER_EVENT(MoveFocusRequested, moveFocusRequested, ICoreWebView2MoveFocusRequestedEventHandler)
+VTL_CONTROLLER_EVENT(ZoomFactorChanged, zoomFactorChanged,
+                     ICoreWebView2ZoomFactorChangedEventHandler)
+VTL_CONTROLLER_EVENT(MoveFocusRequested, moveFocusRequested,
+                     ICoreWebView2MoveFocusRequestedEventHandler)
 VTL_CONTROLLER_EVENT(GotFocus, gotFocus, ICoreWebView2FocusChangedEventHandler)
 VTL_CONTROLLER_EVENT(LostFocus, lostFocus, ICoreWebView2FocusChangedEventHandler)
-VTL_CONTROLLER_EVENT(AcceleratorKeyPressed, acceleratorKeyPressed, ICoreWebView2AcceleratorKeyPressedEventHandler)
+VTL_CONTROLLER_EVENT(AcceleratorKeyPressed, acceleratorKeyPressed,
+                     ICoreWebView2AcceleratorKeyPressedEventHandler)
 
 #undef VTL_CONTROLLER_EVENT
 
@@ -319,8 +326,8 @@ HRESULT FakeController::get_Bounds(RECT* value) {
 
 HRESULT FakeController::put_Bounds(RECT value) {
     VTL_ENTER("ICoreWebView2Controller::put_Bounds",
-              std::to_string(value.left) + "," + std::to_string(value.top) + "," + std::to_string(value.right) +
-                  "," + std::to_string(value.bottom));
+              std::to_string(value.left) + "," + std::to_string(value.top) + "," +
+                  std::to_string(value.right) + "," + std::to_string(value.bottom));
     bounds = value;
     return S_OK;
 }
@@ -379,13 +386,20 @@ HRESULT FakeController::get_CoreWebView2(ICoreWebView2** value) {
     return ComPtr<ICoreWebView2>(webView).CopyTo(value);
 }
 
-void FakeController::RaiseZoomFactorChanged() { zoomFactorChanged.Raise(this, static_cast<IUnknown*>(nullptr)); }
-void FakeController::RaiseGotFocus() { gotFocus.Raise(this, static_cast<IUnknown*>(nullptr)); }
-void FakeController::RaiseLostFocus() { lostFocus.Raise(this, static_cast<IUnknown*>(nullptr)); }
+void FakeController::RaiseZoomFactorChanged() {
+    zoomFactorChanged.Raise(this, static_cast<IUnknown*>(nullptr));
+}
+void FakeController::RaiseGotFocus() {
+    gotFocus.Raise(this, static_cast<IUnknown*>(nullptr));
+}
+void FakeController::RaiseLostFocus() {
+    lostFocus.Raise(this, static_cast<IUnknown*>(nullptr));
+}
 
 namespace {
-class FakeMoveFocusRequestedArgs final : public ComObject<ICoreWebView2MoveFocusRequestedEventArgs> {
-public:
+class FakeMoveFocusRequestedArgs final
+    : public ComObject<ICoreWebView2MoveFocusRequestedEventArgs> {
+  public:
     explicit FakeMoveFocusRequestedArgs(COREWEBVIEW2_MOVE_FOCUS_REASON value) : reason(value) {}
     COREWEBVIEW2_MOVE_FOCUS_REASON reason;
     BOOL handled = FALSE;
@@ -395,7 +409,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override { return Answer(value, handled); }
     HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
-        VTL_ENTER("ICoreWebView2MoveFocusRequestedEventArgs::put_Handled", value ? "true" : "false");
+        VTL_ENTER("ICoreWebView2MoveFocusRequestedEventArgs::put_Handled",
+                  value ? "true" : "false");
         handled = value;
         return S_OK;
     }
@@ -403,24 +418,27 @@ public:
 } // namespace
 
 void FakeController::RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-    auto args = MakeComObject<ICoreWebView2MoveFocusRequestedEventArgs, FakeMoveFocusRequestedArgs>(reason);
+    auto args =
+        MakeComObject<ICoreWebView2MoveFocusRequestedEventArgs, FakeMoveFocusRequestedArgs>(reason);
     moveFocusRequested.Raise(static_cast<ICoreWebView2Controller*>(this), args.Get());
 }
 
-ComPtr<FakeAcceleratorKeyPressedArgs> FakeController::RaiseAcceleratorKeyPressed(COREWEBVIEW2_KEY_EVENT_KIND kind,
-                                                                                 UINT virtualKey, INT lParam) {
+ComPtr<FakeAcceleratorKeyPressedArgs>
+FakeController::RaiseAcceleratorKeyPressed(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey,
+                                           INT lParam) {
     auto args = MakeComObject<FakeAcceleratorKeyPressedArgs, FakeAcceleratorKeyPressedArgs>();
     args->kind = kind;
     args->virtualKey = virtualKey;
     args->lParam = lParam;
-    acceleratorKeyPressed.Raise(static_cast<ICoreWebView2Controller*>(this),
-                                static_cast<ICoreWebView2AcceleratorKeyPressedEventArgs*>(args.Get()));
+    acceleratorKeyPressed.Raise(
+        static_cast<ICoreWebView2Controller*>(this),
+        static_cast<ICoreWebView2AcceleratorKeyPressedEventArgs*>(args.Get()));
     return args;
 }
 
 std::size_t FakeController::RegisteredHandlerCount() const {
-    return zoomFactorChanged.Count() + moveFocusRequested.Count() + gotFocus.Count() + lostFocus.Count() +
-           acceleratorKeyPressed.Count();
+    return zoomFactorChanged.Count() + moveFocusRequested.Count() + gotFocus.Count() +
+           lostFocus.Count() + acceleratorKeyPressed.Count();
 }
 
 // ---------------------------------------------------------------------------
@@ -428,33 +446,44 @@ std::size_t FakeController::RegisteredHandlerCount() const {
 
 FakeWebView::FakeWebView() : settings(MakeComObject<FakeSettings, FakeSettings>()) {}
 
-#define VTL_WEBVIEW_EVENT(Name, Source, Handler)                                          \
-    HRESULT FakeWebView::add_##Name(Handler* handler, EventRegistrationToken* token) {   \
-        VTL_ENTER("ICoreWebView2::add_" #Name, "");                                      \
-        return Source.Add(handler, token);                                               \
-    }                                                                                    \
-    HRESULT FakeWebView::remove_##Name(EventRegistrationToken token) {                   \
-        VTL_ENTER("ICoreWebView2::remove_" #Name, std::to_string(token.value));          \
-        return Source.Remove(token);                                                     \
+#define VTL_WEBVIEW_EVENT(Name, Source, Handler)                                                   \
+    HRESULT FakeWebView::add_##Name(Handler* handler, EventRegistrationToken* token) {             \
+        VTL_ENTER("ICoreWebView2::add_" #Name, "");                                                \
+        return Source.Add(handler, token);                                                         \
+    }                                                                                              \
+    HRESULT FakeWebView::remove_##Name(EventRegistrationToken token) {                             \
+        VTL_ENTER("ICoreWebView2::remove_" #Name, std::to_string(token.value));                    \
+        return Source.Remove(token);                                                               \
     }
 
-VTL_WEBVIEW_EVENT(NavigationStarting, navigationStarting, ICoreWebView2NavigationStartingEventHandler)
+VTL_WEBVIEW_EVENT(NavigationStarting, navigationStarting,
+                  ICoreWebView2NavigationStartingEventHandler)
 VTL_WEBVIEW_EVENT(ContentLoading, contentLoading, ICoreWebView2ContentLoadingEventHandler)
 VTL_WEBVIEW_EVENT(SourceChanged, sourceChanged, ICoreWebView2SourceChangedEventHandler)
 VTL_WEBVIEW_EVENT(HistoryChanged, historyChanged, ICoreWebView2HistoryChangedEventHandler)
-VTL_WEBVIEW_EVENT(NavigationCompleted, navigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
-VTL_WEBVIEW_EVENT(FrameNavigationStarting, frameNavigationStarting, ICoreWebView2NavigationStartingEventHandler)
-VTL_WEBVIEW_EVENT(FrameNavigationCompleted, frameNavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
-VTL_WEBVIEW_EVENT(ScriptDialogOpening, scriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler)
-VTL_WEBVIEW_EVENT(PermissionRequested, permissionRequested, ICoreWebView2PermissionRequestedEventHandler)
+VTL_WEBVIEW_EVENT(NavigationCompleted, navigationCompleted,
+                  ICoreWebView2NavigationCompletedEventHandler)
+VTL_WEBVIEW_EVENT(FrameNavigationStarting, frameNavigationStarting,
+                  ICoreWebView2NavigationStartingEventHandler)
+VTL_WEBVIEW_EVENT(FrameNavigationCompleted, frameNavigationCompleted,
+                  ICoreWebView2NavigationCompletedEventHandler)
+VTL_WEBVIEW_EVENT(ScriptDialogOpening, scriptDialogOpening,
+                  ICoreWebView2ScriptDialogOpeningEventHandler)
+VTL_WEBVIEW_EVENT(PermissionRequested, permissionRequested,
+                  ICoreWebView2PermissionRequestedEventHandler)
 VTL_WEBVIEW_EVENT(ProcessFailed, processFailed, ICoreWebView2ProcessFailedEventHandler)
-VTL_WEBVIEW_EVENT(WebMessageReceived, webMessageReceived, ICoreWebView2WebMessageReceivedEventHandler)
-VTL_WEBVIEW_EVENT(NewWindowRequested, newWindowRequested, ICoreWebView2NewWindowRequestedEventHandler)
-VTL_WEBVIEW_EVENT(DocumentTitleChanged, documentTitleChanged, ICoreWebView2DocumentTitleChangedEventHandler)
+VTL_WEBVIEW_EVENT(WebMessageReceived, webMessageReceived,
+                  ICoreWebView2WebMessageReceivedEventHandler)
+VTL_WEBVIEW_EVENT(NewWindowRequested, newWindowRequested,
+                  ICoreWebView2NewWindowRequestedEventHandler)
+VTL_WEBVIEW_EVENT(DocumentTitleChanged, documentTitleChanged,
+                  ICoreWebView2DocumentTitleChangedEventHandler)
 VTL_WEBVIEW_EVENT(ContainsFullScreenElementChanged, containsFullScreenElementChanged,
                   ICoreWebView2ContainsFullScreenElementChangedEventHandler)
-VTL_WEBVIEW_EVENT(WebResourceRequested, webResourceRequested, ICoreWebView2WebResourceRequestedEventHandler)
-VTL_WEBVIEW_EVENT(WindowCloseRequested, windowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler)
+VTL_WEBVIEW_EVENT(WebResourceRequested, webResourceRequested,
+                  ICoreWebView2WebResourceRequestedEventHandler)
+VTL_WEBVIEW_EVENT(WindowCloseRequested, windowCloseRequested,
+                  ICoreWebView2WindowCloseRequestedEventHandler)
 
 #undef VTL_WEBVIEW_EVENT
 
@@ -509,9 +538,11 @@ HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
     VTL_ENTER("ICoreWebView2::AddScriptToExecuteOnDocumentCreated", script);
     documentScripts.push_back(script);
     if (handler != nullptr) {
-        ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> completion(handler);
+        ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> completion(
+            handler);
         const std::string id = std::to_string(nextScriptId_++);
-        Platform::UiThread::Post([completion, id] { completion->Invoke(S_OK, ToWide(id).c_str()); });
+        Platform::UiThread::Post(
+            [completion, id] { completion->Invoke(S_OK, ToWide(id).c_str()); });
     }
     return S_OK;
 }
@@ -521,7 +552,8 @@ HRESULT FakeWebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
     return S_OK;
 }
 
-HRESULT FakeWebView::ExecuteScript(LPCWSTR javaScript, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+HRESULT FakeWebView::ExecuteScript(LPCWSTR javaScript,
+                                   ICoreWebView2ExecuteScriptCompletedHandler* handler) {
     const std::string script = FromWide(javaScript);
     VTL_ENTER("ICoreWebView2::ExecuteScript", script);
     executedScripts.push_back(script);
@@ -529,12 +561,14 @@ HRESULT FakeWebView::ExecuteScript(LPCWSTR javaScript, ICoreWebView2ExecuteScrip
         ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> completion(handler);
         const HRESULT result = executeScriptResult;
         const std::string json = executeScriptResultJson;
-        Platform::UiThread::Post([completion, result, json] { completion->Invoke(result, ToWide(json).c_str()); });
+        Platform::UiThread::Post(
+            [completion, result, json] { completion->Invoke(result, ToWide(json).c_str()); });
     }
     return S_OK;
 }
 
-HRESULT FakeWebView::CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT imageFormat, IStream* imageStream,
+HRESULT FakeWebView::CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT imageFormat,
+                                    IStream* imageStream,
                                     ICoreWebView2CapturePreviewCompletedHandler* handler) {
     VTL_ENTER("ICoreWebView2::CapturePreview", std::to_string(imageFormat));
     if (imageStream == nullptr) {
@@ -572,8 +606,9 @@ HRESULT FakeWebView::PostWebMessageAsString(LPCWSTR webMessageAsString) {
     return S_OK;
 }
 
-HRESULT FakeWebView::CallDevToolsProtocolMethod(LPCWSTR methodName, LPCWSTR,
-                                                ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) {
+HRESULT
+FakeWebView::CallDevToolsProtocolMethod(LPCWSTR methodName, LPCWSTR,
+                                        ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) {
     VTL_ENTER("ICoreWebView2::CallDevToolsProtocolMethod", FromWide(methodName));
     return E_NOTIMPL;
 }
@@ -603,14 +638,15 @@ HRESULT FakeWebView::GoForward() {
     return S_OK;
 }
 
-HRESULT FakeWebView::GetDevToolsProtocolEventReceiver(LPCWSTR eventName,
-                                                      ICoreWebView2DevToolsProtocolEventReceiver** receiver) {
+HRESULT FakeWebView::GetDevToolsProtocolEventReceiver(
+    LPCWSTR eventName, ICoreWebView2DevToolsProtocolEventReceiver** receiver) {
     const std::string name = FromWide(eventName);
     VTL_ENTER("ICoreWebView2::GetDevToolsProtocolEventReceiver", name);
     if (receiver == nullptr) {
         return E_POINTER;
     }
-    return ComPtr<ICoreWebView2DevToolsProtocolEventReceiver>(DevToolsReceiver(name)).CopyTo(receiver);
+    return ComPtr<ICoreWebView2DevToolsProtocolEventReceiver>(DevToolsReceiver(name))
+        .CopyTo(receiver);
 }
 
 FakeDevToolsReceiver* FakeWebView::DevToolsReceiver(const std::string& eventName) {
@@ -651,18 +687,22 @@ HRESULT FakeWebView::get_ContainsFullScreenElement(BOOL* value) {
     return Answer(value, containsFullScreenElement);
 }
 
-HRESULT FakeWebView::AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+HRESULT
+FakeWebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
+                                           const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
     const std::string pattern = FromWide(uri);
     VTL_ENTER("ICoreWebView2::AddWebResourceRequestedFilter", pattern);
     resourceFilters.emplace_back(pattern, context);
     return S_OK;
 }
 
-HRESULT FakeWebView::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
-                                                      const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+HRESULT
+FakeWebView::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
+                                              const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
     const std::string pattern = FromWide(uri);
     VTL_ENTER("ICoreWebView2::RemoveWebResourceRequestedFilter", pattern);
-    const auto found = std::find(resourceFilters.begin(), resourceFilters.end(), std::make_pair(pattern, context));
+    const auto found =
+        std::find(resourceFilters.begin(), resourceFilters.end(), std::make_pair(pattern, context));
     if (found == resourceFilters.end()) {
         return E_INVALIDARG;
     }
@@ -682,11 +722,13 @@ bool FakeWebView::MatchesFilter(const std::string& uri) const {
 }
 
 std::size_t FakeWebView::RegisteredHandlerCount() const {
-    return navigationStarting.Count() + contentLoading.Count() + sourceChanged.Count() + historyChanged.Count() +
-           navigationCompleted.Count() + frameNavigationStarting.Count() + frameNavigationCompleted.Count() +
-           scriptDialogOpening.Count() + permissionRequested.Count() + processFailed.Count() +
-           webMessageReceived.Count() + newWindowRequested.Count() + documentTitleChanged.Count() +
-           containsFullScreenElementChanged.Count() + webResourceRequested.Count() + windowCloseRequested.Count();
+    return navigationStarting.Count() + contentLoading.Count() + sourceChanged.Count() +
+           historyChanged.Count() + navigationCompleted.Count() + frameNavigationStarting.Count() +
+           frameNavigationCompleted.Count() + scriptDialogOpening.Count() +
+           permissionRequested.Count() + processFailed.Count() + webMessageReceived.Count() +
+           newWindowRequested.Count() + documentTitleChanged.Count() +
+           containsFullScreenElementChanged.Count() + webResourceRequested.Count() +
+           windowCloseRequested.Count();
 }
 
 ComPtr<FakeNavigationStartingArgs> FakeWebView::RaiseNavigationStarting(const std::string& uri) {
@@ -698,8 +740,8 @@ ComPtr<FakeNavigationStartingArgs> FakeWebView::RaiseNavigationStarting(const st
     return args;
 }
 
-ComPtr<FakeNavigationCompletedArgs> FakeWebView::RaiseNavigationCompleted(bool isSuccess,
-                                                                          COREWEBVIEW2_WEB_ERROR_STATUS status) {
+ComPtr<FakeNavigationCompletedArgs>
+FakeWebView::RaiseNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status) {
     auto args = MakeComObject<FakeNavigationCompletedArgs, FakeNavigationCompletedArgs>();
     args->isSuccess = isSuccess ? TRUE : FALSE;
     args->webErrorStatus = status;
@@ -709,29 +751,32 @@ ComPtr<FakeNavigationCompletedArgs> FakeWebView::RaiseNavigationCompleted(bool i
     return args;
 }
 
-ComPtr<FakeNavigationStartingArgs> FakeWebView::RaiseFrameNavigationStarting(const std::string& uri) {
+ComPtr<FakeNavigationStartingArgs>
+FakeWebView::RaiseFrameNavigationStarting(const std::string& uri) {
     auto args = MakeComObject<FakeNavigationStartingArgs, FakeNavigationStartingArgs>();
     args->uri = uri;
     args->navigationId = nextNavigationId_++;
-    frameNavigationStarting.Raise(static_cast<ICoreWebView2*>(this),
-                                  static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
+    frameNavigationStarting.Raise(
+        static_cast<ICoreWebView2*>(this),
+        static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
     return args;
 }
 
-ComPtr<FakeNavigationCompletedArgs> FakeWebView::RaiseFrameNavigationCompleted(bool isSuccess,
-                                                                               COREWEBVIEW2_WEB_ERROR_STATUS status) {
+ComPtr<FakeNavigationCompletedArgs>
+FakeWebView::RaiseFrameNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status) {
     auto args = MakeComObject<FakeNavigationCompletedArgs, FakeNavigationCompletedArgs>();
     args->isSuccess = isSuccess ? TRUE : FALSE;
     args->webErrorStatus = status;
-    frameNavigationCompleted.Raise(static_cast<ICoreWebView2*>(this),
-                                   static_cast<ICoreWebView2NavigationCompletedEventArgs*>(args.Get()));
+    frameNavigationCompleted.Raise(
+        static_cast<ICoreWebView2*>(this),
+        static_cast<ICoreWebView2NavigationCompletedEventArgs*>(args.Get()));
     return args;
 }
 
 namespace {
 
 class FakeSourceChangedArgs final : public ComObject<ICoreWebView2SourceChangedEventArgs> {
-public:
+  public:
     explicit FakeSourceChangedArgs(BOOL value) : isNewDocument(value) {}
     BOOL isNewDocument;
     HRESULT STDMETHODCALLTYPE get_IsNewDocument(BOOL* value) override {
@@ -741,7 +786,7 @@ public:
 };
 
 class FakeContentLoadingArgs final : public ComObject<ICoreWebView2ContentLoadingEventArgs> {
-public:
+  public:
     FakeContentLoadingArgs(BOOL errorPage, UINT64 id) : isErrorPage(errorPage), navigationId(id) {}
     BOOL isErrorPage;
     UINT64 navigationId;
@@ -756,45 +801,56 @@ public:
 };
 
 class FakeProcessFailedArgs final : public ComObject<ICoreWebView2ProcessFailedEventArgs> {
-public:
+  public:
     explicit FakeProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND value) : kind(value) {}
     COREWEBVIEW2_PROCESS_FAILED_KIND kind;
-    HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) override {
+    HRESULT STDMETHODCALLTYPE
+    get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) override {
         VTL_ENTER("ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind", "");
         return Answer(value, kind);
     }
 };
 
-class FakeScriptDialogOpeningArgs final : public ComObject<ICoreWebView2ScriptDialogOpeningEventArgs> {
-public:
+class FakeScriptDialogOpeningArgs final
+    : public ComObject<ICoreWebView2ScriptDialogOpeningEventArgs> {
+  public:
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override { return AnswerString(value, ""); }
     HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* value) override {
         return Answer(value, COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT);
     }
-    HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* value) override { return AnswerString(value, ""); }
+    HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* value) override {
+        return AnswerString(value, "");
+    }
     HRESULT STDMETHODCALLTYPE Accept() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE get_DefaultText(LPWSTR* value) override { return AnswerString(value, ""); }
-    HRESULT STDMETHODCALLTYPE get_ResultText(LPWSTR* value) override { return AnswerString(value, ""); }
+    HRESULT STDMETHODCALLTYPE get_DefaultText(LPWSTR* value) override {
+        return AnswerString(value, "");
+    }
+    HRESULT STDMETHODCALLTYPE get_ResultText(LPWSTR* value) override {
+        return AnswerString(value, "");
+    }
     HRESULT STDMETHODCALLTYPE put_ResultText(LPCWSTR) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
 };
 
-class FakeDevToolsEventArgs final : public ComObject<ICoreWebView2DevToolsProtocolEventReceivedEventArgs> {
-public:
+class FakeDevToolsEventArgs final
+    : public ComObject<ICoreWebView2DevToolsProtocolEventReceivedEventArgs> {
+  public:
     explicit FakeDevToolsEventArgs(std::string json) : json_(std::move(json)) {}
     HRESULT STDMETHODCALLTYPE get_ParameterObjectAsJson(LPWSTR* value) override {
-        VTL_ENTER("ICoreWebView2DevToolsProtocolEventReceivedEventArgs::get_ParameterObjectAsJson", "");
+        VTL_ENTER("ICoreWebView2DevToolsProtocolEventReceivedEventArgs::get_ParameterObjectAsJson",
+                  "");
         return AnswerString(value, json_);
     }
 
-private:
+  private:
     std::string json_;
 };
 
 } // namespace
 
 void FakeWebView::RaiseSourceChanged(bool isNewDocument) {
-    auto args = MakeComObject<ICoreWebView2SourceChangedEventArgs, FakeSourceChangedArgs>(isNewDocument ? TRUE : FALSE);
+    auto args = MakeComObject<ICoreWebView2SourceChangedEventArgs, FakeSourceChangedArgs>(
+        isNewDocument ? TRUE : FALSE);
     sourceChanged.Raise(static_cast<ICoreWebView2*>(this), args.Get());
 }
 
@@ -803,8 +859,8 @@ void FakeWebView::RaiseHistoryChanged() {
 }
 
 void FakeWebView::RaiseContentLoading(bool isErrorPage, UINT64 navigationId) {
-    auto args = MakeComObject<ICoreWebView2ContentLoadingEventArgs, FakeContentLoadingArgs>(isErrorPage ? TRUE : FALSE,
-                                                                                           navigationId);
+    auto args = MakeComObject<ICoreWebView2ContentLoadingEventArgs, FakeContentLoadingArgs>(
+        isErrorPage ? TRUE : FALSE, navigationId);
     contentLoading.Raise(static_cast<ICoreWebView2*>(this), args.Get());
 }
 
@@ -821,26 +877,29 @@ ComPtr<FakeNewWindowRequestedArgs> FakeWebView::RaiseNewWindowRequested(const st
     return args;
 }
 
-ComPtr<FakeWebResourceRequestedArgs> FakeWebView::RaiseWebResourceRequested(const std::string& uri,
-                                                                            COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+ComPtr<FakeWebResourceRequestedArgs>
+FakeWebView::RaiseWebResourceRequested(const std::string& uri,
+                                       COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
     auto args = MakeComObject<FakeWebResourceRequestedArgs, FakeWebResourceRequestedArgs>();
     args->request = MakeComObject<FakeWebResourceRequest, FakeWebResourceRequest>();
     args->request->uri = uri;
     args->context = context;
     if (MatchesFilter(uri)) {
-        webResourceRequested.Raise(static_cast<ICoreWebView2*>(this),
-                                   static_cast<ICoreWebView2WebResourceRequestedEventArgs*>(args.Get()));
+        webResourceRequested.Raise(
+            static_cast<ICoreWebView2*>(this),
+            static_cast<ICoreWebView2WebResourceRequestedEventArgs*>(args.Get()));
     }
     return args;
 }
 
 void FakeWebView::RaiseScriptDialogOpening() {
-    auto args = MakeComObject<ICoreWebView2ScriptDialogOpeningEventArgs, FakeScriptDialogOpeningArgs>();
+    auto args =
+        MakeComObject<ICoreWebView2ScriptDialogOpeningEventArgs, FakeScriptDialogOpeningArgs>();
     scriptDialogOpening.Raise(static_cast<ICoreWebView2*>(this), args.Get());
 }
 
-ComPtr<FakePermissionRequestedArgs> FakeWebView::RaisePermissionRequested(const std::string& uri,
-                                                                          COREWEBVIEW2_PERMISSION_KIND kind) {
+ComPtr<FakePermissionRequestedArgs>
+FakeWebView::RaisePermissionRequested(const std::string& uri, COREWEBVIEW2_PERMISSION_KIND kind) {
     auto args = MakeComObject<FakePermissionRequestedArgs, FakePermissionRequestedArgs>();
     args->uri = uri;
     args->kind = kind;
@@ -866,15 +925,19 @@ void FakeWebView::RaiseWebMessageReceived(const std::string& messageSource, cons
 
 void FakeWebView::RaiseContainsFullScreenElementChanged(bool contains) {
     containsFullScreenElement = contains ? TRUE : FALSE;
-    containsFullScreenElementChanged.Raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
+    containsFullScreenElementChanged.Raise(static_cast<ICoreWebView2*>(this),
+                                           static_cast<IUnknown*>(nullptr));
 }
 
 void FakeWebView::RaiseWindowCloseRequested() {
     windowCloseRequested.Raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
 }
 
-void FakeWebView::RaiseDevToolsProtocolEvent(const std::string& eventName, const std::string& parameterJson) {
-    auto args = MakeComObject<ICoreWebView2DevToolsProtocolEventReceivedEventArgs, FakeDevToolsEventArgs>(parameterJson);
+void FakeWebView::RaiseDevToolsProtocolEvent(const std::string& eventName,
+                                             const std::string& parameterJson) {
+    auto args =
+        MakeComObject<ICoreWebView2DevToolsProtocolEventReceivedEventArgs, FakeDevToolsEventArgs>(
+            parameterJson);
     DevToolsReceiver(eventName)->received.Raise(static_cast<ICoreWebView2*>(this), args.Get());
 }
 
@@ -885,16 +948,26 @@ HRESULT FakeNavigationStartingArgs::get_Uri(LPWSTR* value) {
     VTL_ENTER("ICoreWebView2NavigationStartingEventArgs::get_Uri", "");
     return AnswerString(value, uri);
 }
-HRESULT FakeNavigationStartingArgs::get_IsUserInitiated(BOOL* value) { return Answer(value, FALSE); }
-HRESULT FakeNavigationStartingArgs::get_IsRedirected(BOOL* value) { return Answer(value, FALSE); }
-HRESULT FakeNavigationStartingArgs::get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) { return E_NOTIMPL; }
-HRESULT FakeNavigationStartingArgs::get_Cancel(BOOL* value) { return Answer(value, cancel); }
+HRESULT FakeNavigationStartingArgs::get_IsUserInitiated(BOOL* value) {
+    return Answer(value, FALSE);
+}
+HRESULT FakeNavigationStartingArgs::get_IsRedirected(BOOL* value) {
+    return Answer(value, FALSE);
+}
+HRESULT FakeNavigationStartingArgs::get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) {
+    return E_NOTIMPL;
+}
+HRESULT FakeNavigationStartingArgs::get_Cancel(BOOL* value) {
+    return Answer(value, cancel);
+}
 HRESULT FakeNavigationStartingArgs::put_Cancel(BOOL value) {
     VTL_ENTER("ICoreWebView2NavigationStartingEventArgs::put_Cancel", value ? "true" : "false");
     cancel = value;
     return S_OK;
 }
-HRESULT FakeNavigationStartingArgs::get_NavigationId(UINT64* value) { return Answer(value, navigationId); }
+HRESULT FakeNavigationStartingArgs::get_NavigationId(UINT64* value) {
+    return Answer(value, navigationId);
+}
 
 HRESULT FakeNavigationCompletedArgs::get_IsSuccess(BOOL* value) {
     VTL_ENTER("ICoreWebView2NavigationCompletedEventArgs::get_IsSuccess", "");
@@ -904,7 +977,9 @@ HRESULT FakeNavigationCompletedArgs::get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_S
     VTL_ENTER("ICoreWebView2NavigationCompletedEventArgs::get_WebErrorStatus", "");
     return Answer(value, webErrorStatus);
 }
-HRESULT FakeNavigationCompletedArgs::get_NavigationId(UINT64* value) { return Answer(value, navigationId); }
+HRESULT FakeNavigationCompletedArgs::get_NavigationId(UINT64* value) {
+    return Answer(value, navigationId);
+}
 
 HRESULT FakeWebResourceRequest::get_Uri(LPWSTR* value) {
     VTL_ENTER("ICoreWebView2WebResourceRequest::get_Uri", "");
@@ -914,14 +989,22 @@ HRESULT FakeWebResourceRequest::put_Uri(LPCWSTR value) {
     uri = FromWide(value);
     return S_OK;
 }
-HRESULT FakeWebResourceRequest::get_Method(LPWSTR* value) { return AnswerString(value, method); }
+HRESULT FakeWebResourceRequest::get_Method(LPWSTR* value) {
+    return AnswerString(value, method);
+}
 HRESULT FakeWebResourceRequest::put_Method(LPCWSTR value) {
     method = FromWide(value);
     return S_OK;
 }
-HRESULT FakeWebResourceRequest::get_Content(IStream** value) { return Answer(value, static_cast<IStream*>(nullptr)); }
-HRESULT FakeWebResourceRequest::put_Content(IStream*) { return E_NOTIMPL; }
-HRESULT FakeWebResourceRequest::get_Headers(ICoreWebView2HttpRequestHeaders**) { return E_NOTIMPL; }
+HRESULT FakeWebResourceRequest::get_Content(IStream** value) {
+    return Answer(value, static_cast<IStream*>(nullptr));
+}
+HRESULT FakeWebResourceRequest::put_Content(IStream*) {
+    return E_NOTIMPL;
+}
+HRESULT FakeWebResourceRequest::get_Headers(ICoreWebView2HttpRequestHeaders**) {
+    return E_NOTIMPL;
+}
 
 HRESULT FakeWebResourceResponse::get_Content(IStream** value) {
     if (value == nullptr) {
@@ -933,13 +1016,19 @@ HRESULT FakeWebResourceResponse::put_Content(IStream* value) {
     content = ComPtr<IStream>(value);
     return S_OK;
 }
-HRESULT FakeWebResourceResponse::get_Headers(ICoreWebView2HttpResponseHeaders**) { return E_NOTIMPL; }
-HRESULT FakeWebResourceResponse::get_StatusCode(int* value) { return Answer(value, statusCode); }
+HRESULT FakeWebResourceResponse::get_Headers(ICoreWebView2HttpResponseHeaders**) {
+    return E_NOTIMPL;
+}
+HRESULT FakeWebResourceResponse::get_StatusCode(int* value) {
+    return Answer(value, statusCode);
+}
 HRESULT FakeWebResourceResponse::put_StatusCode(int value) {
     statusCode = value;
     return S_OK;
 }
-HRESULT FakeWebResourceResponse::get_ReasonPhrase(LPWSTR* value) { return AnswerString(value, reasonPhrase); }
+HRESULT FakeWebResourceResponse::get_ReasonPhrase(LPWSTR* value) {
+    return AnswerString(value, reasonPhrase);
+}
 HRESULT FakeWebResourceResponse::put_ReasonPhrase(LPCWSTR value) {
     reasonPhrase = FromWide(value);
     return S_OK;
@@ -963,8 +1052,11 @@ HRESULT FakeWebResourceRequestedArgs::put_Response(ICoreWebView2WebResourceRespo
     response = ComPtr<ICoreWebView2WebResourceResponse>(value);
     return S_OK;
 }
-HRESULT FakeWebResourceRequestedArgs::GetDeferral(ICoreWebView2Deferral**) { return E_NOTIMPL; }
-HRESULT FakeWebResourceRequestedArgs::get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* value) {
+HRESULT FakeWebResourceRequestedArgs::GetDeferral(ICoreWebView2Deferral**) {
+    return E_NOTIMPL;
+}
+HRESULT
+FakeWebResourceRequestedArgs::get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* value) {
     return Answer(value, context);
 }
 
@@ -991,7 +1083,9 @@ HRESULT FakeNewWindowRequestedArgs::get_Uri(LPWSTR* value) {
     VTL_ENTER("ICoreWebView2NewWindowRequestedEventArgs::get_Uri", "");
     return AnswerString(value, uri);
 }
-HRESULT FakeNewWindowRequestedArgs::put_NewWindow(ICoreWebView2*) { return E_NOTIMPL; }
+HRESULT FakeNewWindowRequestedArgs::put_NewWindow(ICoreWebView2*) {
+    return E_NOTIMPL;
+}
 HRESULT FakeNewWindowRequestedArgs::get_NewWindow(ICoreWebView2** value) {
     return Answer(value, static_cast<ICoreWebView2*>(nullptr));
 }
@@ -1000,23 +1094,39 @@ HRESULT FakeNewWindowRequestedArgs::put_Handled(BOOL value) {
     handled = value;
     return S_OK;
 }
-HRESULT FakeNewWindowRequestedArgs::get_Handled(BOOL* value) { return Answer(value, handled); }
-HRESULT FakeNewWindowRequestedArgs::get_IsUserInitiated(BOOL* value) { return Answer(value, TRUE); }
-HRESULT FakeNewWindowRequestedArgs::GetDeferral(ICoreWebView2Deferral**) { return E_NOTIMPL; }
-HRESULT FakeNewWindowRequestedArgs::get_WindowFeatures(ICoreWebView2WindowFeatures**) { return E_NOTIMPL; }
+HRESULT FakeNewWindowRequestedArgs::get_Handled(BOOL* value) {
+    return Answer(value, handled);
+}
+HRESULT FakeNewWindowRequestedArgs::get_IsUserInitiated(BOOL* value) {
+    return Answer(value, TRUE);
+}
+HRESULT FakeNewWindowRequestedArgs::GetDeferral(ICoreWebView2Deferral**) {
+    return E_NOTIMPL;
+}
+HRESULT FakeNewWindowRequestedArgs::get_WindowFeatures(ICoreWebView2WindowFeatures**) {
+    return E_NOTIMPL;
+}
 
-HRESULT FakePermissionRequestedArgs::get_Uri(LPWSTR* value) { return AnswerString(value, uri); }
+HRESULT FakePermissionRequestedArgs::get_Uri(LPWSTR* value) {
+    return AnswerString(value, uri);
+}
 HRESULT FakePermissionRequestedArgs::get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* value) {
     return Answer(value, kind);
 }
-HRESULT FakePermissionRequestedArgs::get_IsUserInitiated(BOOL* value) { return Answer(value, TRUE); }
-HRESULT FakePermissionRequestedArgs::get_State(COREWEBVIEW2_PERMISSION_STATE* value) { return Answer(value, state); }
+HRESULT FakePermissionRequestedArgs::get_IsUserInitiated(BOOL* value) {
+    return Answer(value, TRUE);
+}
+HRESULT FakePermissionRequestedArgs::get_State(COREWEBVIEW2_PERMISSION_STATE* value) {
+    return Answer(value, state);
+}
 HRESULT FakePermissionRequestedArgs::put_State(COREWEBVIEW2_PERMISSION_STATE value) {
     VTL_ENTER("ICoreWebView2PermissionRequestedEventArgs::put_State", std::to_string(value));
     state = value;
     return S_OK;
 }
-HRESULT FakePermissionRequestedArgs::GetDeferral(ICoreWebView2Deferral**) { return E_NOTIMPL; }
+HRESULT FakePermissionRequestedArgs::GetDeferral(ICoreWebView2Deferral**) {
+    return E_NOTIMPL;
+}
 
 HRESULT FakeAcceleratorKeyPressedArgs::get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) {
     VTL_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventKind", "");
@@ -1030,10 +1140,13 @@ HRESULT FakeAcceleratorKeyPressedArgs::get_KeyEventLParam(INT* value) {
     VTL_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventLParam", "");
     return Answer(value, lParam);
 }
-HRESULT FakeAcceleratorKeyPressedArgs::get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) {
+HRESULT
+FakeAcceleratorKeyPressedArgs::get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) {
     return Answer(value, COREWEBVIEW2_PHYSICAL_KEY_STATUS{});
 }
-HRESULT FakeAcceleratorKeyPressedArgs::get_Handled(BOOL* value) { return Answer(value, handled); }
+HRESULT FakeAcceleratorKeyPressedArgs::get_Handled(BOOL* value) {
+    return Answer(value, handled);
+}
 HRESULT FakeAcceleratorKeyPressedArgs::put_Handled(BOOL value) {
     VTL_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::put_Handled", value ? "true" : "false");
     handled = value;
@@ -1041,8 +1154,10 @@ HRESULT FakeAcceleratorKeyPressedArgs::put_Handled(BOOL value) {
 }
 
 HRESULT FakeDevToolsReceiver::add_DevToolsProtocolEventReceived(
-    ICoreWebView2DevToolsProtocolEventReceivedEventHandler* handler, EventRegistrationToken* token) {
-    VTL_ENTER("ICoreWebView2DevToolsProtocolEventReceiver::add_DevToolsProtocolEventReceived", eventName_);
+    ICoreWebView2DevToolsProtocolEventReceivedEventHandler* handler,
+    EventRegistrationToken* token) {
+    VTL_ENTER("ICoreWebView2DevToolsProtocolEventReceiver::add_DevToolsProtocolEventReceived",
+              eventName_);
     return received.Add(handler, token);
 }
 
@@ -1066,9 +1181,13 @@ HRESULT FakeSettings::Put(const char* name, BOOL& field, BOOL value) {
     return S_OK;
 }
 
-#define VTL_SETTING(Name, field)                                                               \
-    HRESULT FakeSettings::get_##Name(BOOL* value) { return Get(#Name, field, value); }          \
-    HRESULT FakeSettings::put_##Name(BOOL value) { return Put(#Name, field, value); }
+#define VTL_SETTING(Name, field)                                                                   \
+    HRESULT FakeSettings::get_##Name(BOOL* value) {                                                \
+        return Get(#Name, field, value);                                                           \
+    }                                                                                              \
+    HRESULT FakeSettings::put_##Name(BOOL value) {                                                 \
+        return Put(#Name, field, value);                                                           \
+    }
 
 VTL_SETTING(IsScriptEnabled, isScriptEnabled)
 VTL_SETTING(IsWebMessageEnabled, isWebMessageEnabled)

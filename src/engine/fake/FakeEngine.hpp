@@ -38,9 +38,8 @@ struct Call {
 std::int64_t NextRegistrationToken();
 
 // A handler list with registration tokens, as every event source keeps.
-template <typename Handler>
-class EventSource {
-public:
+template <typename Handler> class EventSource {
+  public:
     HRESULT Add(Handler* handler, EventRegistrationToken* token) {
         if (handler == nullptr || token == nullptr) {
             return E_INVALIDARG;
@@ -54,8 +53,7 @@ public:
         return S_OK;
     }
     // Calls every handler registered now; handlers may add or remove others.
-    template <typename... Arguments>
-    void Raise(Arguments... arguments) {
+    template <typename... Arguments> void Raise(Arguments... arguments) {
         std::vector<ComPtr<Handler>> snapshot;
         for (const auto& [token, handler] : handlers_) {
             snapshot.push_back(handler);
@@ -68,12 +66,12 @@ public:
     bool Has(EventRegistrationToken token) const { return handlers_.count(token.value) != 0; }
     void Clear() { handlers_.clear(); }
 
-private:
+  private:
     std::map<std::int64_t, ComPtr<Handler>> handlers_;
 };
 
 class FakeEngine {
-public:
+  public:
     static FakeEngine& Instance();
 
     // Forgets every object, call, failure and scripted value.
@@ -130,14 +128,15 @@ public:
     HRESULT Enter(const std::string& method, std::string argument = {});
     void ControllerCreated(FakeController* controller);
 
-private:
+  private:
     FakeEngine() = default;
 
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
     std::map<std::string, HRESULT> failures_;
     std::function<void(const Call&)> callObserver_;
-    std::vector<ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>> heldEnvironmentHandlers_;
+    std::vector<ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>>
+        heldEnvironmentHandlers_;
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;
     std::size_t environmentsCreated_ = 0;
@@ -147,7 +146,7 @@ private:
 };
 
 class FakeSettings final : public ComObject<ICoreWebView2Settings> {
-public:
+  public:
     BOOL isScriptEnabled = TRUE;
     BOOL isWebMessageEnabled = TRUE;
     BOOL areDefaultScriptDialogsEnabled = TRUE;
@@ -177,15 +176,16 @@ public:
     HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* value) override;
     HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL value) override;
 
-private:
+  private:
     HRESULT Get(const char* name, BOOL field, BOOL* value);
     HRESULT Put(const char* name, BOOL& field, BOOL value);
 };
 
 // The arguments of every event the fake raises. Fields hold what the
 // handler reads; what it writes lands in them too.
-class FakeNavigationStartingArgs final : public ComObject<ICoreWebView2NavigationStartingEventArgs> {
-public:
+class FakeNavigationStartingArgs final
+    : public ComObject<ICoreWebView2NavigationStartingEventArgs> {
+  public:
     std::string uri;
     UINT64 navigationId = 0;
     BOOL cancel = FALSE;
@@ -198,8 +198,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
 };
 
-class FakeNavigationCompletedArgs final : public ComObject<ICoreWebView2NavigationCompletedEventArgs> {
-public:
+class FakeNavigationCompletedArgs final
+    : public ComObject<ICoreWebView2NavigationCompletedEventArgs> {
+  public:
     BOOL isSuccess = TRUE;
     COREWEBVIEW2_WEB_ERROR_STATUS webErrorStatus = 0;
     UINT64 navigationId = 0;
@@ -209,7 +210,7 @@ public:
 };
 
 class FakeWebResourceRequest final : public ComObject<ICoreWebView2WebResourceRequest> {
-public:
+  public:
     std::string uri;
     std::string method = "GET";
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
@@ -222,7 +223,7 @@ public:
 };
 
 class FakeWebResourceResponse final : public ComObject<ICoreWebView2WebResourceResponse> {
-public:
+  public:
     ComPtr<IStream> content;
     int statusCode = 200;
     std::string reasonPhrase;
@@ -236,8 +237,9 @@ public:
     HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR value) override;
 };
 
-class FakeWebResourceRequestedArgs final : public ComObject<ICoreWebView2WebResourceRequestedEventArgs> {
-public:
+class FakeWebResourceRequestedArgs final
+    : public ComObject<ICoreWebView2WebResourceRequestedEventArgs> {
+  public:
     ComPtr<FakeWebResourceRequest> request;
     ComPtr<ICoreWebView2WebResourceResponse> response;
     COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
@@ -245,11 +247,13 @@ public:
     HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** value) override;
     HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* value) override;
     HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
-    HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* value) override;
+    HRESULT STDMETHODCALLTYPE
+    get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* value) override;
 };
 
-class FakeWebMessageReceivedArgs final : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
-public:
+class FakeWebMessageReceivedArgs final
+    : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
+  public:
     std::string source;
     std::string json;
     std::optional<std::string> text;
@@ -258,8 +262,9 @@ public:
     HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override;
 };
 
-class FakeNewWindowRequestedArgs final : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
-public:
+class FakeNewWindowRequestedArgs final
+    : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
+  public:
     std::string uri;
     BOOL handled = FALSE;
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
@@ -272,8 +277,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** value) override;
 };
 
-class FakePermissionRequestedArgs final : public ComObject<ICoreWebView2PermissionRequestedEventArgs> {
-public:
+class FakePermissionRequestedArgs final
+    : public ComObject<ICoreWebView2PermissionRequestedEventArgs> {
+  public:
     std::string uri;
     COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS;
     COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
@@ -285,8 +291,9 @@ public:
     HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
 };
 
-class FakeAcceleratorKeyPressedArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
-public:
+class FakeAcceleratorKeyPressedArgs final
+    : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+  public:
     COREWEBVIEW2_KEY_EVENT_KIND kind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
     UINT virtualKey = 0;
     INT lParam = 0;
@@ -294,27 +301,30 @@ public:
     HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override;
     HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) override;
     HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* value) override;
-    HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) override;
+    HRESULT STDMETHODCALLTYPE
+    get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) override;
     HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
     HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override;
 };
 
 class FakeDevToolsReceiver final : public ComObject<ICoreWebView2DevToolsProtocolEventReceiver> {
-public:
+  public:
     explicit FakeDevToolsReceiver(std::string eventName) : eventName_(std::move(eventName)) {}
     const std::string& EventName() const { return eventName_; }
     HRESULT STDMETHODCALLTYPE add_DevToolsProtocolEventReceived(
-        ICoreWebView2DevToolsProtocolEventReceivedEventHandler* handler, EventRegistrationToken* token) override;
-    HRESULT STDMETHODCALLTYPE remove_DevToolsProtocolEventReceived(EventRegistrationToken token) override;
+        ICoreWebView2DevToolsProtocolEventReceivedEventHandler* handler,
+        EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    remove_DevToolsProtocolEventReceived(EventRegistrationToken token) override;
 
     EventSource<ICoreWebView2DevToolsProtocolEventReceivedEventHandler> received;
 
-private:
+  private:
     std::string eventName_;
 };
 
 class FakeWebView final : public ComObject<ICoreWebView2> {
-public:
+  public:
     FakeWebView();
 
     // State the getters answer.
@@ -338,10 +348,11 @@ public:
     // --- Events, raised synchronously on the calling (UI) thread. Each
     // returns the arguments object so the test sees what handlers set.
     ComPtr<FakeNavigationStartingArgs> RaiseNavigationStarting(const std::string& uri);
-    ComPtr<FakeNavigationCompletedArgs> RaiseNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status);
+    ComPtr<FakeNavigationCompletedArgs>
+    RaiseNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status);
     ComPtr<FakeNavigationStartingArgs> RaiseFrameNavigationStarting(const std::string& uri);
-    ComPtr<FakeNavigationCompletedArgs> RaiseFrameNavigationCompleted(bool isSuccess,
-                                                                      COREWEBVIEW2_WEB_ERROR_STATUS status);
+    ComPtr<FakeNavigationCompletedArgs>
+    RaiseFrameNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status);
     void RaiseSourceChanged(bool isNewDocument);
     void RaiseHistoryChanged();
     void RaiseContentLoading(bool isErrorPage, UINT64 navigationId);
@@ -349,7 +360,8 @@ public:
     ComPtr<FakeNewWindowRequestedArgs> RaiseNewWindowRequested(const std::string& uri);
     // Raised only when a filter matches, as the real engine does.
     ComPtr<FakeWebResourceRequestedArgs> RaiseWebResourceRequested(
-        const std::string& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
+        const std::string& uri,
+        COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
     void RaiseScriptDialogOpening();
     ComPtr<FakePermissionRequestedArgs> RaisePermissionRequested(const std::string& uri,
                                                                  COREWEBVIEW2_PERMISSION_KIND kind);
@@ -379,7 +391,8 @@ public:
     EventSource<ICoreWebView2WebMessageReceivedEventHandler> webMessageReceived;
     EventSource<ICoreWebView2NewWindowRequestedEventHandler> newWindowRequested;
     EventSource<ICoreWebView2DocumentTitleChangedEventHandler> documentTitleChanged;
-    EventSource<ICoreWebView2ContainsFullScreenElementChangedEventHandler> containsFullScreenElementChanged;
+    EventSource<ICoreWebView2ContainsFullScreenElementChangedEventHandler>
+        containsFullScreenElementChanged;
     EventSource<ICoreWebView2WebResourceRequestedEventHandler> webResourceRequested;
     EventSource<ICoreWebView2WindowCloseRequestedEventHandler> windowCloseRequested;
 
@@ -388,8 +401,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
     HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR htmlContent) override;
-    HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
-                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                           EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
                                                  EventRegistrationToken* token) override;
@@ -400,37 +414,45 @@ public:
     HRESULT STDMETHODCALLTYPE add_HistoryChanged(ICoreWebView2HistoryChangedEventHandler* handler,
                                                  EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken token) override;
-    HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
-                                                      EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                            EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken token) override;
-    HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
-                                                          EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken token) override;
-    HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
-                                                           EventRegistrationToken* token) override;
-    HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventRegistrationToken token) override;
-    HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler* handler,
-                                                      EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_FrameNavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                                 EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    remove_FrameNavigationCompleted(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler* handler,
+                            EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken token) override;
-    HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
-                                                      EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                            EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
                                                 EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
-        LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
+        LPCWSTR javaScript,
+        ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
     HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) override;
-    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR javaScript,
-                                            ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
-    HRESULT STDMETHODCALLTYPE CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT imageFormat,
-                                             IStream* imageStream,
-                                             ICoreWebView2CapturePreviewCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE
+    ExecuteScript(LPCWSTR javaScript, ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE
+    CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT imageFormat, IStream* imageStream,
+                   ICoreWebView2CapturePreviewCompletedHandler* handler) override;
     HRESULT STDMETHODCALLTYPE Reload() override;
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR webMessageAsJson) override;
     HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR webMessageAsString) override;
-    HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
-                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                           EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(
         LPCWSTR methodName, LPCWSTR parametersAsJson,
@@ -443,32 +465,38 @@ public:
     HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(
         LPCWSTR eventName, ICoreWebView2DevToolsProtocolEventReceiver** receiver) override;
     HRESULT STDMETHODCALLTYPE Stop() override;
-    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
-                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                           EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken token) override;
-    HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler* handler,
-                                                       EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler* handler,
+                             EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) override;
     HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR name, void* object) override;
     HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR name) override;
     HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override;
     HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(
-        ICoreWebView2ContainsFullScreenElementChangedEventHandler* handler, EventRegistrationToken* token) override;
-    HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventRegistrationToken token) override;
+        ICoreWebView2ContainsFullScreenElementChangedEventHandler* handler,
+        EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    remove_ContainsFullScreenElementChanged(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* value) override;
-    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
-                                                       EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                             EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) override;
-    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(const LPCWSTR uri,
-                                                            const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
+        const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
     HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(
         const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
-    HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
-                                                       EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
+                             EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override;
 
-private:
+  private:
     void PlayNavigation(const std::string& uri);
 
     std::map<std::string, ComPtr<FakeDevToolsReceiver>> devToolsReceivers_;
@@ -477,7 +505,7 @@ private:
 };
 
 class FakeController final : public ComObject<ICoreWebView2Controller> {
-public:
+  public:
     explicit FakeController(HWND parentWindow);
 
     HWND parentWindow;
@@ -491,8 +519,8 @@ public:
     void RaiseGotFocus();
     void RaiseLostFocus();
     void RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason);
-    ComPtr<FakeAcceleratorKeyPressedArgs> RaiseAcceleratorKeyPressed(COREWEBVIEW2_KEY_EVENT_KIND kind,
-                                                                     UINT virtualKey, INT lParam);
+    ComPtr<FakeAcceleratorKeyPressedArgs>
+    RaiseAcceleratorKeyPressed(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, INT lParam);
     std::size_t RegisteredHandlerCount() const;
 
     EventSource<ICoreWebView2ZoomFactorChangedEventHandler> zoomFactorChanged;
@@ -507,13 +535,15 @@ public:
     HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override;
     HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* value) override;
     HRESULT STDMETHODCALLTYPE put_ZoomFactor(double value) override;
-    HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* handler,
-                                                    EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* handler,
+                          EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) override;
     HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
-    HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler* handler,
-                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler* handler,
+                           EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler* handler,
                                            EventRegistrationToken* token) override;
@@ -521,8 +551,9 @@ public:
     HRESULT STDMETHODCALLTYPE add_LostFocus(ICoreWebView2FocusChangedEventHandler* handler,
                                             EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken token) override;
-    HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
-                                                        EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                              EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* value) override;
     HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND value) override;
@@ -532,19 +563,23 @@ public:
 };
 
 class FakeEnvironment final : public ComObject<ICoreWebView2Environment> {
-public:
+  public:
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-        HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
-    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int statusCode, LPCWSTR reasonPhrase,
-                                                        LPCWSTR headers,
-                                                        ICoreWebView2WebResourceResponse** response) override;
+        HWND parentWindow,
+        ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(
+        IStream* content, int statusCode, LPCWSTR reasonPhrase, LPCWSTR headers,
+        ICoreWebView2WebResourceResponse** response) override;
     HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* versionInfo) override;
-    HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
-        ICoreWebView2NewBrowserVersionAvailableEventHandler* handler, EventRegistrationToken* token) override;
-    HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler* handler,
+                                   EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    remove_NewBrowserVersionAvailable(EventRegistrationToken token) override;
 
-private:
-    std::vector<std::pair<HWND, ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>>> held_;
+  private:
+    std::vector<std::pair<HWND, ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>>>
+        held_;
     friend class FakeEngine;
 };
 

@@ -20,27 +20,32 @@ VTL_EXPORT CreateCoreWebView2EnvironmentFunction CreateCoreWebView2Environment;
 #ifndef VTL_FAKE_ENGINE_SDK_EXPORTS
 VTL_EXPORT GetCoreWebView2BrowserVersionStringFunction GetCoreWebView2BrowserVersionString;
 #endif
-VTL_EXPORT GetAvailableCoreWebView2BrowserVersionStringFunction GetAvailableCoreWebView2BrowserVersionString;
+VTL_EXPORT GetAvailableCoreWebView2BrowserVersionStringFunction
+    GetAvailableCoreWebView2BrowserVersionString;
 VTL_EXPORT FakeEngine* VantrelFakeEngineInstance();
 
-VTL_EXPORT HRESULT STDMETHODCALLTYPE
-CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler) {
+VTL_EXPORT HRESULT STDMETHODCALLTYPE CreateCoreWebView2Environment(
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler) {
     Vantrel::Engine::Fake::StartSessionFromEnvironment();
     return Vantrel::Engine::Fake::CreateEnvironmentInProcess(environmentCreatedHandler);
 }
 
 #ifndef VTL_FAKE_ENGINE_SDK_EXPORTS
-VTL_EXPORT HRESULT STDMETHODCALLTYPE GetCoreWebView2BrowserVersionString(PCWSTR browserFolder, LPWSTR* versionInfo) {
+VTL_EXPORT HRESULT STDMETHODCALLTYPE GetCoreWebView2BrowserVersionString(PCWSTR browserFolder,
+                                                                         LPWSTR* versionInfo) {
     return Vantrel::Engine::Fake::GetBrowserVersionInProcess(browserFolder, versionInfo);
 }
 #endif
 
-VTL_EXPORT HRESULT STDMETHODCALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserFolder, LPWSTR* versionInfo) {
+VTL_EXPORT HRESULT STDMETHODCALLTYPE
+GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserFolder, LPWSTR* versionInfo) {
     return Vantrel::Engine::Fake::GetBrowserVersionInProcess(browserFolder, versionInfo);
 }
 
 // The script of the engine inside this library, for callers built with the
 // same compiler (tests and end-to-end drivers).
-VTL_EXPORT FakeEngine* VantrelFakeEngineInstance() { return &FakeEngine::Instance(); }
+VTL_EXPORT FakeEngine* VantrelFakeEngineInstance() {
+    return &FakeEngine::Instance();
+}
 
 } // extern "C"

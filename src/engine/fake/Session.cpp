@@ -32,7 +32,8 @@ constexpr char LogVariable[] = "VTL_FAKE_ENGINE_LOG";
 constexpr std::chrono::milliseconds DefaultWaitLimit = 10s;
 
 std::string Base64(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
@@ -80,7 +81,7 @@ Json DescribeResponse(const ComPtr<ICoreWebView2WebResourceResponse>& response) 
 }
 
 class Session {
-public:
+  public:
     static Session& Instance() {
         // Never destroyed: its thread may still wait when the process ends.
         static Session* session = new Session();
@@ -89,7 +90,7 @@ public:
 
     void Start();
 
-private:
+  private:
     struct Stop {
         std::string message;
     };
@@ -154,7 +155,8 @@ void Session::Start() {
         return;
     }
     std::ifstream file(Platform::PathFromUtf8(*scriptPath), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     SessionScript script = ParseSessionScript(text);
     if (!file.is_open()) {
         script.error = ScriptError{0, "cannot read the script"};
@@ -166,12 +168,15 @@ void Session::Start() {
             return;
         }
         log_ = std::ofstream();
-        if (const auto logPath = Platform::ReadEnvironmentVariable(LogVariable); logPath && !logPath->empty()) {
+        if (const auto logPath = Platform::ReadEnvironmentVariable(LogVariable);
+            logPath && !logPath->empty()) {
             log_.open(Platform::PathFromUtf8(*logPath), std::ios::app | std::ios::binary);
         }
         WriteLine(Json{{"kind", "start"}, {"script", *scriptPath}});
         if (script.error) {
-            WriteLine(Json{{"kind", "error"}, {"line", script.error->line}, {"message", script.error->message}});
+            WriteLine(Json{{"kind", "error"},
+                           {"line", script.error->line},
+                           {"message", script.error->message}});
             return;
         }
         playing_ = true;
@@ -187,7 +192,9 @@ void Session::Start() {
     // The script decides when a navigation completes.
     engine.autoNavigate = false;
     engine.SetCallObserver([this](const Call& call) { OnCall(call); });
-    std::thread([this, steps = std::move(script.steps)]() mutable { Play(std::move(steps)); }).detach();
+    std::thread([this, steps = std::move(script.steps)]() mutable {
+        Play(std::move(steps));
+    }).detach();
 }
 
 bool Session::WaitFor(const std::function<bool()>& condition) {
@@ -231,7 +238,9 @@ void Session::Play(std::vector<Step> steps) {
     try {
         // The program registers its event handlers in the same UI-thread step
         // that hands it the controller, so work posted after that sees them.
-        if (!WaitFor([this] { return FakeEngine::Instance().ControllersCreated() > controllersBefore_; })) {
+        if (!WaitFor([this] {
+                return FakeEngine::Instance().ControllersCreated() > controllersBefore_;
+            })) {
             throw Stop{"no web view was created"};
         }
         for (const Step& step : steps) {
@@ -324,14 +333,17 @@ void Session::Run(const Step& step) {
             const std::lock_guard lock(mutex_);
             answers_.emplace();
         }
-        OnUiThread([&](FakeWebView& webView) { webView.RaiseWebMessageReceived(step.uri, step.text, text); });
+        OnUiThread([&](FakeWebView& webView) {
+            webView.RaiseWebMessageReceived(step.uri, step.text, text);
+        });
         std::vector<std::string> answers;
         {
             const std::lock_guard lock(mutex_);
             answers = std::move(*answers_);
             answers_.reset();
         }
-        Log(Json{{"kind", "post"}, {"source", step.uri}, {"message", step.text}, {"answers", answers}});
+        Log(Json{
+            {"kind", "post"}, {"source", step.uri}, {"message", step.text}, {"answers", answers}});
         return;
     }
     case StepKind::Title:
@@ -340,13 +352,17 @@ void Session::Run(const Step& step) {
         return;
     case StepKind::NewWindow: {
         bool handled = false;
-        OnUiThread([&](FakeWebView& webView) { handled = webView.RaiseNewWindowRequested(step.uri)->handled != FALSE; });
+        OnUiThread([&](FakeWebView& webView) {
+            handled = webView.RaiseNewWindowRequested(step.uri)->handled != FALSE;
+        });
         Log(Json{{"kind", "new-window"}, {"uri", step.uri}, {"handled", handled}});
         return;
     }
     case StepKind::Permission: {
         COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
-        OnUiThread([&](FakeWebView& webView) { state = webView.RaisePermissionRequested(step.uri, step.permission)->state; });
+        OnUiThread([&](FakeWebView& webView) {
+            state = webView.RaisePermissionRequested(step.uri, step.permission)->state;
+        });
         Log(Json{{"kind", "permission"},
                  {"uri", step.uri},
                  {"permission", PermissionKindName(step.permission)},
@@ -360,13 +376,15 @@ void Session::Run(const Step& step) {
                              step.keyKind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP;
         const bool system = step.keyKind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN ||
                             step.keyKind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP;
-        const std::uint32_t keyData = 1u | (release ? 0xC0000000u : 0u) | (system ? 0x20000000u : 0u);
+        const std::uint32_t keyData =
+            1u | (release ? 0xC0000000u : 0u) | (system ? 0x20000000u : 0u);
         bool handled = false;
         OnUiThread([&](FakeWebView&) {
             FakeController* controller = FakeEngine::Instance().Controller();
             if (controller != nullptr) {
-                handled = controller->RaiseAcceleratorKeyPressed(step.keyKind, step.virtualKey,
-                                                                 static_cast<INT>(keyData))
+                handled = controller
+                              ->RaiseAcceleratorKeyPressed(step.keyKind, step.virtualKey,
+                                                           static_cast<INT>(keyData))
                               ->handled != FALSE;
             }
         });
@@ -399,6 +417,8 @@ void Session::Run(const Step& step) {
 
 } // namespace
 
-void StartSessionFromEnvironment() { Session::Instance().Start(); }
+void StartSessionFromEnvironment() {
+    Session::Instance().Start();
+}
 
 } // namespace Vantrel::Engine::Fake

@@ -13,12 +13,14 @@ namespace {
 
 // Index = the engine's value.
 constexpr std::array<const char*, 17> contextNames{
-    "All",    "Document",    "Stylesheet", "Image",    "Media",          "Font",
-    "Script", "XmlHttpRequest", "Fetch",  "TextTrack", "EventSource",   "Websocket",
-    "Manifest", "SignedExchange", "Ping", "CspViolationReport", "Other"};
-constexpr std::array<const char*, 7> permissionNames{"UnknownPermission", "Microphone",   "Camera",
-                                                     "Geolocation",       "Notifications", "OtherSensors",
-                                                     "ClipboardRead"};
+    "All",      "Document",       "Stylesheet",  "Image",
+    "Media",    "Font",           "Script",      "XmlHttpRequest",
+    "Fetch",    "TextTrack",      "EventSource", "Websocket",
+    "Manifest", "SignedExchange", "Ping",        "CspViolationReport",
+    "Other"};
+constexpr std::array<const char*, 7> permissionNames{
+    "UnknownPermission", "Microphone",   "Camera",       "Geolocation",
+    "Notifications",     "OtherSensors", "ClipboardRead"};
 constexpr std::array<const char*, 3> stateNames{"Default", "Allow", "Deny"};
 constexpr std::array<const char*, 4> keyKindNames{"down", "up", "system-down", "system-up"};
 
@@ -32,14 +34,17 @@ std::string NameAt(const std::array<const char*, Count>& names, std::int32_t val
 
 bool SameLetters(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         return lower(x) == lower(y);
     });
 }
 
 // A name of the table, or the engine's number itself.
 template <std::size_t Count>
-std::optional<std::int32_t> ValueNamed(const std::array<const char*, Count>& names, std::string_view word) {
+std::optional<std::int32_t> ValueNamed(const std::array<const char*, Count>& names,
+                                       std::string_view word) {
     for (std::size_t i = 0; i < Count; ++i) {
         if (SameLetters(word, names[i])) {
             return static_cast<std::int32_t>(i);
@@ -82,7 +87,8 @@ struct LineParser {
         return false;
     }
     bool NoMore() {
-        return rest.empty() || Fail("unexpected text after " + std::string(command) + ": " + std::string(rest));
+        return rest.empty() ||
+               Fail("unexpected text after " + std::string(command) + ": " + std::string(rest));
     }
     bool Word(std::string& target, const char* what) {
         const std::string_view word = TakeWord(rest);
@@ -104,7 +110,8 @@ struct LineParser {
         const std::string_view word = TakeWord(rest);
         const auto value = Milliseconds(word);
         if (!value) {
-            return Fail(std::string(command) + " needs a number of milliseconds, not \"" + std::string(word) + "\"");
+            return Fail(std::string(command) + " needs a number of milliseconds, not \"" +
+                        std::string(word) + "\"");
         }
         target = *value;
         return NoMore();
@@ -142,14 +149,16 @@ struct LineParser {
             step.kind = StepKind::CompleteNavigation;
             const std::string_view success = TakeWord(rest);
             if (success != "1" && success != "0") {
-                return Fail("complete-navigation needs 1 or 0, not \"" + std::string(success) + "\"");
+                return Fail("complete-navigation needs 1 or 0, not \"" + std::string(success) +
+                            "\"");
             }
             step.success = success == "1";
             if (!rest.empty()) {
                 const std::string_view word = TakeWord(rest);
                 const auto status = Milliseconds(word);
                 if (!status) {
-                    return Fail("complete-navigation: \"" + std::string(word) + "\" is no error status");
+                    return Fail("complete-navigation: \"" + std::string(word) +
+                                "\" is no error status");
                 }
                 step.status = *status;
             }
@@ -197,14 +206,16 @@ struct LineParser {
             const std::string_view kind = TakeWord(rest);
             const auto found = std::find(keyKindNames.begin(), keyKindNames.end(), kind);
             if (found == keyKindNames.end()) {
-                return Fail("key needs down, up, system-down or system-up, not \"" + std::string(kind) + "\"");
+                return Fail("key needs down, up, system-down or system-up, not \"" +
+                            std::string(kind) + "\"");
             }
             step.keyKind = static_cast<COREWEBVIEW2_KEY_EVENT_KIND>(found - keyKindNames.begin());
             const std::string_view code = TakeWord(rest);
             const bool hexadecimal = code.starts_with("0x") || code.starts_with("0X");
             const std::string_view digits = hexadecimal ? code.substr(2) : code;
             const auto [end, failure] =
-                std::from_chars(digits.data(), digits.data() + digits.size(), step.virtualKey, hexadecimal ? 16 : 10);
+                std::from_chars(digits.data(), digits.data() + digits.size(), step.virtualKey,
+                                hexadecimal ? 16 : 10);
             if (digits.empty() || failure != std::errc{} || end != digits.data() + digits.size() ||
                 step.virtualKey == 0 || step.virtualKey > 255) {
                 return Fail("key: \"" + std::string(code) + "\" is no virtual key");
@@ -245,9 +256,17 @@ SessionScript ParseSessionScript(std::string_view text) {
     return script;
 }
 
-std::string ResourceContextName(COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) { return NameAt(contextNames, context); }
-std::string PermissionKindName(COREWEBVIEW2_PERMISSION_KIND kind) { return NameAt(permissionNames, kind); }
-std::string PermissionStateName(COREWEBVIEW2_PERMISSION_STATE state) { return NameAt(stateNames, state); }
-std::string KeyEventKindName(COREWEBVIEW2_KEY_EVENT_KIND kind) { return NameAt(keyKindNames, kind); }
+std::string ResourceContextName(COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+    return NameAt(contextNames, context);
+}
+std::string PermissionKindName(COREWEBVIEW2_PERMISSION_KIND kind) {
+    return NameAt(permissionNames, kind);
+}
+std::string PermissionStateName(COREWEBVIEW2_PERMISSION_STATE state) {
+    return NameAt(stateNames, state);
+}
+std::string KeyEventKindName(COREWEBVIEW2_KEY_EVENT_KIND kind) {
+    return NameAt(keyKindNames, kind);
+}
 
 } // namespace Vantrel::Engine::Fake

@@ -5,12 +5,13 @@
 #include "engine/webkitgtk/GObjectPtr.hpp"
 #include "engine/webkitgtk/Settings.hpp"
 
+#include <webkit2/webkit2.h>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-#include <webkit2/webkit2.h>
 
 namespace Vantrel::Engine::WebKitGtk {
 

@@ -10,8 +10,9 @@
 #include "engine/webkitgtk/SchemeAddress.hpp"
 #include "platform/UiThread.hpp"
 
-#include <memory>
 #include <nlohmann/json.hpp>
+
+#include <memory>
 
 namespace Vantrel::Engine::WebKitGtk {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <string>
 #include <webkit2/webkit2.h>
+
+#include <string>
 
 // What every web view of the process shares: one WebKit web context with the
 // page scheme registered on it. It lives until the process ends, like the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glib-object.h>
+
 #include <utility>
 
 namespace Vantrel::Engine::WebKitGtk {

@@ -1,7 +1,8 @@
 #include "engine/webkitgtk/KeyCodes.hpp"
 
-#include <cstddef>
 #include <gdk/gdkkeysyms.h>
+
+#include <cstddef>
 
 namespace Vantrel::Engine::WebKitGtk::KeyCodes {
 

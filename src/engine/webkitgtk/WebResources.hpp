@@ -2,10 +2,11 @@
 
 #include "engine/ComObject.hpp"
 
+#include <webkit2/webkit2.h>
+
 #include <string>
 #include <utility>
 #include <vector>
-#include <webkit2/webkit2.h>
 
 namespace Vantrel::Engine::WebKitGtk {
 

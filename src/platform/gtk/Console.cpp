@@ -4,6 +4,8 @@
 
 namespace Vantrel::Platform {
 
-bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool StandardErrorIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
 
 } // namespace Vantrel::Platform

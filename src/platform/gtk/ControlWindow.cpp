@@ -8,11 +8,13 @@ namespace Vantrel::Platform {
 
 namespace {
 
-GtkWidget* AsWidget(NativeWindowHandle handle) { return static_cast<GtkWidget*>(handle); }
+GtkWidget* AsWidget(NativeWindowHandle handle) {
+    return static_cast<GtkWidget*>(handle);
+}
 
 // A GtkFixed: the engine puts its view inside at the bounds it is given.
 class GtkControlWindow final : public ControlWindow {
-public:
+  public:
     GtkControlWindow(NativeWindowHandle parent, Events events) : events_(std::move(events)) {
         widget_ = gtk_fixed_new();
         g_object_ref_sink(widget_);
@@ -58,7 +60,8 @@ public:
         width_ = width;
         height_ = height;
         gtk_widget_set_size_request(widget_, width, height);
-        if (GtkWidget* parent = gtk_widget_get_parent(widget_); parent != nullptr && GTK_IS_FIXED(parent)) {
+        if (GtkWidget* parent = gtk_widget_get_parent(widget_);
+            parent != nullptr && GTK_IS_FIXED(parent)) {
             gtk_fixed_move(GTK_FIXED(parent), widget_, left, top);
         }
         // Allocation follows later from the main loop; the size is known now.
@@ -89,7 +92,7 @@ public:
         return false;
     }
 
-private:
+  private:
     static void Notify(const std::function<void()>& callback) {
         if (callback) {
             callback();
@@ -121,10 +124,10 @@ private:
         }
         if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
             callback(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED ? SystemCommand::Minimize
-                                                                           : SystemCommand::Restore);
+                                                                          : SystemCommand::Restore);
         } else if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
             callback(event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED ? SystemCommand::Maximize
-                                                                           : SystemCommand::Restore);
+                                                                          : SystemCommand::Restore);
         }
         return FALSE;
     }
@@ -133,7 +136,8 @@ private:
         GtkWidget* topLevel = gtk_widget_get_toplevel(widget_);
         if (topLevel != widget_ && GTK_IS_WINDOW(topLevel)) {
             watchedTopLevel_ = topLevel;
-            windowStateHandler_ = g_signal_connect(topLevel, "window-state-event", G_CALLBACK(OnWindowState), this);
+            windowStateHandler_ =
+                g_signal_connect(topLevel, "window-state-event", G_CALLBACK(OnWindowState), this);
         }
     }
     void UnwatchTopLevel() {
@@ -152,7 +156,7 @@ private:
 };
 
 class GtkHostWindow final : public HostWindow {
-public:
+  public:
     GtkHostWindow(const std::string& title, int width, int height) {
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         g_object_ref_sink(window_);
@@ -189,7 +193,7 @@ public:
         }
     }
 
-private:
+  private:
     GtkWidget* window_ = nullptr;
     GtkWidget* container_ = nullptr;
 };

@@ -7,7 +7,9 @@
 namespace Vantrel::Platform {
 
 namespace {
-void CloseLibrary(void* handle) { dlclose(handle); }
+void CloseLibrary(void* handle) {
+    dlclose(handle);
+}
 } // namespace
 
 struct DynamicLibrary::Handle {
@@ -32,7 +34,9 @@ DynamicLibrary::DynamicLibrary(DynamicLibrary&&) noexcept = default;
 DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&&) noexcept = default;
 DynamicLibrary::~DynamicLibrary() = default;
 
-DynamicLibrary::operator bool() const { return handle_ != nullptr; }
+DynamicLibrary::operator bool() const {
+    return handle_ != nullptr;
+}
 
 void* DynamicLibrary::Symbol(const char* name) const {
     return handle_ ? dlsym(handle_->library.get(), name) : nullptr;

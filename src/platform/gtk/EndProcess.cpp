@@ -1,11 +1,11 @@
 #include "platform/ControlWindow.hpp"
 
+#include <sys/types.h>
+#include <sys/wait.h>
+
 #include <cerrno>
 #include <csignal>
 #include <thread>
-
-#include <sys/types.h>
-#include <sys/wait.h>
 
 namespace Vantrel::Platform {
 

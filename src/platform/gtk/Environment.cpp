@@ -16,6 +16,8 @@ bool WriteEnvironmentVariable(const std::string& name, const std::string& value)
     return setenv(name.c_str(), value.c_str(), 1) == 0;
 }
 
-bool RemoveEnvironmentVariable(const std::string& name) { return unsetenv(name.c_str()) == 0; }
+bool RemoveEnvironmentVariable(const std::string& name) {
+    return unsetenv(name.c_str()) == 0;
+}
 
 } // namespace Vantrel::Platform

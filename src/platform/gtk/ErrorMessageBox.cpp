@@ -2,8 +2,9 @@
 
 #include "platform/gtk/GtkStartup.hpp"
 
-#include <cstdio>
 #include <gtk/gtk.h>
+
+#include <cstdio>
 
 namespace Vantrel::Platform {
 

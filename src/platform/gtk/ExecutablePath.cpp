@@ -1,6 +1,7 @@
 #include "platform/ExecutablePath.hpp"
 
 #include <unistd.h>
+
 #include <vector>
 
 namespace Vantrel::Platform {

@@ -4,6 +4,8 @@
 
 namespace Vantrel::Platform {
 
-void MaskFloatingPointExceptions() { _mm_setcsr(_mm_getcsr() | 0x1F80u); }
+void MaskFloatingPointExceptions() {
+    _mm_setcsr(_mm_getcsr() | 0x1F80u);
+}
 
 } // namespace Vantrel::Platform

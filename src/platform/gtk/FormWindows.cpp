@@ -12,7 +12,7 @@ namespace Vantrel::Platform {
 namespace {
 
 class GtkTopLevelWindow final : public TopLevelWindow {
-public:
+  public:
     explicit GtkTopLevelWindow(Events events) : events_(std::move(events)) {
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         g_object_ref_sink(window_);
@@ -49,7 +49,8 @@ public:
         if (gtk_widget_get_visible(window_)) {
             gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
         }
-        gtk_window_resize(GTK_WINDOW(window_), std::max(bounds.width, 1), std::max(bounds.height, 1));
+        gtk_window_resize(GTK_WINDOW(window_), std::max(bounds.width, 1),
+                          std::max(bounds.height, 1));
         ApplyConstraints();
     }
     WindowBounds Bounds() const override {
@@ -126,7 +127,7 @@ public:
         }
     }
 
-private:
+  private:
     void ApplyConstraints() {
         GdkGeometry geometry{};
         int hints = 0;
@@ -202,7 +203,7 @@ private:
 };
 
 class GtkBrowserPane final : public BrowserPane {
-public:
+  public:
     GtkBrowserPane(FormHandle parent, Events events) : events_(std::move(events)) {
         box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         g_object_ref_sink(box_);
@@ -247,7 +248,7 @@ public:
     }
     bool BusyBarVisible() const override { return gtk_widget_get_visible(busyBar_); }
 
-private:
+  private:
     static gboolean Pulse(gpointer bar) {
         gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar));
         return G_SOURCE_CONTINUE;
@@ -279,7 +280,9 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(Events events) {
     return std::make_unique<GtkTopLevelWindow>(std::move(events));
 }
 
-void SetApplicationTitle(std::string_view title) { g_set_application_name(std::string(title).c_str()); }
+void SetApplicationTitle(std::string_view title) {
+    g_set_application_name(std::string(title).c_str());
+}
 
 std::unique_ptr<BrowserPane> BrowserPane::Create(FormHandle parent, Events events) {
     EnsureGtk();

@@ -15,7 +15,9 @@ std::string WithoutTrailingSlash(std::string_view path) {
     return std::string(path);
 }
 
-std::string FromGlib(const char* path) { return path != nullptr ? WithoutTrailingSlash(path) : ""; }
+std::string FromGlib(const char* path) {
+    return path != nullptr ? WithoutTrailingSlash(path) : "";
+}
 
 } // namespace
 
@@ -39,6 +41,8 @@ std::string KnownFolderPath(KnownFolder folder) {
     return "";
 }
 
-std::string TemporaryFolderPath() { return FromGlib(g_get_tmp_dir()); }
+std::string TemporaryFolderPath() {
+    return FromGlib(g_get_tmp_dir());
+}
 
 } // namespace Vantrel::Platform

@@ -70,8 +70,8 @@ void ChildEnded(GPid pid, gint status, gpointer data) {
 
 } // namespace
 
-NativeWindow ActiveWindow() {
-    NativeWindow active = nullptr;
+NativeWindowHandle ActiveWindow() {
+    NativeWindowHandle active = nullptr;
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item != nullptr; item = item->next) {
         if (gtk_window_is_active(GTK_WINDOW(item->data))) {
@@ -95,7 +95,7 @@ std::string QuoteCommandLineArgument(const std::string& argument) {
     return quoted + '"';
 }
 
-bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindow) {
+bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindowHandle) {
     if (IsExecutableFile(path)) {
         std::vector<std::string> argv{path};
         for (std::string& argument : SplitArguments(arguments)) {
@@ -115,7 +115,7 @@ bool ShellOpen(const std::string& path, const std::string& arguments, NativeWind
     return opened;
 }
 
-std::optional<std::uint32_t> RunElevatedAndWait(NativeWindow, const std::string& path,
+std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle, const std::string& path,
                                                 const std::string& arguments) {
     // Already root: nothing to elevate, as "runas" of an elevated process.
     const bool viaPkexec = !ProcessIsElevated();
@@ -148,8 +148,12 @@ std::optional<std::uint32_t> RunElevatedAndWait(NativeWindow, const std::string&
     return static_cast<std::uint32_t>(exitCode);
 }
 
-bool ProcessIsElevated() { return geteuid() == 0; }
+bool ProcessIsElevated() {
+    return geteuid() == 0;
+}
 
-void ExitProcess(int exitCode) { std::exit(exitCode); }
+void ExitProcess(int exitCode) {
+    std::exit(exitCode);
+}
 
 } // namespace Vantrel::Platform

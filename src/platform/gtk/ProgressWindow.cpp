@@ -20,7 +20,9 @@ void SetSourceColor(cairo_t* cairo, std::uint32_t color, double opacity) {
 }
 
 // Cairo's angles start at three o'clock; the indicator's at twelve.
-double CairoAngle(double degrees) { return (degrees - 90) * Pi / 180; }
+double CairoAngle(double degrees) {
+    return (degrees - 90) * Pi / 180;
+}
 
 void DrawShape(cairo_t* cairo, const IndicatorShape& shape) {
     const double x = IndicatorLeft + shape.centerX, y = IndicatorTop + shape.centerY;
@@ -125,7 +127,9 @@ bool ProgressWindow::IsVisible() const {
     return window_->widget != nullptr && gtk_widget_get_visible(window_->widget);
 }
 
-NativeWindow ProgressWindow::Handle() const { return window_->widget; }
+NativeWindowHandle ProgressWindow::Handle() const {
+    return window_->widget;
+}
 
 std::uint32_t ResolveColor(std::int32_t colorValue) {
     // The system colours of a standard Windows 10 desktop, by index, so that

@@ -2,18 +2,21 @@
 
 #include "platform/UniqueHandle.hpp"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 
 namespace Vantrel::Platform {
 
 namespace {
 
-void CloseDescriptor(int descriptor) { close(descriptor); }
+void CloseDescriptor(int descriptor) {
+    close(descriptor);
+}
 
 // A file name that stands for `name` whatever it contains: safe characters
 // stay, every other byte is written as %XX; very long names are cut and
@@ -62,7 +65,8 @@ struct SingleInstanceLock::Handle {
     UniqueHandle<int, CloseDescriptor, -1> file;
 };
 
-SingleInstanceLock::SingleInstanceLock(const std::string& name) : handle_(std::make_unique<Handle>()) {
+SingleInstanceLock::SingleInstanceLock(const std::string& name)
+    : handle_(std::make_unique<Handle>()) {
     const std::string path = LockFolder() + "/" + LockFileName(name);
     handle_->file.reset(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!handle_->file) {

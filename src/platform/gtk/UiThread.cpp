@@ -24,7 +24,9 @@ gboolean RunPosted(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void DeletePosted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void DeletePosted(gpointer data) {
+    delete static_cast<std::function<void()>*>(data);
+}
 
 } // namespace
 
@@ -35,10 +37,13 @@ void Initialize() {
     uiThread = std::this_thread::get_id();
 }
 
-bool IsCurrent() { return uiThread.load() == std::this_thread::get_id(); }
+bool IsCurrent() {
+    return uiThread.load() == std::this_thread::get_id();
+}
 
 void Post(std::function<void()> work) {
-    g_idle_add_full(G_PRIORITY_DEFAULT, RunPosted, new std::function<void()>(std::move(work)), DeletePosted);
+    g_idle_add_full(G_PRIORITY_DEFAULT, RunPosted, new std::function<void()>(std::move(work)),
+                    DeletePosted);
 }
 
 void RunLoop() {

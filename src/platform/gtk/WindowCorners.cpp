@@ -3,6 +3,6 @@
 namespace Vantrel::Platform {
 
 // Window corners are the window manager's business on Linux.
-void SetWindowCornerPreference(NativeWindow, int) {}
+void SetWindowCornerPreference(NativeWindowHandle, int) {}
 
 } // namespace Vantrel::Platform

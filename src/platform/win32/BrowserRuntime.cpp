@@ -3,6 +3,7 @@
 #include "platform/win32/WideText.hpp"
 
 #include <windows.h>
+
 #include <objbase.h>
 
 namespace Vantrel::Platform {

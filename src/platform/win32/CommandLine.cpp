@@ -10,12 +10,15 @@
 namespace Vantrel::Platform {
 
 namespace {
-void FreeArgumentList(LPWSTR* list) { LocalFree(list); }
+void FreeArgumentList(LPWSTR* list) {
+    LocalFree(list);
+}
 } // namespace
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     int count = 0;
-    UniqueHandle<LPWSTR*, FreeArgumentList> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    UniqueHandle<LPWSTR*, FreeArgumentList> arguments(
+        CommandLineToArgvW(GetCommandLineW(), &count));
     if (!arguments) {
         return std::vector<std::string>(argv, argv + argc);
     }

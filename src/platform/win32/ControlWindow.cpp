@@ -4,6 +4,7 @@
 #include "platform/win32/WideText.hpp"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 namespace Vantrel::Platform {
@@ -13,11 +14,14 @@ namespace {
 constexpr wchar_t ControlClassName[] = L"VantrelControlWindow";
 constexpr wchar_t HostClassName[] = L"VantrelHostWindow";
 
-HWND AsWindow(NativeWindowHandle handle) { return static_cast<HWND>(handle); }
+HWND AsWindow(NativeWindowHandle handle) {
+    return static_cast<HWND>(handle);
+}
 
 HINSTANCE ThisModule() {
     HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&ThisModule), &module);
     return module;
 }
@@ -34,7 +38,7 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
 }
 
 class Win32ControlWindow final : public ControlWindow {
-public:
+  public:
     Win32ControlWindow(NativeWindowHandle parent, Events events) : events_(std::move(events)) {
         RegisterWindowClass(ControlClassName, &Procedure);
         // A tab stop itself, not a control parent: dialog navigation skips a
@@ -42,8 +46,8 @@ public:
         // browser's own windows are none. Tab moves inside the browser come
         // back as the engine's move-focus requests.
         window_ = CreateWindowExW(0, ControlClassName, L"",
-                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, 0, 0, 0, 0, AsWindow(parent),
-                                  nullptr, ThisModule(), this);
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                                  AsWindow(parent), nullptr, ThisModule(), this);
         topLevel_ = window_ != nullptr ? GetAncestor(window_, GA_ROOT) : nullptr;
         if (topLevel_ != nullptr && topLevel_ != window_) {
             // One subclass per control window: several may share a top-level.
@@ -71,7 +75,9 @@ public:
     void SetBounds(int left, int top, int width, int height) override {
         MoveWindow(window_, left, top, width, height, TRUE);
     }
-    bool IsVisible() const override { return (GetWindowLongW(window_, GWL_STYLE) & WS_VISIBLE) != 0; }
+    bool IsVisible() const override {
+        return (GetWindowLongW(window_, GWL_STYLE) & WS_VISIBLE) != 0;
+    }
     void SetVisible(bool visible) override {
         // Told here rather than from window messages: a child of a hidden
         // parent gets none.
@@ -84,13 +90,15 @@ public:
     void Focus() override { SetFocus(window_); }
     bool HasFocus() const override { return GetFocus() == window_; }
     void SelectNext(bool forward) override {
-        HWND next = GetNextDlgTabItem(GetAncestor(window_, GA_ROOT), window_, forward ? FALSE : TRUE);
+        HWND next =
+            GetNextDlgTabItem(GetAncestor(window_, GA_ROOT), window_, forward ? FALSE : TRUE);
         if (next != nullptr) {
             SetFocus(next);
         }
     }
     bool OfferShortcut(const KeyMessage& key) const override {
-        for (HWND ancestor = GetParent(window_); ancestor != nullptr; ancestor = GetParent(ancestor)) {
+        for (HWND ancestor = GetParent(window_); ancestor != nullptr;
+             ancestor = GetParent(ancestor)) {
             if (OfferShortcutTo(ancestor, key)) {
                 return true;
             }
@@ -98,7 +106,7 @@ public:
         return false;
     }
 
-private:
+  private:
     static void Notify(const std::function<void()>& callback) {
         if (callback) {
             callback();
@@ -108,9 +116,11 @@ private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
             auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+            SetWindowLongPtrW(window, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         }
-        auto* self = reinterpret_cast<Win32ControlWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* self =
+            reinterpret_cast<Win32ControlWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self != nullptr) {
             switch (message) {
             case WM_SIZE:
@@ -129,8 +139,8 @@ private:
         return DefWindowProcW(window, message, wParam, lParam);
     }
 
-    static LRESULT CALLBACK TopLevelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                              DWORD_PTR data) {
+    static LRESULT CALLBACK TopLevelProcedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam, UINT_PTR, DWORD_PTR data) {
         if (message == WM_SYSCOMMAND) {
             auto* self = reinterpret_cast<Win32ControlWindow*>(data);
             if (self->events_.systemCommand) {
@@ -156,12 +166,13 @@ LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 class Win32HostWindow final : public HostWindow {
-public:
+  public:
     Win32HostWindow(const std::string& title, int width, int height) {
         RegisterWindowClass(HostClassName, &HostProcedure);
-        window_ = CreateWindowExW(WS_EX_CONTROLPARENT, HostClassName, Win32::Widen(title).c_str(),
-                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, width, height,
-                                  nullptr, nullptr, ThisModule(), nullptr);
+        window_ =
+            CreateWindowExW(WS_EX_CONTROLPARENT, HostClassName, Win32::Widen(title).c_str(),
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                            width, height, nullptr, nullptr, ThisModule(), nullptr);
     }
     ~Win32HostWindow() override {
         if (window_ != nullptr) {
@@ -178,7 +189,7 @@ public:
         SendMessageW(window_, WM_SYSCOMMAND, value, 0);
     }
 
-private:
+  private:
     HWND window_ = nullptr;
 };
 

@@ -8,7 +8,9 @@
 namespace Vantrel::Platform {
 
 namespace {
-void ReleaseModule(HMODULE module) { FreeLibrary(module); }
+void ReleaseModule(HMODULE module) {
+    FreeLibrary(module);
+}
 } // namespace
 
 struct DynamicLibrary::Handle {
@@ -19,7 +21,8 @@ DynamicLibrary DynamicLibrary::Load(const std::string& path) {
     DynamicLibrary result;
     HMODULE library = LoadLibraryW(Win32::Widen(path).c_str());
     if (library == nullptr) {
-        result.lastError_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        result.lastError_ =
+            "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
         return result;
     }
     result.handle_ = std::make_unique<Handle>();
@@ -32,10 +35,13 @@ DynamicLibrary::DynamicLibrary(DynamicLibrary&&) noexcept = default;
 DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&&) noexcept = default;
 DynamicLibrary::~DynamicLibrary() = default;
 
-DynamicLibrary::operator bool() const { return handle_ != nullptr; }
+DynamicLibrary::operator bool() const {
+    return handle_ != nullptr;
+}
 
 void* DynamicLibrary::Symbol(const char* name) const {
-    return handle_ ? reinterpret_cast<void*>(GetProcAddress(handle_->library.get(), name)) : nullptr;
+    return handle_ ? reinterpret_cast<void*>(GetProcAddress(handle_->library.get(), name))
+                   : nullptr;
 }
 
 } // namespace Vantrel::Platform

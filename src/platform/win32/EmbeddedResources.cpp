@@ -8,7 +8,8 @@ namespace Vantrel::Platform {
 
 std::optional<std::string> LoadEmbeddedResource(std::string_view name) {
     HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC found = FindResourceW(module, Win32::Widen(name).c_str(), MAKEINTRESOURCEW(10)); // RT_RCDATA
+    HRSRC found =
+        FindResourceW(module, Win32::Widen(name).c_str(), MAKEINTRESOURCEW(10)); // RT_RCDATA
     if (found == nullptr) {
         return std::nullopt;
     }

@@ -1,5 +1,4 @@
 #include "platform/ControlWindow.hpp"
-
 #include "platform/UniqueHandle.hpp"
 
 #include <windows.h>
@@ -7,11 +6,14 @@
 namespace Vantrel::Platform {
 
 namespace {
-void CloseProcessHandle(HANDLE handle) { CloseHandle(handle); }
+void CloseProcessHandle(HANDLE handle) {
+    CloseHandle(handle);
+}
 } // namespace
 
 bool EndProcess(std::uint32_t processId, std::chrono::milliseconds grace) {
-    UniqueHandle<HANDLE, CloseProcessHandle> process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    UniqueHandle<HANDLE, CloseProcessHandle> process(
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
     if (!process) {
         return false;
     }

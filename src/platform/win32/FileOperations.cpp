@@ -3,6 +3,7 @@
 #include "platform/win32/WideText.hpp"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 namespace Vantrel::Platform {

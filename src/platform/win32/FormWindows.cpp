@@ -3,6 +3,7 @@
 #include "platform/win32/WideText.hpp"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 namespace Vantrel::Platform {
@@ -13,10 +14,11 @@ constexpr wchar_t TopLevelClass[] = L"VantrelMainWindow";
 constexpr wchar_t PaneClass[] = L"VantrelBrowserPane";
 constexpr wchar_t ContentClass[] = L"VantrelBrowserArea";
 
-HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
+HINSTANCE ModuleInstance() {
+    return GetModuleHandleW(nullptr);
+}
 
-template <typename Self>
-Self* FromWindow(HWND window, UINT message, LPARAM lParam) {
+template <typename Self> Self* FromWindow(HWND window, UINT message, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<Self*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
@@ -72,13 +74,13 @@ StyleBits StyleFor(BorderStyle border) {
 constexpr DWORD MainWindowExtendedStyle = WS_EX_APPWINDOW;
 
 class Win32TopLevelWindow final : public TopLevelWindow {
-public:
+  public:
     explicit Win32TopLevelWindow(Events events) : events_(std::move(events)) {
         RegisterClassOnce(TopLevelClass, Procedure, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
         const StyleBits bits = StyleFor(border_);
-        window_ = CreateWindowExW(bits.extended | MainWindowExtendedStyle, TopLevelClass, L"", bits.style | WS_CLIPCHILDREN,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr,
-                                  ModuleInstance(), this);
+        window_ = CreateWindowExW(bits.extended | MainWindowExtendedStyle, TopLevelClass, L"",
+                                  bits.style | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 800,
+                                  600, nullptr, nullptr, ModuleInstance(), this);
     }
     ~Win32TopLevelWindow() override {
         if (window_ != nullptr) {
@@ -95,7 +97,8 @@ public:
     }
     std::string Caption() const override {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
         return Win32::Narrow(text);
     }
 
@@ -117,11 +120,14 @@ public:
     void SetBorderStyle(BorderStyle border) override {
         border_ = border;
         const StyleBits bits = StyleFor(border);
-        const LONG_PTR kept = GetWindowLongPtrW(window_, GWL_STYLE) & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
-        SetWindowLongPtrW(window_, GWL_STYLE, static_cast<LONG_PTR>(bits.style | WS_CLIPCHILDREN) | kept);
+        const LONG_PTR kept =
+            GetWindowLongPtrW(window_, GWL_STYLE) & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+        SetWindowLongPtrW(window_, GWL_STYLE,
+                          static_cast<LONG_PTR>(bits.style | WS_CLIPCHILDREN) | kept);
         const LONG_PTR keptExtended = GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST;
         SetWindowLongPtrW(window_, GWL_EXSTYLE,
-                          static_cast<LONG_PTR>(bits.extended | MainWindowExtendedStyle) | keptExtended);
+                          static_cast<LONG_PTR>(bits.extended | MainWindowExtendedStyle) |
+                              keptExtended);
         SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                      SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -177,15 +183,16 @@ public:
 
     void Close() override { SendMessageW(window_, WM_CLOSE, 0, 0); }
 
-private:
+  private:
     // Where the system puts a new window of this kind: it cascades them, so
     // ask it with a window that is never shown.
     POINT SystemChosenPosition() const {
         const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
         const auto extended = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-        HWND probe = CreateWindowExW(extended, TopLevelClass, L"", style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE),
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                     ModuleInstance(), nullptr);
+        HWND probe = CreateWindowExW(extended, TopLevelClass, L"",
+                                     style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE),
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     nullptr, nullptr, ModuleInstance(), nullptr);
         RECT rect{};
         GetWindowRect(probe, &rect);
         DestroyWindow(probe);
@@ -279,7 +286,7 @@ private:
 };
 
 class Win32BrowserPane final : public BrowserPane {
-public:
+  public:
     Win32BrowserPane(FormHandle parent, Events events) : events_(std::move(events)) {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&controls);
@@ -319,7 +326,7 @@ public:
     }
     bool BusyBarVisible() const override { return busyVisible_; }
 
-private:
+  private:
     void Layout(int width, int height) {
         const int bar = busyVisible_ ? BusyBarHeight : 0;
         MoveWindow(busyBar_, 0, height - bar, width, bar, TRUE);

@@ -3,6 +3,7 @@
 #include "platform/win32/WideText.hpp"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 namespace Vantrel::Platform {
@@ -33,7 +34,8 @@ int ShellFolderId(KnownFolder folder) {
 
 std::string KnownFolderPath(KnownFolder folder) {
     wchar_t path[MAX_PATH + 1] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, ShellFolderId(folder), nullptr, SHGFP_TYPE_CURRENT, path))) {
+    if (FAILED(
+            SHGetFolderPathW(nullptr, ShellFolderId(folder), nullptr, SHGFP_TYPE_CURRENT, path))) {
         return {};
     }
     return Win32::Narrow(path);

@@ -3,15 +3,20 @@
 #include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
 
-#include <cstdint>
 #include <windows.h>
+
+#include <cstdint>
 
 namespace Vantrel::Platform {
 
 namespace {
 
-void CloseFileHandle(HANDLE handle) { CloseHandle(handle); }
-void UnmapView(const void* view) { UnmapViewOfFile(view); }
+void CloseFileHandle(HANDLE handle) {
+    CloseHandle(handle);
+}
+void UnmapView(const void* view) {
+    UnmapViewOfFile(view);
+}
 
 using KernelHandle = UniqueHandle<HANDLE, CloseFileHandle>;
 using ViewHandle = UniqueHandle<const void*, UnmapView>;
@@ -28,9 +33,9 @@ struct MappedFile::Mapping {
 
 MappedFile MappedFile::Open(const std::string& path) {
     MappedFile result;
-    HANDLE opened = CreateFileW(Win32::Widen(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE opened =
+        CreateFileW(Win32::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     // CreateFileW reports failure as INVALID_HANDLE_VALUE, not as null.
     KernelHandle file(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
     if (!file) {

@@ -12,7 +12,9 @@ namespace Vantrel::Platform {
 
 namespace {
 
-void CloseKey(HKEY key) { RegCloseKey(key); }
+void CloseKey(HKEY key) {
+    RegCloseKey(key);
+}
 using RegistryKey = UniqueHandle<HKEY, CloseKey>;
 
 std::string LowerCase(std::string text) {
@@ -35,7 +37,8 @@ std::vector<std::wstring> SubkeyNames(HKEY key) {
     wchar_t name[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = static_cast<DWORD>(std::size(name));
-        const LONG status = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG status =
+            RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS) {
             break;
         }

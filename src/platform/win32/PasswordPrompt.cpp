@@ -19,8 +19,12 @@ constexpr int ClientWidth = 308, ClientHeight = 71;
 constexpr int EditLeft = 24, EditTop = 24, EditWidth = 257, EditHeight = 21;
 constexpr int KeyImageSize = 16;
 
-void DeleteFont(HFONT font) { DeleteObject(font); }
-void DestroyIconHandle(HICON icon) { DestroyIcon(icon); }
+void DeleteFont(HFONT font) {
+    DeleteObject(font);
+}
+void DestroyIconHandle(HICON icon) {
+    DestroyIcon(icon);
+}
 
 struct PromptState {
     const PasswordPromptOptions* options = nullptr;
@@ -56,7 +60,8 @@ LRESULT CALLBACK PromptProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_NCCREATE: {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         break;
     }
     case WM_CLOSE:
@@ -139,10 +144,10 @@ bool ShowPasswordPrompt(const PasswordPromptOptions& options) {
         // of a buttoned edit; the text starts after it.
         const int margin = KeyImageSize + 4;
         SendMessageW(state.edit, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(margin, 0));
-        const HWND keyImage = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON,
-                                              1, (EditHeight - 4 - KeyImageSize) / 2, KeyImageSize,
-                                              KeyImageSize, state.edit, nullptr,
-                                              GetModuleHandleW(nullptr), nullptr);
+        const HWND keyImage =
+            CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, 1,
+                            (EditHeight - 4 - KeyImageSize) / 2, KeyImageSize, KeyImageSize,
+                            state.edit, nullptr, GetModuleHandleW(nullptr), nullptr);
         SendMessageW(keyImage, STM_SETICON, reinterpret_cast<WPARAM>(keyIcon.get()), 0);
     }
 

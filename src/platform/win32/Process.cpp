@@ -4,6 +4,7 @@
 #include "platform/win32/WideText.hpp"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -12,7 +13,9 @@ namespace Vantrel::Platform {
 
 namespace {
 
-void CloseProcess(HANDLE handle) { CloseHandle(handle); }
+void CloseProcess(HANDLE handle) {
+    CloseHandle(handle);
+}
 using OwnedHandle = UniqueHandle<HANDLE, CloseProcess>;
 
 // Handles the thread's pending window messages. Answers false when the
@@ -33,7 +36,9 @@ bool PumpMessages() {
 
 } // namespace
 
-NativeWindow ActiveWindow() { return GetActiveWindow(); }
+NativeWindowHandle ActiveWindow() {
+    return GetActiveWindow();
+}
 
 std::string QuoteCommandLineArgument(const std::string& argument) {
     // Backslashes are literal unless a double quote follows them: then each
@@ -55,16 +60,16 @@ std::string QuoteCommandLineArgument(const std::string& argument) {
     return quoted + '"';
 }
 
-bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindow owner) {
+bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindowHandle owner) {
     const std::wstring widePath = Win32::Widen(path);
     const std::wstring wideArguments = Win32::Widen(arguments);
-    const HINSTANCE result =
-        ShellExecuteW(static_cast<HWND>(owner), L"open", widePath.c_str(),
-                      wideArguments.empty() ? nullptr : wideArguments.c_str(), nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result = ShellExecuteW(static_cast<HWND>(owner), L"open", widePath.c_str(),
+                                           wideArguments.empty() ? nullptr : wideArguments.c_str(),
+                                           nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-std::optional<std::uint32_t> RunElevatedAndWait(NativeWindow owner, const std::string& path,
+std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle owner, const std::string& path,
                                                 const std::string& arguments) {
     const std::wstring widePath = Win32::Widen(path);
     const std::wstring wideArguments = Win32::Widen(arguments);
@@ -108,6 +113,8 @@ bool ProcessIsElevated() {
            elevation.TokenIsElevated != 0;
 }
 
-void ExitProcess(int exitCode) { std::exit(exitCode); }
+void ExitProcess(int exitCode) {
+    std::exit(exitCode);
+}
 
 } // namespace Vantrel::Platform

@@ -17,16 +17,21 @@ constexpr wchar_t ProgressClassName[] = L"VantrelInstallerProgress";
 constexpr UINT_PTR AnimationTimer = 1;
 constexpr double Pi = 3.14159265358979323846;
 
-void DeleteGdiObject(HGDIOBJ object) { DeleteObject(object); }
+void DeleteGdiObject(HGDIOBJ object) {
+    DeleteObject(object);
+}
 using GdiObject = UniqueHandle<HGDIOBJ, DeleteGdiObject>;
 
-COLORREF ToColorRef(std::uint32_t color) { return static_cast<COLORREF>(color & 0xFFFFFF); }
+COLORREF ToColorRef(std::uint32_t color) {
+    return static_cast<COLORREF>(color & 0xFFFFFF);
+}
 
 // A point at `radius` from the centre, at a clockwise angle from twelve o'clock.
 POINT PointAt(const IndicatorShape& shape, double radius, double degrees) {
     const double radians = degrees * Pi / 180.0;
-    return {static_cast<LONG>(std::lround(IndicatorLeft + shape.centerX + radius * std::sin(radians))),
-            static_cast<LONG>(std::lround(IndicatorTop + shape.centerY - radius * std::cos(radians)))};
+    return {
+        static_cast<LONG>(std::lround(IndicatorLeft + shape.centerX + radius * std::sin(radians))),
+        static_cast<LONG>(std::lround(IndicatorTop + shape.centerY - radius * std::cos(radians)))};
 }
 
 void DrawShape(HDC dc, const IndicatorShape& shape, COLORREF color) {
@@ -155,10 +160,10 @@ ProgressWindow::ProgressWindow(const ProgressWindowOptions& options)
     const DWORD style = WS_POPUP;
     const DWORD extendedStyle = WS_EX_TOOLWINDOW;
     const RECT frame = Win32::CenteredWindowRect(ClientSize, ClientSize, style, extendedStyle);
-    window_->handle = CreateWindowExW(extendedStyle, ProgressClassName, L"EdgeInstallerForm", style,
-                                      frame.left, frame.top, frame.right - frame.left,
-                                      frame.bottom - frame.top, nullptr, nullptr,
-                                      GetModuleHandleW(nullptr), window_.get());
+    window_->handle =
+        CreateWindowExW(extendedStyle, ProgressClassName, L"EdgeInstallerForm", style, frame.left,
+                        frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), window_.get());
     if (window_->handle == nullptr) {
         return;
     }
@@ -186,7 +191,9 @@ bool ProgressWindow::IsVisible() const {
     return window_->handle != nullptr && IsWindowVisible(window_->handle);
 }
 
-NativeWindow ProgressWindow::Handle() const { return window_->handle; }
+NativeWindowHandle ProgressWindow::Handle() const {
+    return window_->handle;
+}
 
 std::uint32_t ResolveColor(std::int32_t colorValue) {
     const auto value = static_cast<std::uint32_t>(colorValue);

@@ -8,14 +8,17 @@
 namespace Vantrel::Platform {
 
 namespace {
-void CloseMutex(HANDLE handle) { CloseHandle(handle); }
+void CloseMutex(HANDLE handle) {
+    CloseHandle(handle);
+}
 } // namespace
 
 struct SingleInstanceLock::Handle {
     UniqueHandle<HANDLE, CloseMutex> mutex;
 };
 
-SingleInstanceLock::SingleInstanceLock(const std::string& name) : handle_(std::make_unique<Handle>()) {
+SingleInstanceLock::SingleInstanceLock(const std::string& name)
+    : handle_(std::make_unique<Handle>()) {
     handle_->mutex.reset(CreateMutexW(nullptr, FALSE, Win32::Widen(name).c_str()));
     alreadyExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
 }

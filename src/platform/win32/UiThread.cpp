@@ -49,7 +49,8 @@ LRESULT CALLBACK PostWindowProcedure(HWND window, UINT message, WPARAM wParam, L
 // own window class.
 HINSTANCE ThisModule() {
     HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&PostWindowProcedure), &module);
     return module;
 }
@@ -72,7 +73,9 @@ void Initialize() {
     postWindow = window;
 }
 
-bool IsCurrent() { return uiThread.load() == GetCurrentThreadId(); }
+bool IsCurrent() {
+    return uiThread.load() == GetCurrentThreadId();
+}
 
 void Post(std::function<void()> work) {
     {

@@ -1,5 +1,4 @@
 #include "platform/Locale.hpp"
-
 #include "platform/win32/WideText.hpp"
 
 #include <windows.h>

@@ -11,7 +11,7 @@
 namespace Vantrel::Testing {
 
 class ChildProcess {
-public:
+  public:
     // Starts the program at `path` (UTF-8) without arguments; throws
     // std::runtime_error when it cannot be started.
     explicit ChildProcess(const std::string& path);
@@ -24,7 +24,7 @@ public:
     // true when another part of this process collected the ended child.
     bool WaitForEnd(std::chrono::milliseconds timeout);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -1,12 +1,12 @@
 #include "support/ChildProcess.hpp"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
 #include <thread>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -31,7 +31,9 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-std::uint32_t ChildProcess::Id() const { return static_cast<std::uint32_t>(state_->process); }
+std::uint32_t ChildProcess::Id() const {
+    return static_cast<std::uint32_t>(state_->process);
+}
 
 bool ChildProcess::WaitForEnd(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -1,9 +1,9 @@
 #include "support/ChildProcess.hpp"
 
+#include <windows.h>
+
 #include <stdexcept>
 #include <vector>
-
-#include <windows.h>
 
 namespace Vantrel::Testing {
 
@@ -17,8 +17,8 @@ ChildProcess::ChildProcess(const std::string& path) : state_(std::make_unique<St
     MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, commandLine.data(), length);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &state_->info)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &state_->info)) {
         throw std::runtime_error("cannot start " + path);
     }
     CloseHandle(state_->info.hThread);
@@ -32,10 +32,13 @@ ChildProcess::~ChildProcess() {
     CloseHandle(state_->info.hProcess);
 }
 
-std::uint32_t ChildProcess::Id() const { return state_->info.dwProcessId; }
+std::uint32_t ChildProcess::Id() const {
+    return state_->info.dwProcessId;
+}
 
 bool ChildProcess::WaitForEnd(std::chrono::milliseconds timeout) {
-    return WaitForSingleObject(state_->info.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+    return WaitForSingleObject(state_->info.hProcess, static_cast<DWORD>(timeout.count())) ==
+           WAIT_OBJECT_0;
 }
 
 } // namespace Vantrel::Testing

@@ -9,16 +9,17 @@
 #include "platform/DynamicLibrary.hpp"
 #include "platform/UiThread.hpp"
 
-#include <chrono>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
-#include <webkit2/webkit2.h>
 
 namespace {
 

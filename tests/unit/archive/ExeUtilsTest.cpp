@@ -23,12 +23,14 @@ struct ProgressLog {
 
     void Attach(TExeUtils& utils) {
         utils.OnProgressMax = [this](const TExeUtils&, std::int64_t max) { maxima.push_back(max); };
-        utils.OnProgressPos = [this](const TExeUtils&, std::int64_t pos) { positions.push_back(pos); };
+        utils.OnProgressPos = [this](const TExeUtils&, std::int64_t pos) {
+            positions.push_back(pos);
+        };
     }
 };
 
 class ExeUtilsTest : public testing::Test {
-protected:
+  protected:
     std::string WriteExecutable(const Bytes& appended) {
         Bytes file = RuntimeImage();
         file.insert(file.end(), appended.begin(), appended.end());
@@ -48,7 +50,9 @@ TEST_F(ExeUtilsTest, AnExecutableWithNothingAppendedHasNoStub) {
 
 // The test program itself is the running executable: an unstripped build
 // with nothing appended.
-TEST_F(ExeUtilsTest, TheRunningProgramHasNoStub) { EXPECT_FALSE(TExeUtils().ExeHasAttachedStub()); }
+TEST_F(ExeUtilsTest, TheRunningProgramHasNoStub) {
+    EXPECT_FALSE(TExeUtils().ExeHasAttachedStub());
+}
 
 TEST_F(ExeUtilsTest, CopiesInBlocksOf10240BytesWithProgress) {
     const struct {
@@ -105,8 +109,9 @@ TEST_F(ExeUtilsTest, AppendingTwiceKeepsBothArchivesTheNewOneLast) {
     expected.insert(expected.end(), first.begin(), first.end());
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(ReadFile(Platform::PathFromUtf8(exePath)), expected);
-    EXPECT_EQ(progress.maxima, (std::vector<std::int64_t>{static_cast<std::int64_t>(first.size()),
-                                                          static_cast<std::int64_t>(second.size())}));
+    EXPECT_EQ(progress.maxima,
+              (std::vector<std::int64_t>{static_cast<std::int64_t>(first.size()),
+                                         static_cast<std::int64_t>(second.size())}));
 
     TZipArchive zip;
     zip.SetPassword("pw");
@@ -116,8 +121,8 @@ TEST_F(ExeUtilsTest, AppendingTwiceKeepsBothArchivesTheNewOneLast) {
 }
 
 TEST_F(ExeUtilsTest, OpensTheAppendedArchiveInPlace) {
-    const Bytes archive = MakeZip({{"vtl.ini", ToBytes("[App]")}, {"app/index.html", ToBytes("<p>")}},
-                                  {.password = "pw"});
+    const Bytes archive = MakeZip(
+        {{"vtl.ini", ToBytes("[App]")}, {"app/index.html", ToBytes("<p>")}}, {.password = "pw"});
     TExeUtils utils(WriteExecutable(archive));
     TZipArchive zip;
     zip.SetPassword("pw");
@@ -137,8 +142,9 @@ TEST_F(ExeUtilsTest, ATruncatedAppendedArchiveIsRefused) {
 
 TEST_F(ExeUtilsTest, FileErrorsAreRaised) {
     TExeUtils utils(WriteExecutable(ToBytes("archive")));
-    EXPECT_THROW(utils.ExtractZipFromExe(Platform::Utf8FromPath(folder_ / "no-such-folder" / "a.zip")),
-                 EFileStreamError);
+    EXPECT_THROW(
+        utils.ExtractZipFromExe(Platform::Utf8FromPath(folder_ / "no-such-folder" / "a.zip")),
+        EFileStreamError);
     EXPECT_THROW(utils.AppendZipToExe(Platform::Utf8FromPath(folder_ / "missing.zip"),
                                       Platform::Utf8FromPath(folder_ / "packaged.exe")),
                  EFileStreamError);

@@ -16,7 +16,7 @@ struct SectionExtent {
 };
 
 class ImageWriter {
-public:
+  public:
     void Put(std::uint64_t offset, std::uint64_t value, unsigned width) {
         if (bytes_.size() < offset + width) {
             bytes_.resize(offset + width);
@@ -25,10 +25,12 @@ public:
             bytes_[offset + i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
         }
     }
-    void ExtendTo(std::uint64_t size) { bytes_.resize(std::max<std::uint64_t>(bytes_.size(), size)); }
+    void ExtendTo(std::uint64_t size) {
+        bytes_.resize(std::max<std::uint64_t>(bytes_.size(), size));
+    }
     Bytes Take() { return std::move(bytes_); }
 
-private:
+  private:
     Bytes bytes_;
 };
 

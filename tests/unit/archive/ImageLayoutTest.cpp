@@ -33,31 +33,40 @@ INSTANTIATE_TEST_SUITE_P(
     Images, ImageLayoutTest,
     testing::Values(
         LayoutCase{"Pe32PlusSectionsInOrder",
-                   MakePe({.sections = {{0x400, 0x200}, {0x600, 0x1000}}}),
-                   ImageFormat::Pe32Plus, 0x1600},
-        LayoutCase{"Pe32SectionsOutOfOrder",
-                   MakePe({.plus = false, .sections = {{0x2000, 0x800}, {0x400, 0x200}, {0x600, 0x100}}}),
-                   ImageFormat::Pe32, 0x2800},
+                   MakePe({.sections = {{0x400, 0x200}, {0x600, 0x1000}}}), ImageFormat::Pe32Plus,
+                   0x1600},
+        LayoutCase{
+            "Pe32SectionsOutOfOrder",
+            MakePe({.plus = false, .sections = {{0x2000, 0x800}, {0x400, 0x200}, {0x600, 0x100}}}),
+            ImageFormat::Pe32, 0x2800},
         LayoutCase{"PeWithCoffSymbolsAndStrings",
                    MakePe({.sections = {{0x400, 0x1200}},
-                           .symbolTable = 0x1600, .symbolCount = 10, .stringTableSize = 0x40}),
+                           .symbolTable = 0x1600,
+                           .symbolCount = 10,
+                           .stringTableSize = 0x40}),
                    ImageFormat::Pe32Plus, 0x1600 + 10 * 18 + 0x40},
         LayoutCase{"PeWithCertificates",
-                   MakePe({.sections = {{0x400, 0x1200}}, .certificateOffset = 0x1600, .certificateSize = 0x300}),
+                   MakePe({.sections = {{0x400, 0x1200}},
+                           .certificateOffset = 0x1600,
+                           .certificateSize = 0x300}),
                    ImageFormat::Pe32Plus, 0x1900},
-        LayoutCase{"PeWithoutSectionsEndsAfterItsHeaders", MakePe({}), ImageFormat::Pe32Plus, 0x400},
+        LayoutCase{"PeWithoutSectionsEndsAfterItsHeaders", MakePe({}), ImageFormat::Pe32Plus,
+                   0x400},
         LayoutCase{"Elf64SectionTableLast",
                    MakeElf({.segmentSize = 0x3000,
                             .sections = {{0, 0, 0}, {0x3000, 0x500}, {0x3500, 0x10000, 8}},
                             .sectionTable = 0x3600}),
                    ImageFormat::Elf64, 0x3600 + 3 * 64},
         LayoutCase{"Elf32SectionAfterTable",
-                   MakeElf({.is64 = false, .segmentSize = 0x800,
-                            .sections = {{0, 0, 0}, {0xA00, 0x300}}, .sectionTable = 0x900}),
+                   MakeElf({.is64 = false,
+                            .segmentSize = 0x800,
+                            .sections = {{0, 0, 0}, {0xA00, 0x300}},
+                            .sectionTable = 0x900}),
                    ImageFormat::Elf32, 0xD00},
-        LayoutCase{"ElfSegmentLast",
-                   MakeElf({.segmentSize = 0x5000, .sections = {{0, 0, 0}}, .sectionTable = 0x1000}),
-                   ImageFormat::Elf64, 0x5000}),
+        LayoutCase{
+            "ElfSegmentLast",
+            MakeElf({.segmentSize = 0x5000, .sections = {{0, 0, 0}}, .sectionTable = 0x1000}),
+            ImageFormat::Elf64, 0x5000}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ImageLayout, RejectsWhatIsNotAnIntactImage) {
@@ -65,10 +74,16 @@ TEST(ImageLayout, RejectsWhatIsNotAnIntactImage) {
     truncatedPe.resize(0x150); // inside the section table
     Bytes badSignature = MakePe({.sections = {{0x400, 0x200}}});
     badSignature[0x80] = std::byte{'X'};
-    Bytes elfTableOutside = MakeElf({.segmentSize = 0x100, .sections = {{0, 0, 0}}, .sectionTable = 0x200});
+    Bytes elfTableOutside =
+        MakeElf({.segmentSize = 0x100, .sections = {{0, 0, 0}}, .sectionTable = 0x200});
     elfTableOutside.resize(0x210);
-    const Bytes cases[] = {{}, ToBytes("MZ"), ToBytes("PK\x03\x04 not an executable"),
-                           truncatedPe, badSignature, elfTableOutside, RandomBytes(4096, 1)};
+    const Bytes cases[] = {{},
+                           ToBytes("MZ"),
+                           ToBytes("PK\x03\x04 not an executable"),
+                           truncatedPe,
+                           badSignature,
+                           elfTableOutside,
+                           RandomBytes(4096, 1)};
     for (const Bytes& bytes : cases) {
         EXPECT_FALSE(ReadImageLayout(bytes).has_value()) << bytes.size() << " bytes";
     }

@@ -39,22 +39,21 @@ TEST(MemIniFile, WithoutMarkTheTextIsAnsi) {
 }
 
 TEST(MemIniFile, LinesSectionsAndKeys) {
-    const TMemIniFile ini = Load(
-        "Early=before any section\r\n"
-        "[Other]\r"
-        "Width=1\r"
-        "  [ app ]  \n"
-        "; Comment=1\n"
-        "\tallowinstances = 1 \n"
-        "Name=\"Quoted\" =x= \n"
-        "Bare\n"
-        "Password=\n"
-        "Width=700\n"
-        "[Other]\n"
-        "Ignored=1\n"
-        "[APP]\n"
-        "Width=900\n"
-        "Height=500");
+    const TMemIniFile ini = Load("Early=before any section\r\n"
+                                 "[Other]\r"
+                                 "Width=1\r"
+                                 "  [ app ]  \n"
+                                 "; Comment=1\n"
+                                 "\tallowinstances = 1 \n"
+                                 "Name=\"Quoted\" =x= \n"
+                                 "Bare\n"
+                                 "Password=\n"
+                                 "Width=700\n"
+                                 "[Other]\n"
+                                 "Ignored=1\n"
+                                 "[APP]\n"
+                                 "Width=900\n"
+                                 "Height=500");
     EXPECT_EQ(ini.ReadString("App", "Early", "absent"), "absent");
     EXPECT_EQ(ini.ReadInteger("App", "Width", 0), 700) << "first of two equal keys wins";
     EXPECT_EQ(ini.ReadInteger("Other", "Width", 0), 1);
@@ -82,13 +81,26 @@ struct IntegerCase {
 
 TEST(MemIniFile, IntegersAndBooleansDecodeOrFallBack) {
     const IntegerCase cases[] = {
-        {"1024", 1024},       {"+5", 5},           {"-2147483648", INT32_MIN},
-        {"2147483647", INT32_MAX}, {"2147483648", 800}, {"0x400", 1024},
-        {"0X1a", 26},         {"$400", 1024},      {"$FFFFFFFF", -1},
-        {"0xFF00001A", -16777190}, {"$123456789", 800}, {"0x", 800},
-        {"$", 800},           {"0x-1", 800},       {"-$10", 800},
-        {"abc", 800},         {"", 800},           {"12 px", 800},
-        {"true", 800},        {"0", 0},
+        {"1024", 1024},
+        {"+5", 5},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"2147483648", 800},
+        {"0x400", 1024},
+        {"0X1a", 26},
+        {"$400", 1024},
+        {"$FFFFFFFF", -1},
+        {"0xFF00001A", -16777190},
+        {"$123456789", 800},
+        {"0x", 800},
+        {"$", 800},
+        {"0x-1", 800},
+        {"-$10", 800},
+        {"abc", 800},
+        {"", 800},
+        {"12 px", 800},
+        {"true", 800},
+        {"0", 0},
     };
     for (const IntegerCase& c : cases) {
         const TMemIniFile ini = Load(std::string("[App]\nWidth=") + c.value + "\n");

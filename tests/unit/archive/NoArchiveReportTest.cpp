@@ -1,9 +1,9 @@
 #include "archive/ExeUtils.hpp"
-
 #include "archive/ZipArchive.hpp"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <sstream>
 
 namespace Vantrel::Archive {

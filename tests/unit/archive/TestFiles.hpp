@@ -45,7 +45,8 @@ inline Bytes ReadFile(const std::filesystem::path& path) {
 inline void WriteFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::filesystem::path TestExecutableFolder() {
@@ -54,7 +55,7 @@ inline std::filesystem::path TestExecutableFolder() {
 
 // A fresh folder for one test, removed with the object.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder() {
         static unsigned counter = 0;
         path_ = std::filesystem::temp_directory_path() /
@@ -74,7 +75,7 @@ public:
         return path_ / Platform::PathFromUtf8(name);
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -28,7 +28,7 @@ std::vector<NamedContent> AppEntries() {
 }
 
 class PackagedArchive : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         zip_.SetPassword(Password);
         zip_.SetStream(MakeZip(entries_, {.password = Password}));
@@ -166,7 +166,8 @@ TEST_P(InfoZipArchive, OpensAndExtracts) {
         const int index = zip.FindFile(name);
         ASSERT_GE(index, 0) << name;
         std::ostringstream out;
-        EXPECT_EQ(zip.Extract(static_cast<std::size_t>(index), out), ExtractResult::Extracted) << name;
+        EXPECT_EQ(zip.Extract(static_cast<std::size_t>(index), out), ExtractResult::Extracted)
+            << name;
         EXPECT_EQ(out.str(), ToText(ReadFile(folder / "infozip-input" / name))) << name;
     }
     const bool deflated = std::string_view(GetParam()) == "infozip-deflated.zip";

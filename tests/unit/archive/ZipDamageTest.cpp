@@ -70,7 +70,8 @@ class DamagedArchive : public testing::TestWithParam<Specimen (*)()> {};
 TEST_P(DamagedArchive, EveryTruncationFailsCleanly) {
     const Specimen specimen = GetParam()();
     for (std::size_t size = 0; size < specimen.archive.size(); ++size) {
-        const Bytes truncated(specimen.archive.begin(), specimen.archive.begin() + static_cast<std::ptrdiff_t>(size));
+        const Bytes truncated(specimen.archive.begin(),
+                              specimen.archive.begin() + static_cast<std::ptrdiff_t>(size));
         ExpectIntactOrEmpty(specimen, truncated, "truncated to " + std::to_string(size));
     }
 }
@@ -81,14 +82,16 @@ TEST_P(DamagedArchive, EveryFlippedByteFailsCleanly) {
         for (std::size_t at = 0; at < specimen.archive.size(); ++at) {
             Bytes damaged = specimen.archive;
             damaged[at] ^= std::byte{mask};
-            ExpectIntactOrEmpty(specimen, damaged, "byte " + std::to_string(at) + " ^ " + std::to_string(mask));
+            ExpectIntactOrEmpty(specimen, damaged,
+                                "byte " + std::to_string(at) + " ^ " + std::to_string(mask));
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Specimens, DamagedArchive, testing::Values(&OurArchive, &InfoZipArchive),
                          [](const auto& test) {
-                             return test.index == 0 ? std::string("Vtlpack") : std::string("InfoZip");
+                             return test.index == 0 ? std::string("Vtlpack")
+                                                    : std::string("InfoZip");
                          });
 
 // A large entry is written as it is decrypted: damage found at its end

@@ -31,11 +31,11 @@ TEST(Arguments, Booleans) {
         bool defaultValue;
         bool expected;
     };
-    for (const Case& c : {Case{"absent", true, true}, Case{"null", false, false},
-                          Case{"yes", false, true}, Case{"no", true, false},
-                          Case{"TRUE", false, true}, Case{"False", true, false},
-                          Case{"zero", true, false}, Case{"two", false, true},
-                          Case{"int", false, true}, Case{"numberZero", true, false}}) {
+    for (const Case& c :
+         {Case{"absent", true, true}, Case{"null", false, false}, Case{"yes", false, true},
+          Case{"no", true, false}, Case{"TRUE", false, true}, Case{"False", true, false},
+          Case{"zero", true, false}, Case{"two", false, true}, Case{"int", false, true},
+          Case{"numberZero", true, false}}) {
         EXPECT_EQ(GetArgBoolean(Data, c.name, c.defaultValue), c.expected) << c.name;
     }
     for (const char* bad : {"word", "object", "array", "empty"}) {

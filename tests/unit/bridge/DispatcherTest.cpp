@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class RecordingHost : public IBridgeHost {
-public:
+  public:
     void PostWebMessageAsJson(const std::string& json) override { answers.push_back(json); }
     void ExecuteScript(const std::string& script) override { scripts.push_back(script); }
     std::vector<std::string> answers;
@@ -23,7 +23,7 @@ public:
 };
 
 class Dispatcher : public ::testing::Test {
-protected:
+  protected:
     Dispatcher() { module.Host = &host; }
     void Dispatch(std::string_view json, std::string_view source = "file:///index.html") {
         module.DispatchWebMessage(json, source);
@@ -35,9 +35,8 @@ protected:
 TEST_F(Dispatcher, HelloAndIsRuntimeAnswerInTheExactFormat) {
     Dispatch(R"({"id":10001,"uuid":"u-1","data":{}})");
     Dispatch(R"({"id":10002,"uuid":"u-2","data":{}})");
-    EXPECT_THAT(host.answers,
-                ElementsAre(R"({"uuid": "u-1", "success": true, "result": "2023.2"})",
-                            R"({"uuid": "u-2", "success": true, "result": true})"));
+    EXPECT_THAT(host.answers, ElementsAre(R"({"uuid": "u-1", "success": true, "result": "2023.2"})",
+                                          R"({"uuid": "u-2", "success": true, "result": true})"));
 }
 
 TEST_F(Dispatcher, IdAsTextWithBlanksOrSignIsAnInteger) {
@@ -48,18 +47,18 @@ TEST_F(Dispatcher, IdAsTextWithBlanksOrSignIsAnInteger) {
 
 TEST_F(Dispatcher, MessagesThatAreNotCallsAreNotAnswered) {
     for (const char* message : {
-             R"({"id":12345,"uuid":"u","data":{}})",      // not in the table
-             R"({"id":"abc","uuid":"u","data":{}})",      // not an integer
-             R"({"id":10001.5,"uuid":"u","data":{}})",    // not an integer
-             R"({"id":"10001x","uuid":"u","data":{}})",   // trailing text
+             R"({"id":12345,"uuid":"u","data":{}})",       // not in the table
+             R"({"id":"abc","uuid":"u","data":{}})",       // not an integer
+             R"({"id":10001.5,"uuid":"u","data":{}})",     // not an integer
+             R"({"id":"10001x","uuid":"u","data":{}})",    // trailing text
              R"({"id":99999999999,"uuid":"u","data":{}})", // beyond 32 bits
-             R"({"id":10001,"uuid":"u"})",                // no data
-             R"({"id":10001,"data":{}})",                 // no uuid
-             R"({"uuid":"u","data":{}})",                 // no id
-             R"({"id":10001,"uuid":"u","data":"x"})",     // data not an object
-             R"({"id":{},"uuid":"u","data":{}})",         // id an object
-             R"({"id":10001,"uuid":[],"data":{}})",       // uuid an array
-             R"([10001,"u",{}])",                         // not an object
+             R"({"id":10001,"uuid":"u"})",                 // no data
+             R"({"id":10001,"data":{}})",                  // no uuid
+             R"({"uuid":"u","data":{}})",                  // no id
+             R"({"id":10001,"uuid":"u","data":"x"})",      // data not an object
+             R"({"id":{},"uuid":"u","data":{}})",          // id an object
+             R"({"id":10001,"uuid":[],"data":{}})",        // uuid an array
+             R"([10001,"u",{}])",                          // not an object
              "not json",
              "",
          }) {
@@ -118,9 +117,11 @@ TEST(BridgeProtocol, ResultForms) {
     EXPECT_EQ(Result::Array({}), "[]");
     EXPECT_EQ(Result::Array({"a", "b\"c"}), R"(["a","b\"c"])");
     // A caption with a quote and a backslash still arrives intact.
-    EXPECT_EQ(nlohmann::json::parse(FormatAnswer("u", true, Result::Quoted("say \"hi\" \\o/")))["result"],
-              "say \"hi\" \\o/");
-    EXPECT_EQ(FormatAnswer("u", false, "\"x\""), R"({"uuid": "u", "success": false, "result": "x"})");
+    EXPECT_EQ(
+        nlohmann::json::parse(FormatAnswer("u", true, Result::Quoted("say \"hi\" \\o/")))["result"],
+        "say \"hi\" \\o/");
+    EXPECT_EQ(FormatAnswer("u", false, "\"x\""),
+              R"({"uuid": "u", "success": false, "result": "x"})");
 }
 
 TEST(BridgeProtocol, EventScripts) {

@@ -28,11 +28,8 @@ TEST(FindMenuItem, SearchesDepthFirstWithTheStartingItemFirst) {
         std::int32_t id;
         const char* caption;
     } cases[] = {
-        {1, "a"},
-        {7, "a1"}, // a child of the first item comes before a later sibling
-        {3, "a2"},
-        {9, "b1"},
-        {0, ""}, // the starting item itself
+        {1, "a"},  {7, "a1"},          // a child of the first item comes before a later sibling
+        {3, "a2"}, {9, "b1"}, {0, ""}, // the starting item itself
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

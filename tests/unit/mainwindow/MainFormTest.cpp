@@ -1,11 +1,12 @@
 // The main window with the in-process fake engine: what the settings make of
 // it, the first page, the page title, and closing as a protocol with the page.
 
+#include "runtime/MainForm.hpp"
+
 #include "archive/MemIniFile.hpp"
 #include "browser/EdgeEx.hpp"
 #include "engine/fake/FakeEngine.hpp"
 #include "platform/UiThread.hpp"
-#include "runtime/MainForm.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,27 +22,30 @@ constexpr char AppId[] = "com.example.main";
 constexpr char CloseCall[] = R"({"id":50001,"uuid":"c1","data":{}})";
 
 class MainFormTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Platform::UiThread::Initialize();
         engine.Reset();
         engine.autoNavigate = false;
-        Shared::UseEdgeLoaderEntryPoints({&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
+        Browser::UseEdgeLoaderEntryPoints(
+            {&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
     }
 
     void TearDown() override {
         form.reset();
         Platform::UiThread::PumpUntil([] { return false; }, 50ms);
         engine.Reset();
-        Shared::UseEdgeLoaderEntryPoints({});
+        Browser::UseEdgeLoaderEntryPoints({});
     }
 
     void Open(const std::string& settings, std::vector<std::string> arguments = {}) {
-        ini.SetText("[App]\nID=" + std::string(AppId) + "\nName=Main Test\nDirName=app\n" + settings);
-        form = std::make_unique<TMainForm>(
-            Runtime::TMainFormStartup{nullptr, &ini, AppId, "Main Test", "app", "index.html", std::move(arguments)});
+        ini.SetText("[App]\nID=" + std::string(AppId) + "\nName=Main Test\nDirName=app\n" +
+                    settings);
+        form = std::make_unique<TMainForm>(Runtime::TMainFormStartup{
+            nullptr, &ini, AppId, "Main Test", "app", "index.html", std::move(arguments)});
         form->OnClosed = [this] { closed = true; };
-        ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return engine.CountCalls("ICoreWebView2::Navigate") > 0; }, 5s));
+        ASSERT_TRUE(Platform::UiThread::PumpUntil(
+            [&] { return engine.CountCalls("ICoreWebView2::Navigate") > 0; }, 5s));
     }
 
     std::string FirstNavigation() const {
@@ -53,7 +57,9 @@ protected:
         return {};
     }
 
-    void Settle() { Platform::UiThread::PumpUntil([] { return false; }, 100ms); }
+    void Settle() {
+        Platform::UiThread::PumpUntil([] { return false; }, 100ms);
+    }
 
     FakeEngine& engine = FakeEngine::Instance();
     Archive::TMemIniFile ini;
@@ -119,7 +125,8 @@ TEST_F(MainFormTest, ClosesOnlyAfterThePageAgrees) {
     form->Close();
     Settle();
     EXPECT_FALSE(closed);
-    EXPECT_THAT(engine.WebView()->executedScripts, testing::ElementsAre("vtl.events.onCloseQuery();"));
+    EXPECT_THAT(engine.WebView()->executedScripts,
+                testing::ElementsAre("vtl.events.onCloseQuery();"));
 
     // A close request from a page that is not the application's own is ignored.
     engine.WebView()->RaiseWebMessageReceived("https://example.com/", CloseCall);
@@ -134,8 +141,10 @@ TEST_F(MainFormTest, ClosesOnlyAfterThePageAgrees) {
 
 TEST_F(MainFormTest, AnswersTheApplicationsPagesThroughTheBrowser) {
     Open("");
-    engine.WebView()->RaiseWebMessageReceived("file:///index.html", R"({"id":10001,"uuid":"u1","data":{}})");
-    engine.WebView()->RaiseWebMessageReceived("about:blank", R"({"id":10001,"uuid":"u2","data":{}})");
+    engine.WebView()->RaiseWebMessageReceived("file:///index.html",
+                                              R"({"id":10001,"uuid":"u1","data":{}})");
+    engine.WebView()->RaiseWebMessageReceived("about:blank",
+                                              R"({"id":10001,"uuid":"u2","data":{}})");
     EXPECT_THAT(engine.WebView()->postedJsonMessages,
                 testing::ElementsAre(R"({"uuid": "u1", "success": true, "result": "2023.2"})"));
 }

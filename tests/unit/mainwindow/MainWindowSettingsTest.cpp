@@ -13,7 +13,7 @@ using Placement = Platform::TopLevelWindow::Placement;
 
 // Records what the settings did to the window, in order.
 class RecordingWindow : public Platform::TopLevelWindow {
-public:
+  public:
     Platform::FormHandle Handle() const override { return nullptr; }
     Platform::FormHandle ClientHandle() const override { return nullptr; }
     void SetCaption(std::string_view caption) override { caption_ = caption; }
@@ -77,7 +77,8 @@ TEST(MainWindowSettings, DefaultsGiveACentredSizeableNormalWindow) {
     EXPECT_EQ(window.border_, BorderStyle::Sizeable);
     EXPECT_EQ(window.state_, WindowState::Normal);
     EXPECT_FALSE(window.onTop_);
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"bounds", "constraints", "placement", "border", "state"}));
+    EXPECT_EQ(window.calls,
+              (std::vector<std::string>{"bounds", "constraints", "placement", "border", "state"}));
 }
 
 TEST(MainWindowSettings, GeometryConstraintsAndPlacement) {
@@ -110,14 +111,15 @@ TEST(MainWindowSettings, BorderAndStateValues) {
         BorderStyle border;
         WindowState state;
     };
-    for (const Case& c : {Case{"WindowBorder=0", BorderStyle::None, WindowState::Normal},
-                          Case{"WindowBorder=1", BorderStyle::Single, WindowState::Normal},
-                          Case{"WindowBorder=3", BorderStyle::Dialog, WindowState::Normal},
-                          Case{"WindowBorder=4", BorderStyle::ToolWindow, WindowState::Normal},
-                          Case{"WindowBorder=5", BorderStyle::SizeableToolWindow, WindowState::Normal},
-                          Case{"WindowBorder=9", BorderStyle::Sizeable, WindowState::Normal},
-                          Case{"WindowState=1", BorderStyle::Sizeable, WindowState::Maximized},
-                          Case{"WindowState=2", BorderStyle::Sizeable, WindowState::Normal}}) {
+    for (const Case& c :
+         {Case{"WindowBorder=0", BorderStyle::None, WindowState::Normal},
+          Case{"WindowBorder=1", BorderStyle::Single, WindowState::Normal},
+          Case{"WindowBorder=3", BorderStyle::Dialog, WindowState::Normal},
+          Case{"WindowBorder=4", BorderStyle::ToolWindow, WindowState::Normal},
+          Case{"WindowBorder=5", BorderStyle::SizeableToolWindow, WindowState::Normal},
+          Case{"WindowBorder=9", BorderStyle::Sizeable, WindowState::Normal},
+          Case{"WindowState=1", BorderStyle::Sizeable, WindowState::Maximized},
+          Case{"WindowState=2", BorderStyle::Sizeable, WindowState::Normal}}) {
         const RecordingWindow window = Apply(c.ini);
         EXPECT_EQ(window.border_, c.border) << c.ini;
         EXPECT_EQ(window.state_, c.state) << c.ini;
@@ -126,11 +128,15 @@ TEST(MainWindowSettings, BorderAndStateValues) {
 
 TEST(MainWindowSettings, StartPage) {
     EXPECT_EQ(StartPageUrl({}, "app.id", "index.html"), "file:///index.html");
-    EXPECT_EQ(StartPageUrl({"app.id", "file:///page2.html"}, "app.id", "index.html"), "file:///page2.html");
+    EXPECT_EQ(StartPageUrl({"app.id", "file:///page2.html"}, "app.id", "index.html"),
+              "file:///page2.html");
     EXPECT_EQ(StartPageUrl({"app.id"}, "app.id", "index.html"), "file:///index.html");
-    EXPECT_EQ(StartPageUrl({"other", "file:///x.html"}, "app.id", "start/home.html"), "file:///start/home.html");
-    EXPECT_EQ(StartPageUrl({"APP.ID", "file:///x.html"}, "app.id", "index.html"), "file:///index.html");
-    EXPECT_EQ(StartPageUrl({"app.id", "file:///x.html", "extra"}, "app.id", "index.html"), "file:///index.html");
+    EXPECT_EQ(StartPageUrl({"other", "file:///x.html"}, "app.id", "start/home.html"),
+              "file:///start/home.html");
+    EXPECT_EQ(StartPageUrl({"APP.ID", "file:///x.html"}, "app.id", "index.html"),
+              "file:///index.html");
+    EXPECT_EQ(StartPageUrl({"app.id", "file:///x.html", "extra"}, "app.id", "index.html"),
+              "file:///index.html");
 }
 
 } // namespace

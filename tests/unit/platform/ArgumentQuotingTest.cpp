@@ -18,7 +18,8 @@ namespace {
 std::vector<std::string> SplitAtNul(const std::string& text) {
     std::vector<std::string> items;
     std::size_t start = 0;
-    for (std::size_t end = text.find('\0'); end != std::string::npos; end = text.find('\0', start)) {
+    for (std::size_t end = text.find('\0'); end != std::string::npos;
+         end = text.find('\0', start)) {
         items.push_back(text.substr(start, end - start));
         start = end + 1;
     }
@@ -43,7 +44,8 @@ TEST(QuoteCommandLineArgument, ArgumentsArriveWholeInTheStartedProgram) {
     for (const std::string& argument : arguments) {
         parameters += " " + QuoteCommandLineArgument(argument);
     }
-    const std::string program = Shared::Paths::Utf8FromPath(std::filesystem::absolute(VTL_ECHO_ARGUMENTS));
+    const std::string program =
+        Shared::Paths::Utf8FromPath(std::filesystem::absolute(VTL_ECHO_ARGUMENTS));
     ASSERT_TRUE(ShellOpen(program, parameters, nullptr));
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -52,7 +54,8 @@ TEST(QuoteCommandLineArgument, ArgumentsArriveWholeInTheStartedProgram) {
     }
     std::ifstream in(output, std::ios::binary);
     ASSERT_TRUE(in) << "the program never wrote its arguments";
-    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     in.close();
     std::filesystem::remove(output);
     EXPECT_EQ(SplitAtNul(written), arguments);

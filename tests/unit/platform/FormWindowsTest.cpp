@@ -22,10 +22,11 @@ TEST(TopLevelWindow, CloseGoesThroughTheQuery) {
     bool allow = false;
     int queries = 0;
     int closed = 0;
-    auto window = TopLevelWindow::Create({.closeQuery = [&] {
-                                              ++queries;
-                                              return allow;
-                                          },
+    auto window = TopLevelWindow::Create({.closeQuery =
+                                              [&] {
+                                                  ++queries;
+                                                  return allow;
+                                              },
                                           .closed = [&] { ++closed; },
                                           .clientResized = {}});
     window->Show();
@@ -54,12 +55,14 @@ TEST(TopLevelWindow, CaptionBorderAndStacking) {
 
 TEST(TopLevelWindow, KeepsEveryBorderStyleAndTheOuterBoundsGiven) {
     auto window = TopLevelWindow::Create({});
-    for (const BorderStyle border : {BorderStyle::None, BorderStyle::Single, BorderStyle::Sizeable,
-                                     BorderStyle::Dialog, BorderStyle::ToolWindow, BorderStyle::SizeableToolWindow}) {
+    for (const BorderStyle border :
+         {BorderStyle::None, BorderStyle::Single, BorderStyle::Sizeable, BorderStyle::Dialog,
+          BorderStyle::ToolWindow, BorderStyle::SizeableToolWindow}) {
         window->SetBorderStyle(border);
         EXPECT_EQ(window->GetBorderStyle(), border);
     }
-    for (const WindowBounds bounds : {WindowBounds{50, 50, 800, 600}, WindowBounds{120, 30, 333, 222}}) {
+    for (const WindowBounds bounds :
+         {WindowBounds{50, 50, 800, 600}, WindowBounds{120, 30, 333, 222}}) {
         window->SetBounds(bounds);
         const WindowBounds now = window->Bounds();
         EXPECT_EQ(now.left, bounds.left);

@@ -32,16 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LookupCase{"en", 1, "Error"},
                     LookupCase{"en", 5, "This is not a valid Windows application."},
                     LookupCase{"es", 5, "Esta no es una aplicación de Windows válida."},
-                    LookupCase{"es", 2, "Confirmar"},
-                    LookupCase{"it", 3, "Accettare"},
-                    LookupCase{"de", 4, "Stornieren"},
-                    LookupCase{"fr", 3, "J'accepte"},
+                    LookupCase{"es", 2, "Confirmar"}, LookupCase{"it", 3, "Accettare"},
+                    LookupCase{"de", 4, "Stornieren"}, LookupCase{"fr", 3, "J'accepte"},
                     LookupCase{"zh", 1, "错误"},
-                    LookupCase{"zh", 7, "运行此应用程序需要Microsoft WebView2运行时。 您要立即安装吗？"},
+                    LookupCase{"zh", 7,
+                               "运行此应用程序需要Microsoft WebView2运行时。 您要立即安装吗？"},
                     // Languages without a row, and names that only resemble one.
                     LookupCase{"pt", 5, "This is not a valid Windows application."},
-                    LookupCase{"ES", 4, "Cancel"},
-                    LookupCase{"es_ES", 4, "Cancel"},
+                    LookupCase{"ES", 4, "Cancel"}, LookupCase{"es_ES", 4, "Cancel"},
                     LookupCase{"", 8, "This application cannot continue and will be closed now."},
                     LookupCase{"de", 0, "de"}, LookupCase{"pt", 0, "en"}));
 
@@ -112,9 +110,10 @@ TEST(LocalizedMessages, SearchesTheLanguagesInTableOrder) {
 }
 
 TEST(LocalizedMessageDlg, GivesTheCaptionsToTheButtonsInTheirFixedOrder) {
-    const auto request = MakeLocalizedMessageDlg(
-        "Install?", Platform::MessageDialogType::Confirmation,
-        {MessageDialogButton::Cancel, MessageDialogButton::Yes}, {"Aceptar", "Cancelar"}, "Confirmar");
+    const auto request =
+        MakeLocalizedMessageDlg("Install?", Platform::MessageDialogType::Confirmation,
+                                {MessageDialogButton::Cancel, MessageDialogButton::Yes},
+                                {"Aceptar", "Cancelar"}, "Confirmar");
     EXPECT_EQ(request.text, "Install?");
     EXPECT_EQ(request.title, "Confirmar");
     EXPECT_EQ(request.type, Platform::MessageDialogType::Confirmation);
@@ -134,8 +133,9 @@ TEST(LocalizedMessageDlg, AButtonBeyondTheLastCaptionKeepsItsOwn) {
     EXPECT_EQ(request.buttons[1].caption,
               Platform::StandardButtonCaption(MessageDialogButton::Cancel));
 
-    const auto extra = MakeLocalizedMessageDlg("x", Platform::MessageDialogType::Error,
-                                               {MessageDialogButton::Yes}, {"Accept", "Unused"}, "");
+    const auto extra =
+        MakeLocalizedMessageDlg("x", Platform::MessageDialogType::Error, {MessageDialogButton::Yes},
+                                {"Accept", "Unused"}, "");
     ASSERT_EQ(extra.buttons.size(), 1u);
     EXPECT_EQ(extra.buttons[0].caption, "Accept");
 }

@@ -46,7 +46,7 @@ TEST(RequirePasswordForm, StartsWithoutAPasswordAndKeepsTypingUntilItMatches) {
 }
 
 TEST(RoundedCorners, MapsTheCornerTypeToTheWindowManagersValue) {
-    using Korrind::TRoundedCornerType;
+    using Vantrel::Shared::TRoundedCornerType;
     struct Case {
         TRoundedCornerType corners, unitDefault;
         int value;
@@ -57,9 +57,9 @@ TEST(RoundedCorners, MapsTheCornerTypeToTheWindowManagersValue) {
                          Case{TRoundedCornerType::rcDefault, TRoundedCornerType::rcOn, 2},
                          Case{TRoundedCornerType::rcDefault, TRoundedCornerType::rcSmall, 3},
                          Case{TRoundedCornerType::rcDefault, TRoundedCornerType::rcDefault, 0}}) {
-        EXPECT_EQ(Korrind::CornerPreferenceValue(c.corners, c.unitDefault), c.value);
+        EXPECT_EQ(Vantrel::Shared::CornerPreferenceValue(c.corners, c.unitDefault), c.value);
     }
-    EXPECT_EQ(Korrind::DefaultRoundedCorners(), TRoundedCornerType::rcOn);
+    EXPECT_EQ(Vantrel::Shared::DefaultRoundedCorners(), TRoundedCornerType::rcOn);
 }
 
 } // namespace

@@ -17,9 +17,10 @@ TEST(Locale, TakesTheLanguageOfAPosixLocaleName) {
         const char* locale;
         const char* language;
     };
-    for (const Case c : {Case{"es_ES.UTF-8", "es"}, Case{"pt_BR", "pt"}, Case{"zh_CN.GB18030", "zh"},
-                         Case{"de", "de"}, Case{"fr_FR@euro", "fr"}, Case{"C", "en"},
-                         Case{"C.UTF-8", "en"}, Case{"POSIX", "en"}, Case{"", "en"}}) {
+    for (const Case c :
+         {Case{"es_ES.UTF-8", "es"}, Case{"pt_BR", "pt"}, Case{"zh_CN.GB18030", "zh"},
+          Case{"de", "de"}, Case{"fr_FR@euro", "fr"}, Case{"C", "en"}, Case{"C.UTF-8", "en"},
+          Case{"POSIX", "en"}, Case{"", "en"}}) {
         EXPECT_EQ(LanguageOfLocaleName(c.locale), c.language) << c.locale;
     }
 }
@@ -68,8 +69,9 @@ TEST(SingleInstanceLock, NamesWithAnyCharactersWork) {
 }
 
 TEST(ActivityIndicator, EveryFrameStaysInsideTheIndicator) {
-    for (const auto type : {ActivityIndicatorType::MomentumDots, ActivityIndicatorType::RotatingSector,
-                            ActivityIndicatorType::SectorRing}) {
+    for (const auto type :
+         {ActivityIndicatorType::MomentumDots, ActivityIndicatorType::RotatingSector,
+          ActivityIndicatorType::SectorRing}) {
         for (unsigned time = 0; time < 4000; time += 97) {
             const auto shapes = IndicatorFrame(type, IndicatorSize, time);
             ASSERT_FALSE(shapes.empty());

@@ -10,7 +10,7 @@ namespace Vantrel::Shared {
 namespace {
 
 class Themes : public testing::Test {
-protected:
+  protected:
     void TearDown() override { TStylesUtils::TrySetStyle("Windows", false); }
 };
 
@@ -60,8 +60,9 @@ TEST(ThemeList, EveryBuiltInThemeHasItsOwnResource) {
     EXPECT_EQ(resources.size(), 39u);
     std::sort(resources.begin(), resources.end());
     EXPECT_EQ(std::adjacent_find(resources.begin(), resources.end()), resources.end());
-    const auto windows10 = std::find_if(TStyleManager::Themes().begin(), TStyleManager::Themes().end(),
-                                        [](const auto& t) { return t.Name == "Windows10"; });
+    const auto windows10 =
+        std::find_if(TStyleManager::Themes().begin(), TStyleManager::Themes().end(),
+                     [](const auto& t) { return t.Name == "Windows10"; });
     EXPECT_EQ(windows10->ResourceName, "WINDOWS");
 }
 

@@ -24,7 +24,7 @@ std::string Utf8(const fs::path& path) {
 
 // A fresh folder for one test, removed afterwards.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder() {
         path_ = fs::temp_directory_path() /
                 ("vtl-startup-" + std::to_string(std::random_device{}()) + "-" +
@@ -37,7 +37,7 @@ public:
     }
     const fs::path& Path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -70,7 +70,7 @@ TEST(SysUtils, LocalAppDataFollowsTheUsersSettings) {
 }
 
 class CheckEdgeIsInstalled : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = Platform::ReadEnvironmentVariable(VersionVariable);
         Platform::WriteEnvironmentVariable(VersionVariable, Utf8(versionFile_));

@@ -20,7 +20,9 @@ struct JsonCase {
     std::string expected;
 };
 
-void PrintTo(const JsonCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const JsonCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StringToJsonString : public ::testing::TestWithParam<JsonCase> {};
 
@@ -30,18 +32,20 @@ TEST_P(StringToJsonString, EscapesLikeUtf16CodeUnits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringToJsonString,
-    ::testing::Values(
-        JsonCase{"Empty", "", R"("")"},
-        JsonCase{"QuoteBackslashSlash", R"(a"b\c/d)", R"("a\"b\\c\/d")"},
-        JsonCase{"ShortEscapes", "\b\t\n\f\r", R"("\b\t\n\f\r")"},
-        JsonCase{"OtherControlsInUpperHex", std::string("\x00\x01\x1F", 3), R"("\u0000\u0001\u001F")"},
-        JsonCase{"DeleteStaysRaw", "\x7F", "\"\x7F\""},
-        // U+00E9, U+03A9 and U+20AB stay as they are; U+20AC is the first escaped.
-        JsonCase{"BelowEuroUnescaped", "\xC3\xA9\xCE\xA9\xE2\x82\xAB", "\"\xC3\xA9\xCE\xA9\xE2\x82\xAB\""},
-        JsonCase{"EuroEscaped", "\xE2\x82\xAC", R"("\u20AC")"},
-        JsonCase{"BmpTopEscaped", "\xEF\xBF\xBF", R"("\uFFFF")"},
-        JsonCase{"SurrogatePairAsTwoEscapes", "\xF0\x9F\x98\x80", R"("\uD83D\uDE00")"},
-        JsonCase{"UnpairedSurrogateHalf", "\xED\xA0\xBD", R"("\uD83D")"}),
+    ::testing::Values(JsonCase{"Empty", "", R"("")"},
+                      JsonCase{"QuoteBackslashSlash", R"(a"b\c/d)", R"("a\"b\\c\/d")"},
+                      JsonCase{"ShortEscapes", "\b\t\n\f\r", R"("\b\t\n\f\r")"},
+                      JsonCase{"OtherControlsInUpperHex", std::string("\x00\x01\x1F", 3),
+                               R"("\u0000\u0001\u001F")"},
+                      JsonCase{"DeleteStaysRaw", "\x7F", "\"\x7F\""},
+                      // U+00E9, U+03A9 and U+20AB stay as they are; U+20AC is the first escaped.
+                      JsonCase{"BelowEuroUnescaped", "\xC3\xA9\xCE\xA9\xE2\x82\xAB",
+                               "\"\xC3\xA9\xCE\xA9\xE2\x82\xAB\""},
+                      JsonCase{"EuroEscaped", "\xE2\x82\xAC", R"("\u20AC")"},
+                      JsonCase{"BmpTopEscaped", "\xEF\xBF\xBF", R"("\uFFFF")"},
+                      JsonCase{"SurrogatePairAsTwoEscapes", "\xF0\x9F\x98\x80",
+                               R"("\uD83D\uDE00")"},
+                      JsonCase{"UnpairedSurrogateHalf", "\xED\xA0\xBD", R"("\uD83D")"}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST(StrUtils, QuotingJavascriptAndArgumentsRoundTrips) {
@@ -49,7 +53,8 @@ TEST(StrUtils, QuotingJavascriptAndArgumentsRoundTrips) {
     EXPECT_EQ(TStrUtils::UnquoteJavascript(R"(it\x27s \x22x\x22 \X27)"), R"(it's "x" \X27)");
     EXPECT_EQ(TStrUtils::QuoteArguments("a:b|c"), R"(a\x3ab\x7cc)");
     EXPECT_EQ(TStrUtils::UnquoteArguments(R"(a\x3ab\x7cc)"), "a:b|c");
-    EXPECT_EQ(TStrUtils::UnquoteArguments(TStrUtils::QuoteArguments(R"('a':"b"|c)")), R"('a':"b"|c)");
+    EXPECT_EQ(TStrUtils::UnquoteArguments(TStrUtils::QuoteArguments(R"('a':"b"|c)")),
+              R"('a':"b"|c)");
 }
 
 TEST(StrUtils, JavascriptArrayFromLines) {
@@ -211,8 +216,9 @@ TEST(StrUtils, CompilerCacheDirBesideAnExistingFolderElseDefault) {
 
     EXPECT_EQ(TStrUtils::GetCompilerCacheDir(base + "app.exe", "_cache", "tmp", "D"),
               base + "app_cache" + sep);
-    EXPECT_EQ(TStrUtils::GetCompilerCacheDir(base + "no-such-folder" + sep + "app.exe", "_c", "t", "D"),
-              "D" + sep + "app_c" + sep);
+    EXPECT_EQ(
+        TStrUtils::GetCompilerCacheDir(base + "no-such-folder" + sep + "app.exe", "_c", "t", "D"),
+        "D" + sep + "app_c" + sep);
     EXPECT_EQ(TStrUtils::GetCompilerCacheDir("", "_c", "tmp", "D" + sep), "D" + sep + "tmp" + sep);
 }
 

@@ -26,7 +26,8 @@ TEST(Unicode, Utf16InBothByteOrders) {
     // "é€😀" as UTF-16
     const std::string little("\xE9\x00\xAC\x20\x3D\xD8\x00\xDE", 8);
     const std::string big("\x00\xE9\x20\xAC\xD8\x3D\xDE\x00", 8);
-    EXPECT_EQ(Utf16BytesToUtf8(little, ByteOrder::LittleEndian), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf16BytesToUtf8(little, ByteOrder::LittleEndian),
+              "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(Utf16BytesToUtf8(big, ByteOrder::BigEndian), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
 

@@ -28,12 +28,17 @@ constexpr const char* Settings = "[App]\nID=com.example.demo\nName=D\xC3\xA9mo\n
 constexpr std::size_t LargeFileSize = 10 * 1024 * 1024 + 123;
 
 fs::path ProgramBesideTests(const std::string& folder, const std::string& name) {
-    return (TestExecutableFolder() / PathFromUtf8(folder) / PathFromUtf8(name + VTL_EXECUTABLE_SUFFIX))
+    return (TestExecutableFolder() / PathFromUtf8(folder) /
+            PathFromUtf8(name + VTL_EXECUTABLE_SUFFIX))
         .lexically_normal();
 }
 
-fs::path ProbeProgram() { return ProgramBesideTests(".", "vtl_archive_probe"); }
-fs::path VtlpackProgram() { return ProgramBesideTests(VTL_VTLPACK_FOLDER, "vtlpack"); }
+fs::path ProbeProgram() {
+    return ProgramBesideTests(".", "vtl_archive_probe");
+}
+fs::path VtlpackProgram() {
+    return ProgramBesideTests(VTL_VTLPACK_FOLDER, "vtlpack");
+}
 
 // Runs a program through the system's shell and returns its exit code.
 int RunProgram(const std::vector<std::string>& arguments) {
@@ -62,7 +67,8 @@ FileTree ReadTree(const fs::path& root) {
     FileTree tree;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
         if (item.is_regular_file()) {
-            tree[Platform::GenericUtf8FromPath(item.path().lexically_relative(root))] = ReadFile(item.path());
+            tree[Platform::GenericUtf8FromPath(item.path().lexically_relative(root))] =
+                ReadFile(item.path());
         }
     }
     return tree;
@@ -75,13 +81,15 @@ void WriteTree(const fs::path& root, const FileTree& tree) {
 }
 
 class VtlpackTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         appFiles_ = {
             {"index.html", ToBytes("<!doctype html><title>Demo</title>")},
             {"css/site.css", ToBytes("body { margin: 0 }")},
             {"Sub Folder/read me.txt", ToBytes("a blank in both names")},
-            {"donn\xC3\xA9" "es/\xC3\xA7\xC3\xA0 \xE2\x82\xAC.txt", ToBytes("non-ASCII names")},
+            {"donn\xC3\xA9"
+             "es/\xC3\xA7\xC3\xA0 \xE2\x82\xAC.txt",
+             ToBytes("non-ASCII names")},
             {"empty.bin", {}},
             {"media/large.bin", RandomBytes(LargeFileSize, 21)},
         };
@@ -108,9 +116,10 @@ protected:
     // Builds a packaged app from the test app and `runtime`, with every
     // optional input.
     int Build(const fs::path& runtime, const std::string& output) {
-        return Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(runtime), "-o", output,
-                    "--webviewjs", Utf8FromPath(Input("page.js")), "--loader",
-                    Utf8FromPath(Input("loader.bin")), "--installer", Utf8FromPath(Input("installer.exe"))});
+        return Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(runtime), "-o",
+                    output, "--webviewjs", Utf8FromPath(Input("page.js")), "--loader",
+                    Utf8FromPath(Input("loader.bin")), "--installer",
+                    Utf8FromPath(Input("installer.exe"))});
     }
 
     FileTree ExpectedArchive(Archive::RuntimeTarget target) const {
@@ -185,7 +194,9 @@ TEST_F(VtlpackTest, InfoZipAcceptsTheArchive) {
     const std::string packaged = Path("packaged.exe");
     ASSERT_EQ(Build(ProbeProgram(), packaged), 0) << err_;
     Archive::TExeUtils(packaged).ExtractZipFromExe(Path("archive.zip"));
-    EXPECT_EQ(RunProgram({"unzip", "-tqq", "-P", std::string(Archive::ArchivePassword()), Path("archive.zip")}), 0);
+    EXPECT_EQ(RunProgram({"unzip", "-tqq", "-P", std::string(Archive::ArchivePassword()),
+                          Path("archive.zip")}),
+              0);
 }
 
 TEST_F(VtlpackTest, TheVtlpackProgramRoundTrips) {
@@ -199,7 +210,8 @@ TEST_F(VtlpackTest, TheVtlpackProgramRoundTrips) {
     const FileTree extracted = ReadTree(folder_ / "extracted");
     EXPECT_EQ(extracted.size(), appFiles_.size() + 1);
     for (const auto& [name, content] : appFiles_) {
-        EXPECT_TRUE(extracted.count("www/" + name) == 1 && extracted.at("www/" + name) == content) << name;
+        EXPECT_TRUE(extracted.count("www/" + name) == 1 && extracted.at("www/" + name) == content)
+            << name;
     }
     EXPECT_EQ(RunProgram({vtlpack, "list", Path("missing.exe")}), 1);
     EXPECT_EQ(RunProgram({vtlpack, "frobnicate"}), 2);
@@ -223,17 +235,83 @@ TEST_F(VtlpackTest, RefusesWhatItCannotBuildAndLeavesNoOutput) {
         int code;
         const char* message;
     } cases[] = {
-        {"missing app folder", [&] { return std::vector<std::string>{"build", Path("nowhere"), "--runtime", probe, "-o", output}; }, 1, "does not exist"},
-        {"no ID", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("[App]\nName=x\nDirName=www\n")}; }, 1, "lack ID in section [App]"},
-        {"no Name", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("[App]\nID=x\nDirName=www\n")}; }, 1, "lack Name"},
-        {"empty DirName", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("[App]\nID=x\nName=y\nDirName=\n")}; }, 1, "lack DirName"},
-        {"keys outside [App]", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("ID=x\n[Other]\nName=y\nDirName=www\n")}; }, 1, "lack ID, Name, DirName"},
-        {"DirName leaving the archive", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile("[App]\nID=x\nName=y\nDirName=../www\n")}; }, 1, "is not a folder name"},
-        {"no settings at all", [&] { fs::remove(AppDir() / "vtl.ini"); return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output}; }, 1, "has no vtl.ini"},
-        {"unreadable loader", [&] { return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output, "--ini", settingsFile(Settings), "--loader", Path("missing.dll")}; }, 1, "cannot read the loader library"},
-        {"runtime already packaged", [&] { return std::vector<std::string>{"build", app, "--runtime", Path("already.exe"), "-o", output, "--ini", settingsFile(Settings)}; }, 1, "already carries an archive"},
-        {"runtime not an executable", [&] { return std::vector<std::string>{"build", app, "--runtime", Path("text.exe"), "-o", output, "--ini", settingsFile(Settings)}; }, 1, "is not a PE or ELF executable"},
-        {"missing output", [&] { return std::vector<std::string>{"build", app, "--runtime", probe}; }, 2, "needs -o OUT"},
+        {"missing app folder",
+         [&] {
+             return std::vector<std::string>{"build", Path("nowhere"), "--runtime", probe,
+                                             "-o",    output};
+         },
+         1, "does not exist"},
+        {"no ID",
+         [&] {
+             return std::vector<std::string>{
+                 "build", app,    "--runtime", probe,
+                 "-o",    output, "--ini",     settingsFile("[App]\nName=x\nDirName=www\n")};
+         },
+         1, "lack ID in section [App]"},
+        {"no Name",
+         [&] {
+             return std::vector<std::string>{
+                 "build", app,    "--runtime", probe,
+                 "-o",    output, "--ini",     settingsFile("[App]\nID=x\nDirName=www\n")};
+         },
+         1, "lack Name"},
+        {"empty DirName",
+         [&] {
+             return std::vector<std::string>{
+                 "build", app,    "--runtime", probe,
+                 "-o",    output, "--ini",     settingsFile("[App]\nID=x\nName=y\nDirName=\n")};
+         },
+         1, "lack DirName"},
+        {"keys outside [App]",
+         [&] {
+             return std::vector<std::string>{
+                 "build",     app,
+                 "--runtime", probe,
+                 "-o",        output,
+                 "--ini",     settingsFile("ID=x\n[Other]\nName=y\nDirName=www\n")};
+         },
+         1, "lack ID, Name, DirName"},
+        {"DirName leaving the archive",
+         [&] {
+             return std::vector<std::string>{
+                 "build",     app,
+                 "--runtime", probe,
+                 "-o",        output,
+                 "--ini",     settingsFile("[App]\nID=x\nName=y\nDirName=../www\n")};
+         },
+         1, "is not a folder name"},
+        {"no settings at all",
+         [&] {
+             fs::remove(AppDir() / "vtl.ini");
+             return std::vector<std::string>{"build", app, "--runtime", probe, "-o", output};
+         },
+         1, "has no vtl.ini"},
+        {"unreadable loader",
+         [&] {
+             return std::vector<std::string>{"build",     app,
+                                             "--runtime", probe,
+                                             "-o",        output,
+                                             "--ini",     settingsFile(Settings),
+                                             "--loader",  Path("missing.dll")};
+         },
+         1, "cannot read the loader library"},
+        {"runtime already packaged",
+         [&] {
+             return std::vector<std::string>{"build", app,    "--runtime", Path("already.exe"),
+                                             "-o",    output, "--ini",     settingsFile(Settings)};
+         },
+         1, "already carries an archive"},
+        {"runtime not an executable",
+         [&] {
+             return std::vector<std::string>{"build", app,    "--runtime", Path("text.exe"),
+                                             "-o",    output, "--ini",     settingsFile(Settings)};
+         },
+         1, "is not a PE or ELF executable"},
+        {"missing output",
+         [&] {
+             return std::vector<std::string>{"build", app, "--runtime", probe};
+         },
+         2, "needs -o OUT"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.arguments()), c.code) << c.what;
@@ -287,8 +365,8 @@ TEST_F(VtlpackTest, ExtractKeepsEveryEntryInsideTheTargetFolder) {
     Bytes packaged = MakePe({.sections = {{0x400, 0x200}}});
     std::ostringstream archive;
     Archive::TZipWriter writer(archive, {.password = std::string(Archive::ArchivePassword())});
-    for (const char* name : {"../escaped.txt", "/absolute.txt", "a\\..\\..\\back.txt", "C:/drive.txt",
-                             "fine/inside.txt", "fine/", "./dot.txt"}) {
+    for (const char* name : {"../escaped.txt", "/absolute.txt", "a\\..\\..\\back.txt",
+                             "C:/drive.txt", "fine/inside.txt", "fine/", "./dot.txt"}) {
         writer.AddEntry(name, ToBytes("content"));
     }
     writer.Finish();

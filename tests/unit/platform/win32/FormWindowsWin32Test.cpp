@@ -3,17 +3,19 @@
 
 #include "platform/FormWindows.hpp"
 
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
 namespace Vantrel::Platform {
 namespace {
 
-HWND AsWindow(FormHandle handle) { return static_cast<HWND>(handle); }
+HWND AsWindow(FormHandle handle) {
+    return static_cast<HWND>(handle);
+}
 
 RECT WindowRectOf(HWND window) {
     RECT rect{};
@@ -30,7 +32,8 @@ struct BorderCase {
 class BorderStyleTest : public testing::TestWithParam<BorderCase> {};
 
 std::string BorderName(const testing::TestParamInfo<BorderCase>& info) {
-    constexpr const char* names[] = {"None", "Single", "Sizeable", "Dialog", "ToolWindow", "SizeableToolWindow"};
+    constexpr const char* names[] = {"None",   "Single",     "Sizeable",
+                                     "Dialog", "ToolWindow", "SizeableToolWindow"};
     return names[static_cast<int>(info.param.border)];
 }
 
@@ -41,26 +44,31 @@ TEST_P(BorderStyleTest, GivesTheWindowStylesOfAFormAndKeepsTheTaskBarButton) {
     auto window = TopLevelWindow::Create({});
     HWND handle = AsWindow(window->ClientHandle());
     // From another style, so that every bit is set and cleared by the change.
-    window->SetBorderStyle(GetParam().border == BorderStyle::Dialog ? BorderStyle::SizeableToolWindow
-                                                                   : BorderStyle::Dialog);
+    window->SetBorderStyle(GetParam().border == BorderStyle::Dialog
+                               ? BorderStyle::SizeableToolWindow
+                               : BorderStyle::Dialog);
     window->SetStayOnTop(true);
     window->SetBorderStyle(GetParam().border);
     EXPECT_EQ(GetWindowLongW(handle, GWL_STYLE) & styleMask, GetParam().style);
-    EXPECT_EQ(GetWindowLongW(handle, GWL_EXSTYLE) & extendedMask, GetParam().extended | WS_EX_APPWINDOW);
+    EXPECT_EQ(GetWindowLongW(handle, GWL_EXSTYLE) & extendedMask,
+              GetParam().extended | WS_EX_APPWINDOW);
     EXPECT_TRUE(window->StaysOnTop()) << "a border change keeps the stacking";
-    EXPECT_EQ(GetWindow(handle, GW_OWNER), nullptr) << "no hidden owner window takes the task-bar button";
+    EXPECT_EQ(GetWindow(handle, GW_OWNER), nullptr)
+        << "no hidden owner window takes the task-bar button";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllSix, BorderStyleTest,
-    testing::Values(BorderCase{BorderStyle::None, WS_POPUP, 0},
-                    BorderCase{BorderStyle::Single, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0},
-                    BorderCase{BorderStyle::Sizeable,
-                               WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0},
-                    BorderCase{BorderStyle::Dialog, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME},
-                    BorderCase{BorderStyle::ToolWindow, WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW},
-                    BorderCase{BorderStyle::SizeableToolWindow, WS_CAPTION | WS_THICKFRAME | WS_SYSMENU,
-                               WS_EX_TOOLWINDOW}),
+    testing::Values(
+        BorderCase{BorderStyle::None, WS_POPUP, 0},
+        BorderCase{BorderStyle::Single, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                   0},
+        BorderCase{BorderStyle::Sizeable,
+                   WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0},
+        BorderCase{BorderStyle::Dialog, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME},
+        BorderCase{BorderStyle::ToolWindow, WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW},
+        BorderCase{BorderStyle::SizeableToolWindow, WS_CAPTION | WS_THICKFRAME | WS_SYSMENU,
+                   WS_EX_TOOLWINDOW}),
     BorderName);
 
 TEST(Win32TopLevelWindow, TheTaskBarShowsTheCaptionNotTheApplicationTitle) {
@@ -125,8 +133,8 @@ TEST(Win32TopLevelWindow, FirstShowingCentresOnTheDesktopOnce) {
 
 TEST(Win32TopLevelWindow, SystemChosenPlacementOverridesTheProgramsPositionButNotTheSize) {
     // Where the system puts a new window of the same kind.
-    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, 100, 100, nullptr, nullptr, nullptr, nullptr);
     const RECT expected = WindowRectOf(probe);
     DestroyWindow(probe);
 
@@ -180,9 +188,9 @@ TEST(Win32BrowserPane, TheBusyBarIsAFourPixelMarqueeAtTheBottomUntilHidden) {
     auto window = TopLevelWindow::Create({});
     window->SetBounds({0, 0, 640, 480});
     int contentHeight = -1;
-    auto pane = BrowserPane::Create(window->ClientHandle(), {.contentResized = [&](int, int height) {
-                                        contentHeight = height;
-                                    }});
+    auto pane =
+        BrowserPane::Create(window->ClientHandle(),
+                            {.contentResized = [&](int, int height) { contentHeight = height; }});
     HWND content = AsWindow(pane->ContentHandle());
     HWND paneWindow = GetParent(content);
     pane->SetBounds(0, 0, 600, 400);

@@ -6,9 +6,9 @@
 #include "platform/Utf8Path.hpp"
 #include "shared/Win11Forms.hpp"
 
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -20,7 +20,7 @@ using namespace Vantrel;
 
 // A resource of the built runtime, read without running it.
 class RuntimeResources : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         module = LoadLibraryExW(Platform::PathFromUtf8(VTL_RUNTIME_EXECUTABLE).c_str(), nullptr,
                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -66,10 +66,12 @@ TEST_F(RuntimeResources, TheManifestDependsOnCommonControlsVersion6) {
     ASSERT_FALSE(manifest.empty());
     const std::size_t dependency = manifest.find("<dependentAssembly>");
     ASSERT_NE(dependency, std::string::npos);
-    EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "name"), "Microsoft.Windows.Common-Controls");
+    EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "name"),
+              "Microsoft.Windows.Common-Controls");
     EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "version"), "6.0.0.0");
     EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "type"), "win32");
-    EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "publicKeyToken"), "6595b64144ccf1df");
+    EXPECT_EQ(AttributeOf(manifest, dependency, "assemblyIdentity", "publicKeyToken"),
+              "6595b64144ccf1df");
 }
 
 TEST_F(RuntimeResources, CarryThePageSideObjectTheIconAndTheVersion) {
@@ -99,10 +101,12 @@ HRESULT WINAPI RecordAttribute(HWND window, DWORD attribute, LPCVOID value, DWOR
 
 void* ReplaceImport(const char* library, const char* function, void* replacement) {
     auto* base = reinterpret_cast<std::uint8_t*>(GetModuleHandleW(nullptr));
-    const auto* headers =
-        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* entry =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
          entry->Name != 0; ++entry) {
         if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), library) != 0) {
             continue;
@@ -113,12 +117,14 @@ void* ReplaceImport(const char* library, const char* function, void* replacement
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
                 continue;
             }
-            const auto* named = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            const auto* named =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) != 0) {
                 continue;
             }
             DWORD protection = 0;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
+                           &protection);
             void* previous = reinterpret_cast<void*>(slots->u1.Function);
             slots->u1.Function = reinterpret_cast<decltype(slots->u1.Function)>(replacement);
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
@@ -128,27 +134,29 @@ void* ReplaceImport(const char* library, const char* function, void* replacement
     return nullptr;
 }
 
-class CornerForm final : public Korrind::TForm {
-public:
+class CornerForm final : public Vantrel::Shared::TForm {
+  public:
     explicit CornerForm(Platform::NativeWindowHandle window) : window_(window) { CreateWnd(); }
 
-protected:
-    Platform::NativeWindow WindowHandle() const override { return window_; }
+  protected:
+    Platform::NativeWindowHandle WindowHandle() const override { return window_; }
 
-private:
+  private:
     Platform::NativeWindowHandle window_;
 };
 
 TEST(RoundedCorners, EveryWindowCreationAsksTheWindowManagerForRoundCorners) {
-    void* original = ReplaceImport("dwmapi.dll", "DwmSetWindowAttribute", reinterpret_cast<void*>(&RecordAttribute));
-    ASSERT_NE(original, nullptr) << "the platform layer calls DwmSetWindowAttribute through the import table";
+    void* original = ReplaceImport("dwmapi.dll", "DwmSetWindowAttribute",
+                                   reinterpret_cast<void*>(&RecordAttribute));
+    ASSERT_NE(original, nullptr)
+        << "the platform layer calls DwmSetWindowAttribute through the import table";
     attributeCalls.clear();
     auto host = Platform::HostWindow::Create("corners", 300, 200);
     HWND window = static_cast<HWND>(host->Handle());
     {
         CornerForm form(host->Handle());
         // A re-created window (a new border style, for example) asks again.
-        form.SetRoundedCorners(Korrind::TRoundedCornerType::rcDefault);
+        form.SetRoundedCorners(Vantrel::Shared::TRoundedCornerType::rcDefault);
     }
     ReplaceImport("dwmapi.dll", "DwmSetWindowAttribute", original);
     ASSERT_EQ(attributeCalls.size(), 2u);
