@@ -55,7 +55,7 @@ std::string FurtherInstanceParameters(const std::string& appId, const std::strin
            Platform::QuoteCommandLineArgument(url);
 }
 
-TBrowserForm::TBrowserForm(Platform::FormHandle parent) {
+TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent) {
     AppDirPath = Shared::Paths::ExtractFilePath(Platform::CurrentExecutablePath());
     FPane = Platform::BrowserPane::Create(parent, {[this](int width, int height) {
                                               FContentSize = {width, height};

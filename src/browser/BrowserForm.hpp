@@ -33,7 +33,7 @@ class TBrowserForm {
   public:
     // Creates the form inside `parent` and its browser control, which starts
     // creating the browser in the background.
-    explicit TBrowserForm(Platform::FormHandle parent);
+    explicit TBrowserForm(Platform::NativeWindowHandle parent);
     TBrowserForm(const TBrowserForm&) = delete;
     TBrowserForm& operator=(const TBrowserForm&) = delete;
     // Frees the browser control, which closes the browser.

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/NativeWindowHandle.hpp"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace Vantrel::Platform {
-
-// A native window: an HWND on Win32, a GtkWidget* on GTK.
-using FormHandle = void*;
 
 enum class BorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeableToolWindow };
 enum class WindowState { Normal, Minimized, Maximized };
@@ -45,8 +44,8 @@ class TopLevelWindow {
     virtual ~TopLevelWindow() = default;
 
     // The window itself, and where child forms go.
-    virtual FormHandle Handle() const = 0;
-    virtual FormHandle ClientHandle() const = 0;
+    virtual NativeWindowHandle Handle() const = 0;
+    virtual NativeWindowHandle ClientHandle() const = 0;
 
     virtual void SetCaption(std::string_view caption) = 0;
     virtual std::string Caption() const = 0;
@@ -81,11 +80,11 @@ class BrowserPane {
         // The browser area changed size.
         std::function<void(int width, int height)> contentResized;
     };
-    static std::unique_ptr<BrowserPane> Create(FormHandle parent, Events events);
+    static std::unique_ptr<BrowserPane> Create(NativeWindowHandle parent, Events events);
     virtual ~BrowserPane() = default;
 
     // The container the browser goes into.
-    virtual FormHandle ContentHandle() const = 0;
+    virtual NativeWindowHandle ContentHandle() const = 0;
     virtual void SetBounds(int left, int top, int width, int height) = 0;
     virtual void SetBusyBarVisible(bool visible) = 0;
     virtual bool BusyBarVisible() const = 0;

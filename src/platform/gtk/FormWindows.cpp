@@ -31,8 +31,8 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         g_object_unref(window_);
     }
 
-    FormHandle Handle() const override { return window_; }
-    FormHandle ClientHandle() const override { return client_; }
+    NativeWindowHandle Handle() const override { return window_; }
+    NativeWindowHandle ClientHandle() const override { return client_; }
 
     void SetCaption(std::string_view caption) override {
         gtk_window_set_title(GTK_WINDOW(window_), std::string(caption).c_str());
@@ -204,7 +204,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
 
 class GtkBrowserPane final : public BrowserPane {
   public:
-    GtkBrowserPane(FormHandle parent, Events events) : events_(std::move(events)) {
+    GtkBrowserPane(NativeWindowHandle parent, Events events) : events_(std::move(events)) {
         box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         g_object_ref_sink(box_);
         content_ = gtk_fixed_new();
@@ -234,7 +234,7 @@ class GtkBrowserPane final : public BrowserPane {
         g_object_unref(box_);
     }
 
-    FormHandle ContentHandle() const override { return content_; }
+    NativeWindowHandle ContentHandle() const override { return content_; }
 
     // The parent box lays the pane out over its whole client area.
     void SetBounds(int, int, int, int) override {}
@@ -284,7 +284,7 @@ void SetApplicationTitle(std::string_view title) {
     g_set_application_name(std::string(title).c_str());
 }
 
-std::unique_ptr<BrowserPane> BrowserPane::Create(FormHandle parent, Events events) {
+std::unique_ptr<BrowserPane> BrowserPane::Create(NativeWindowHandle parent, Events events) {
     EnsureGtk();
     return std::make_unique<GtkBrowserPane>(parent, std::move(events));
 }

@@ -89,8 +89,8 @@ class Win32TopLevelWindow final : public TopLevelWindow {
         }
     }
 
-    FormHandle Handle() const override { return window_; }
-    FormHandle ClientHandle() const override { return window_; }
+    NativeWindowHandle Handle() const override { return window_; }
+    NativeWindowHandle ClientHandle() const override { return window_; }
 
     void SetCaption(std::string_view caption) override {
         SetWindowTextW(window_, Win32::Widen(caption).c_str());
@@ -287,7 +287,7 @@ class Win32TopLevelWindow final : public TopLevelWindow {
 
 class Win32BrowserPane final : public BrowserPane {
   public:
-    Win32BrowserPane(FormHandle parent, Events events) : events_(std::move(events)) {
+    Win32BrowserPane(NativeWindowHandle parent, Events events) : events_(std::move(events)) {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&controls);
         RegisterClassOnce(PaneClass, PaneProcedure, GetSysColorBrush(COLOR_BTNFACE));
@@ -310,7 +310,7 @@ class Win32BrowserPane final : public BrowserPane {
         DestroyWindow(pane_);
     }
 
-    FormHandle ContentHandle() const override { return content_; }
+    NativeWindowHandle ContentHandle() const override { return content_; }
 
     void SetBounds(int left, int top, int width, int height) override {
         MoveWindow(pane_, left, top, width, height, TRUE);
@@ -362,7 +362,7 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(Events events) {
 // there is no separate application title to set.
 void SetApplicationTitle(std::string_view) {}
 
-std::unique_ptr<BrowserPane> BrowserPane::Create(FormHandle parent, Events events) {
+std::unique_ptr<BrowserPane> BrowserPane::Create(NativeWindowHandle parent, Events events) {
     return std::make_unique<Win32BrowserPane>(parent, std::move(events));
 }
 

@@ -14,8 +14,8 @@ using Placement = Platform::TopLevelWindow::Placement;
 // Records what the settings did to the window, in order.
 class RecordingWindow : public Platform::TopLevelWindow {
   public:
-    Platform::FormHandle Handle() const override { return nullptr; }
-    Platform::FormHandle ClientHandle() const override { return nullptr; }
+    Platform::NativeWindowHandle Handle() const override { return nullptr; }
+    Platform::NativeWindowHandle ClientHandle() const override { return nullptr; }
     void SetCaption(std::string_view caption) override { caption_ = caption; }
     std::string Caption() const override { return caption_; }
     void SetBounds(const Platform::WindowBounds& bounds) override {

@@ -13,7 +13,7 @@
 namespace Vantrel::Platform {
 namespace {
 
-HWND AsWindow(FormHandle handle) {
+HWND AsWindow(NativeWindowHandle handle) {
     return static_cast<HWND>(handle);
 }
 
