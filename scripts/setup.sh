@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need.
+# Installs the Debian packages that building and testing need, then the npm
+# test tools pinned by package-lock.json.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
     # native build, and the format check
@@ -19,6 +21,10 @@ packages=(
     # page-side script tests
     nodejs
 )
+# Debian's nodejs comes without npm; other builds of it bring their own.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(npm)
+fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -34,9 +40,17 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
     echo "setup: all ${#packages[@]} packages present"
-    exit 0
+else
+    echo "setup: installing ${missing[*]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "setup: installing ${missing[*]}"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# npm keeps its own record of what it installed; a lockfile newer than that
+# record means the pinned tools changed.
+if [ package-lock.json -nt node_modules/.package-lock.json ]; then
+    echo "setup: npm ci"
+    npm ci --no-audit --no-fund
+else
+    echo "setup: npm tools present"
+fi
