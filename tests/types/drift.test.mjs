@@ -147,6 +147,17 @@ test('typings, vtl.js and the function table agree', () => {
     assert.ok(tableFunctions(sources.table).functions.size > 0, 'no rows found in the function table');
 });
 
+test('the reference names every namespace and function', () => {
+    const reference = read('docs/api.md');
+    const missing = [];
+    for (const name of typingsFunctions(sources.typings).functions.keys()) {
+        const parts = name.split('.');
+        const heading = new RegExp(`^## .*\\b${parts.slice(0, -1).join('\\.')}\\b`, 'm');
+        if (!heading.test(reference) || !reference.includes(`${parts.at(-1)}(`)) missing.push(name);
+    }
+    assert.deepEqual(missing, []);
+});
+
 test('a function added to, renumbered in or reshaped in one of the three is found', () => {
     const insert = (text, after, addition) => {
         assert.ok(text.includes(after), `fixture anchor ${after} not found`);
