@@ -1,6 +1,7 @@
 #include "bridge/FunctionTable.hpp"
 
-#include "bridge/BrowserExternalModule.hpp"
+#include "bridge/App.hpp"
+#include "bridge/Runtime.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,16 +10,14 @@ namespace Vantrel::Bridge {
 
 namespace {
 
-using M = TBrowserExternalModule;
-using C = TCallMessage;
+constexpr auto None = TArgumentForm::None;
 constexpr auto Answered = TAnswerPolicy::Answered;
 constexpr auto Never = TAnswerPolicy::NeverAnswered;
 
 constexpr std::array Functions{
-    TBridgeFunction{10001, "vtl.hello", false, Answered, [](M& m, const C& c) { m.Hello(c.Uuid); }},
-    TBridgeFunction{10002, "vtl.isRuntime", false, Answered,
-                    [](M& m, const C& c) { m.IsRuntime(c.Uuid); }},
-    TBridgeFunction{50001, "vtl.app.close", false, Never, [](M& m, const C&) { m.AppClose(); }},
+    TBridgeFunction{10001, "vtl.hello", None, Answered, Hello},
+    TBridgeFunction{10002, "vtl.isRuntime", None, Answered, IsRuntime},
+    TBridgeFunction{50001, "vtl.app.close", None, Never, AppClose},
 };
 
 } // namespace
@@ -27,10 +26,11 @@ std::span<const TBridgeFunction> BridgeFunctions() {
     return Functions;
 }
 
-const TBridgeFunction* FindBridgeFunction(std::int32_t id) {
-    const auto found = std::find_if(Functions.begin(), Functions.end(),
+const TBridgeFunction* FindBridgeFunction(std::span<const TBridgeFunction> functions,
+                                          std::int32_t id) {
+    const auto found = std::find_if(functions.begin(), functions.end(),
                                     [id](const TBridgeFunction& f) { return f.Id == id; });
-    return found == Functions.end() ? nullptr : &*found;
+    return found == functions.end() ? nullptr : &*found;
 }
 
 } // namespace Vantrel::Bridge

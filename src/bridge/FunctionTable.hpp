@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/BridgeContext.hpp"
 #include "bridge/CallMessage.hpp"
 
 #include <cstdint>
@@ -8,21 +9,25 @@
 
 namespace Vantrel::Bridge {
 
-class TBrowserExternalModule;
-
+// Whether the page-side function passes its argument object on or sends an
+// empty one.
+enum class TArgumentForm { None, Object };
 enum class TAnswerPolicy { Answered, NeverAnswered };
+
+using TBridgeHandler = void (*)(TBridgeContext& context, const TCallMessage& call);
 
 struct TBridgeFunction {
     std::int32_t Id;
     std::string_view ScriptName;
-    bool TakesData;
+    TArgumentForm Arguments;
     TAnswerPolicy Answer;
-    void (*Invoke)(TBrowserExternalModule& module, const TCallMessage& call);
+    TBridgeHandler Handler;
 };
 
 // Every function the page can call, in one place. An ID that is not here is
 // not answered.
 std::span<const TBridgeFunction> BridgeFunctions();
-const TBridgeFunction* FindBridgeFunction(std::int32_t id);
+const TBridgeFunction* FindBridgeFunction(std::span<const TBridgeFunction> functions,
+                                          std::int32_t id);
 
 } // namespace Vantrel::Bridge

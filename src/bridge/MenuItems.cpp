@@ -1,10 +1,8 @@
 #include "bridge/MenuItems.hpp"
 
-namespace Vantrel::Bridge {
+#include <memory>
 
-TMenuItem& TMenuItem::Add() {
-    return *Items.emplace_back(std::make_unique<TMenuItem>());
-}
+namespace Vantrel::Bridge {
 
 TMenuItem* FindMenuItem(TMenuItem& item, std::int32_t itemId) {
     if (item.Tag == itemId) {

@@ -60,17 +60,19 @@ void TMainForm::FormCreate() {
 
     Browser::TEdgeBrowser& browser = browserForm.EdgeBrowser();
     Bridge::TBrowserExternalModule& module = *FBrowserExternalModule;
-    browser.OnWebMessageReceived = [&module](auto& sender, auto& args) {
-        module.EdgeBrowserWebMessageReceived(sender, args);
-    };
+    Browser::ConnectWebMessages(browser, module);
     browser.OnDocumentTitleChanged = [this](auto& sender, const std::string& title) {
         EdgeBrowserDocumentTitleChanged(sender, title);
     };
 
-    FBridgeHost = std::make_unique<Bridge::TEdgeBrowserBridgeHost>(browser);
-    module.Host = FBridgeHost.get();
-    module.ProjectINI = FStartup.AppIni;
-    module.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
+    FBridgeHost = std::make_unique<Browser::TEdgeBrowserBridgeHost>(browser);
+    Bridge::TBridgeContext& context = module.Context;
+    context.Host = FBridgeHost.get();
+    context.ProjectINI = FStartup.AppIni;
+    context.ExeZip = FStartup.AppZip;
+    context.MainForm = FWindow.get();
+    context.AppDirPath = browserForm.AppDirPath;
+    context.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
 
     if (FStartup.AppZip != nullptr) {
         std::ostringstream script;
@@ -81,7 +83,7 @@ void TMainForm::FormCreate() {
     FWindow->SetCaption(FStartup.AppName);
     Platform::SetApplicationTitle(FStartup.AppName);
     ApplyMainWindowSettings(*FWindow, settings);
-    module.InFullscreen = settings.FullScreen;
+    context.InFullscreen = settings.FullScreen;
 
     browserForm.StartPageURL =
         StartPageUrl(FStartup.Arguments, FStartup.AppID, FStartup.AppIndexHtml);
@@ -120,8 +122,8 @@ void TMainForm::EdgeBrowserDocumentTitleChanged(Browser::TCustomEdgeBrowser&,
 
 void TMainForm::BrowserExternalModuleAppCloseRequest() {
     FCanClose = true;
-    // The request arrives inside the browser's message event; closing frees
-    // the browser, so it happens once that event has returned.
+    // The request arrives from inside the bridge's dispatch; closing frees the
+    // bridge and the browser, so it happens once that dispatch has returned.
     Platform::UiThread::Post([this, alive = FAlive] {
         if (*alive) {
             FWindow->Close();

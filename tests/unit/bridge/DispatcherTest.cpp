@@ -18,13 +18,16 @@ class RecordingHost : public IBridgeHost {
   public:
     void PostWebMessageAsJson(const std::string& json) override { answers.push_back(json); }
     void ExecuteScript(const std::string& script) override { scripts.push_back(script); }
+    double ZoomFactor() override { return zoom; }
+    void SetZoomFactor(double factor) override { zoom = factor; }
+    double zoom = 1.0;
     std::vector<std::string> answers;
     std::vector<std::string> scripts;
 };
 
 class Dispatcher : public ::testing::Test {
   protected:
-    Dispatcher() { module.Host = &host; }
+    Dispatcher() { module.Context.Host = &host; }
     void Dispatch(std::string_view json, std::string_view source = "file:///index.html") {
         module.DispatchWebMessage(json, source);
     }
@@ -90,12 +93,12 @@ TEST_F(Dispatcher, AnswersStayValidJsonWhateverTheUuid) {
 
 TEST_F(Dispatcher, AppCloseRaisesTheCloseRequestAndNeverAnswers) {
     int requests = 0;
-    module.OnAppCloseRequest = [&] { ++requests; };
+    module.Context.OnAppCloseRequest = [&] { ++requests; };
     Dispatch(R"({"id":50001,"uuid":"u","data":{}})");
     EXPECT_EQ(requests, 1);
     EXPECT_THAT(host.answers, IsEmpty());
 
-    module.OnAppCloseRequest = nullptr;
+    module.Context.OnAppCloseRequest = nullptr;
     Dispatch(R"({"id":50001,"uuid":"u","data":{}})");
     EXPECT_THAT(host.answers, IsEmpty());
 }
@@ -104,10 +107,10 @@ TEST(FunctionTable, IdsAreUniqueAndFound) {
     std::set<std::int32_t> ids;
     for (const TBridgeFunction& function : BridgeFunctions()) {
         EXPECT_TRUE(ids.insert(function.Id).second) << function.Id;
-        EXPECT_EQ(FindBridgeFunction(function.Id), &function);
+        EXPECT_EQ(FindBridgeFunction(BridgeFunctions(), function.Id), &function);
         EXPECT_TRUE(function.ScriptName.starts_with("vtl."));
     }
-    EXPECT_EQ(FindBridgeFunction(12345), nullptr);
+    EXPECT_EQ(FindBridgeFunction(BridgeFunctions(), 12345), nullptr);
 }
 
 TEST(BridgeProtocol, ResultForms) {

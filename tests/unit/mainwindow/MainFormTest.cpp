@@ -75,7 +75,7 @@ TEST_F(MainFormTest, WithoutGeometrySettingsIsASizeable800By600WindowOnTheIndexP
     EXPECT_EQ(window.Bounds().height, 600);
     EXPECT_EQ(window.GetBorderStyle(), Platform::BorderStyle::Sizeable);
     EXPECT_EQ(window.State(), Platform::WindowState::Normal);
-    EXPECT_FALSE(form->BrowserExternalModule()->InFullscreen);
+    EXPECT_FALSE(form->BrowserExternalModule()->Context.InFullscreen);
     EXPECT_EQ(FirstNavigation(), "file:///index.html");
 }
 
@@ -83,7 +83,7 @@ TEST_F(MainFormTest, FullScreenStyleOverridesBorderAndState) {
     Open("WindowStyle=1\nWindowBorder=1\nWindowState=0\n");
     EXPECT_EQ(form->Window().GetBorderStyle(), Platform::BorderStyle::None);
     EXPECT_EQ(form->Window().State(), Platform::WindowState::Maximized);
-    EXPECT_TRUE(form->BrowserExternalModule()->InFullscreen);
+    EXPECT_TRUE(form->BrowserExternalModule()->Context.InFullscreen);
 }
 
 TEST_F(MainFormTest, OpensTheAddressGivenAfterTheApplicationId) {
@@ -145,6 +145,9 @@ TEST_F(MainFormTest, AnswersTheApplicationsPagesThroughTheBrowser) {
                                               R"({"id":10001,"uuid":"u1","data":{}})");
     engine.WebView()->RaiseWebMessageReceived("about:blank",
                                               R"({"id":10001,"uuid":"u2","data":{}})");
+    // Calls run after the browser's event, from the UI thread's loop.
+    EXPECT_THAT(engine.WebView()->postedJsonMessages, testing::IsEmpty());
+    Platform::UiThread::ProcessPending();
     EXPECT_THAT(engine.WebView()->postedJsonMessages,
                 testing::ElementsAre(R"({"uuid": "u1", "success": true, "result": "2023.2"})"));
 }

@@ -1,0 +1,41 @@
+#include "bridge/BridgeContext.hpp"
+
+#include "bridge/BridgeProtocol.hpp"
+#include "platform/CommandRunner.hpp"
+#include "platform/FileDialogs.hpp"
+#include "platform/NativeMenus.hpp"
+#include "platform/Notifications.hpp"
+#include "platform/Registry.hpp"
+#include "platform/SystemPower.hpp"
+#include "platform/TrayIcon.hpp"
+#include "platform/WindowList.hpp"
+
+namespace Vantrel::Bridge {
+
+// Defined here, where the service types are complete.
+TBridgeServices::TBridgeServices() = default;
+TBridgeServices::TBridgeServices(TBridgeServices&&) noexcept = default;
+TBridgeServices& TBridgeServices::operator=(TBridgeServices&&) noexcept = default;
+TBridgeServices::~TBridgeServices() = default;
+
+void TBridgeContext::SendAnswer(std::string_view uuid, std::string_view result, bool success) {
+    if (Host != nullptr) {
+        Host->PostWebMessageAsJson(FormatAnswer(uuid, success, result));
+    }
+}
+
+void TBridgeContext::SendSuccess(std::string_view uuid, std::string_view result) {
+    SendAnswer(uuid, result, true);
+}
+
+void TBridgeContext::SendFailure(std::string_view uuid, std::string_view result) {
+    SendAnswer(uuid, result, false);
+}
+
+void TBridgeContext::FireEvent(const std::string& script) {
+    if (Host != nullptr) {
+        Host->ExecuteScript(script);
+    }
+}
+
+} // namespace Vantrel::Bridge

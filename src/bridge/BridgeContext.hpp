@@ -1,0 +1,72 @@
+#pragma once
+
+#include "bridge/BridgeHost.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::Archive {
+class TMemIniFile;
+class TZipArchive;
+} // namespace Vantrel::Archive
+
+namespace Vantrel::Platform {
+class TopLevelWindow;
+class FileDialogs;
+class Registry;
+class Notifications;
+class TrayIcon;
+class NativeMenus;
+class SystemPower;
+class WindowList;
+class CommandRunner;
+} // namespace Vantrel::Platform
+
+namespace Vantrel::Bridge {
+
+// The system services the handlers use. Each is created when the bridge is,
+// or handed in by a test; the bridge owns them.
+struct TBridgeServices {
+    TBridgeServices();
+    TBridgeServices(TBridgeServices&&) noexcept;
+    TBridgeServices& operator=(TBridgeServices&&) noexcept;
+    ~TBridgeServices();
+
+    std::unique_ptr<Platform::FileDialogs> FileDialogs;
+    std::unique_ptr<Platform::Registry> Registry;
+    std::unique_ptr<Platform::Notifications> Notifications;
+    std::unique_ptr<Platform::TrayIcon> TrayIcon;
+    std::unique_ptr<Platform::NativeMenus> MainMenu;
+    std::unique_ptr<Platform::SystemPower> SystemPower;
+    std::unique_ptr<Platform::WindowList> WindowList;
+    std::unique_ptr<Platform::CommandRunner> CommandRunner;
+};
+
+// Everything a handler may touch, handed to each one. The host, the settings,
+// the archive and the main window are borrowed and outlive every call.
+class TBridgeContext {
+  public:
+    IBridgeHost* Host = nullptr;
+    const Archive::TMemIniFile* ProjectINI = nullptr;
+    const Archive::TZipArchive* ExeZip = nullptr;
+    Platform::TopLevelWindow* MainForm = nullptr;
+    // The running executable's folder with its trailing delimiter; relative
+    // paths from the page are taken from here.
+    std::string AppDirPath;
+    // The bridge's own record of full-screen mode, set at start by the
+    // full-screen window style.
+    bool InFullscreen = false;
+    std::function<void()> OnAppCloseRequest;
+    TBridgeServices Services;
+
+    // Handlers answer only through these; without a host nothing is sent.
+    void SendAnswer(std::string_view uuid, std::string_view result, bool success);
+    void SendSuccess(std::string_view uuid, std::string_view result);
+    void SendFailure(std::string_view uuid, std::string_view result);
+    // Runs an event script in the page without waiting for its result.
+    void FireEvent(const std::string& script);
+};
+
+} // namespace Vantrel::Bridge

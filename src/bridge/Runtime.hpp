@@ -1,0 +1,17 @@
+#pragma once
+
+#include "bridge/BridgeContext.hpp"
+#include "bridge/CallMessage.hpp"
+
+#include <string_view>
+
+// vtl.hello and vtl.isRuntime: what a page asks to learn that it runs here.
+namespace Vantrel::Bridge {
+
+// The version pages see; apps test for it, so it stays as published.
+inline constexpr std::string_view RuntimeVersion = "2023.2";
+
+void Hello(TBridgeContext& context, const TCallMessage& call);
+void IsRuntime(TBridgeContext& context, const TCallMessage& call);
+
+} // namespace Vantrel::Bridge

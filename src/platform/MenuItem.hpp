@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Menus as plain data: the tree a page's menu JSON builds, which the platform
+// shows as a window's menu bar or as the tray icon's pop-up menu. A click is
+// reported by the item's tag.
+namespace Vantrel::Platform {
+
+struct TMenuItem {
+    // "-" draws a separator; "&" marks the access key.
+    std::string Caption;
+    bool Enabled = true;
+    // Index into the menu's images, -1 for none.
+    std::int32_t ImageIndex = -1;
+    // The item ID the page gave.
+    std::int32_t Tag = 0;
+    std::vector<std::unique_ptr<TMenuItem>> Items;
+
+    TMenuItem& Add();
+};
+
+// A picture for menu items: the bytes of a picture file (PNG, ICO, BMP or
+// JPEG) and the name it is known by.
+struct TMenuImage {
+    std::string Name;
+    std::string Bytes;
+};
+
+// A whole menu: its items below the root (the root itself is not shown) and
+// the pictures they refer to.
+struct TMenu {
+    TMenuItem Root;
+    std::vector<TMenuImage> Images;
+};
+
+} // namespace Vantrel::Platform

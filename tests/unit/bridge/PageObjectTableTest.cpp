@@ -1,0 +1,96 @@
+#include "bridge/FunctionTable.hpp"
+#include "platform/EmbeddedResources.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace Vantrel::Bridge {
+namespace {
+
+struct PageFunction {
+    std::int32_t Id;
+    TArgumentForm Arguments;
+};
+
+// The page object's functions as the runtime carries it, by script name:
+// the namespaced ones built by withArgs/withoutArgs, and the two of vtl
+// itself that call this.call with an empty object.
+std::map<std::string, PageFunction> ReadPageObject() {
+    const std::optional<std::string> script =
+        Platform::LoadEmbeddedResource("VTL_EXTERNAL_JAVASCRIPT");
+    EXPECT_TRUE(script.has_value());
+    std::map<std::string, PageFunction> functions;
+    if (!script) {
+        return functions;
+    }
+    const std::regex block(R"((\w+): \{([^{}]*)\})");
+    const std::regex member(R"((\w+): (withArgs|withoutArgs)\((\d+)\))");
+    std::size_t members = 0;
+    for (std::sregex_iterator b(script->begin(), script->end(), block), end; b != end; ++b) {
+        const std::string body = (*b)[2];
+        for (std::sregex_iterator m(body.begin(), body.end(), member); m != end; ++m) {
+            const std::string name = "vtl." + (*b)[1].str() + "." + (*m)[1].str();
+            functions[name] = {std::stoi((*m)[3]),
+                               (*m)[2] == "withArgs" ? TArgumentForm::Object : TArgumentForm::None};
+            ++members;
+        }
+    }
+    const std::regex own(R"((\w+): function \(\) \{\s*return this\.call\((\d+), \{\}\);)");
+    for (std::sregex_iterator m(script->begin(), script->end(), own), end; m != end; ++m) {
+        functions["vtl." + (*m)[1].str()] = {std::stoi((*m)[2]), TArgumentForm::None};
+    }
+    // Every namespaced function must have been read, or the check below
+    // would pass over the ones the expressions missed.
+    const std::regex anyMember(R"(with(out)?Args\(\d+\))");
+    EXPECT_EQ(members, static_cast<std::size_t>(std::distance(
+                           std::sregex_iterator(script->begin(), script->end(), anyMember),
+                           std::sregex_iterator())));
+    return functions;
+}
+
+// Functions the page object offers that the runtime does not answer yet.
+// Each family's change removes its IDs from here and adds its table rows.
+const std::set<std::int32_t> FunctionsToCome{
+    11001, 11002, 11003, 11004,                                           // system
+    12001, 12002,                                                         // mainMenu
+    13001, 13002, 13003, 13004, 13005, 13006,                             // registry
+    14001, 14002, 14003, 14004,                                           // trayMenu
+    20001, 20002, 20003,                                                  // dialogs
+    30001, 30002, 30003, 30004,                                           // files
+    40001, 40002, 40003, 40004, 40005, 40006, 40007,                      // folders
+    50002, 50003, 50004, 50005,                                           // app
+    60001, 60002, 60003, 60004, 60005, 60006, 60007, 60008, 60009, 60010, // window
+    70001, 70002, 70003, 70004,                                           // shell
+    80001, 80002, 80003,                                                  // themes
+    90001,                                                                // base64
+};
+
+TEST(PageObjectTable, EveryTableRowIsThePageObjectsFunction) {
+    const std::map<std::string, PageFunction> page = ReadPageObject();
+    for (const TBridgeFunction& function : BridgeFunctions()) {
+        const auto found = page.find(std::string(function.ScriptName));
+        ASSERT_NE(found, page.end()) << function.ScriptName;
+        EXPECT_EQ(found->second.Id, function.Id) << function.ScriptName;
+        EXPECT_EQ(found->second.Arguments, function.Arguments) << function.ScriptName;
+        EXPECT_FALSE(FunctionsToCome.contains(function.Id)) << function.Id << " has come";
+    }
+}
+
+TEST(PageObjectTable, EveryPageObjectFunctionIsInTheTableOrToCome) {
+    const std::map<std::string, PageFunction> page = ReadPageObject();
+    EXPECT_EQ(page.size(), 55u);
+    for (const auto& [name, function] : page) {
+        EXPECT_TRUE(FindBridgeFunction(BridgeFunctions(), function.Id) != nullptr ||
+                    FunctionsToCome.contains(function.Id))
+            << name << " " << function.Id;
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Bridge

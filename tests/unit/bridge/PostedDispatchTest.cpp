@@ -1,0 +1,132 @@
+#include "bridge/BridgeProtocol.hpp"
+#include "bridge/BrowserExternalModule.hpp"
+#include "platform/UiThread.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Bridge {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class RecordingHost : public IBridgeHost {
+  public:
+    void PostWebMessageAsJson(const std::string& json) override {
+        answers.push_back(nlohmann::json::parse(json)["uuid"]);
+    }
+    void ExecuteScript(const std::string& script) override { scripts.push_back(script); }
+    double ZoomFactor() override { return 1.0; }
+    void SetZoomFactor(double) override {}
+    std::vector<std::string> answers;
+    std::vector<std::string> scripts;
+};
+
+// What the handlers of the table below see: whether a handler ran while
+// another was still inside its modal loop, and what releases that loop.
+struct ModalState {
+    bool released = false;
+    int depth = 0;
+    std::vector<std::string> ranInsideModal;
+};
+ModalState* modal = nullptr;
+
+// Stands in for a modal dialog: a nested loop on the UI thread until another
+// call closes it.
+void ShowModal(TBridgeContext& context, const TCallMessage& call) {
+    ++modal->depth;
+    Platform::UiThread::PumpUntil([] { return modal->released; }, 5s);
+    --modal->depth;
+    context.SendSuccess(call.Uuid, Result::Literal(modal->released));
+}
+
+void Plain(TBridgeContext& context, const TCallMessage& call) {
+    if (modal->depth > 0) {
+        modal->ranInsideModal.push_back(call.Uuid);
+    }
+    context.SendSuccess(call.Uuid, Result::Literal(true));
+}
+
+void CloseModal(TBridgeContext& context, const TCallMessage& call) {
+    modal->released = true;
+    context.FireEvent("closed();");
+    context.SendSuccess(call.Uuid, Result::Literal(true));
+}
+
+void Fail(TBridgeContext&, const TCallMessage&) {
+    throw std::runtime_error("broken");
+}
+
+constexpr std::array TestFunctions{
+    TBridgeFunction{1, "vtl.test.modal", TArgumentForm::None, TAnswerPolicy::Answered, ShowModal},
+    TBridgeFunction{2, "vtl.test.plain", TArgumentForm::None, TAnswerPolicy::Answered, Plain},
+    TBridgeFunction{3, "vtl.test.close", TArgumentForm::None, TAnswerPolicy::Answered, CloseModal},
+    TBridgeFunction{4, "vtl.test.fail", TArgumentForm::None, TAnswerPolicy::Answered, Fail},
+};
+
+std::string Call(int id, const std::string& uuid) {
+    return R"({"id":)" + std::to_string(id) + R"(,"uuid":")" + uuid + R"(","data":{}})";
+}
+
+class PostedDispatch : public ::testing::Test {
+  protected:
+    PostedDispatch() {
+        Platform::UiThread::Initialize();
+        modal = &state;
+        module->Context.Host = &host;
+    }
+    ~PostedDispatch() override { modal = nullptr; }
+    void Receive(int id, const std::string& uuid) {
+        module->ReceiveWebMessage(Call(id, uuid), "file:///index.html");
+    }
+    bool PumpUntilAnswered(std::size_t count) {
+        return Platform::UiThread::PumpUntil([&] { return host.answers.size() >= count; }, 5s);
+    }
+
+    ModalState state;
+    RecordingHost host;
+    std::unique_ptr<TBrowserExternalModule> module =
+        std::make_unique<TBrowserExternalModule>(TestFunctions);
+};
+
+TEST_F(PostedDispatch, CallsRunAfterTheEventInTheOrderTheyArrived) {
+    Receive(2, "a");
+    Receive(4, "b");
+    Receive(2, "c");
+    EXPECT_THAT(host.answers, IsEmpty()); // nothing ran inside the event
+    ASSERT_TRUE(PumpUntilAnswered(3));
+    EXPECT_THAT(host.answers, ElementsAre("a", "b", "c"));
+}
+
+TEST_F(PostedDispatch, CallsArrivingDuringAModalLoopAreAnsweredInsideItEachOnce) {
+    Receive(1, "dialog");
+    Receive(2, "during-1");
+    Receive(2, "during-2");
+    Receive(3, "close");
+    EXPECT_THAT(host.answers, IsEmpty());
+    ASSERT_TRUE(PumpUntilAnswered(4));
+    Platform::UiThread::PumpUntil([] { return false; }, 50ms);
+    // The dialog's own answer comes last: the calls it let in answered
+    // first, each once, and the event script kept its place among them.
+    EXPECT_THAT(host.answers, ElementsAre("during-1", "during-2", "close", "dialog"));
+    EXPECT_THAT(state.ranInsideModal, ElementsAre("during-1", "during-2"));
+    EXPECT_THAT(host.scripts, ElementsAre("closed();"));
+}
+
+TEST_F(PostedDispatch, ACallArrivingAsTheModuleGoesDoesNothing) {
+    Receive(2, "late");
+    module.reset();
+    Platform::UiThread::PumpUntil([] { return false; }, 50ms);
+    EXPECT_THAT(host.answers, IsEmpty());
+}
+
+} // namespace
+} // namespace Vantrel::Bridge
