@@ -18,6 +18,8 @@ packages=(
     jq
     # the example app's font, and the probe app's
     fonts-dejavu-core
+    # fuzz targets: clang with libFuzzer
+    clang-14 libfuzzer-14-dev
     # page-side script tests
     nodejs
 )

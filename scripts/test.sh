@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the four presets (in parallel) and runs every test: linux and
-# linux-asan natively, win64 under Wine. win32 is compiled and linked only,
-# since this machine cannot execute 32-bit programs.
+# Builds the five presets (in parallel) and runs every test: linux and
+# linux-asan natively, win64 under Wine, the fuzz targets for a short fixed
+# number of runs each. win32 is compiled and linked only, since this machine
+# cannot execute 32-bit programs.
 # Ends with the line "N passed, N failed". VTL_WERROR=ON turns warnings into
 # errors (CI does).
 set -uo pipefail
@@ -10,7 +11,7 @@ start=$(date +%s)
 werror=${VTL_WERROR:-OFF}
 logs=build/logs
 mkdir -p "$logs"
-presets=(linux linux-asan win64 win32)
+presets=(linux linux-asan win64 win32 fuzz)
 
 build_preset() {
     local preset=$1
@@ -54,7 +55,7 @@ done
 echo "builds took $(( $(date +%s) - start )) s"
 
 to_test=()
-for preset in linux linux-asan win64; do
+for preset in linux linux-asan win64 fuzz; do
     for b in "${built[@]}"; do
         [ "$b" = "$preset" ] && to_test+=("$preset")
     done

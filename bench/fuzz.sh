@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# bench/fuzz.sh BUILD_DIR SECONDS [TARGET...]: runs the libFuzzer targets of a
+# `fuzz` preset build, each for SECONDS, and prints each one's final
+# statistics (executions, speed, coverage). New inputs go to a temporary
+# folder; a crash leaves its input in the folder the fuzzer names.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$1 seconds=$2
+shift 2
+declare -A corpus=(
+    [vtl_fuzz_zip_archive]=zip [vtl_fuzz_appended_archive]=image
+    [vtl_fuzz_settings]=settings [vtl_fuzz_call_message]=call
+)
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${!corpus[@]}")
+for target in "${targets[@]}"; do
+    echo "=== $target for $seconds s"
+    tests/fuzz/run-fuzzer.sh "$PWD/$build/tests/fuzz/$target" "$PWD/tests/fuzz/corpus/${corpus[$target]}" \
+        0 "$seconds" 2>&1 | grep -E '^stat::|ERROR|SUMMARY|Test unit written'
+done
