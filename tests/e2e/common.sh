@@ -18,6 +18,12 @@ e2e_end() {
         sleep 0.1
     done
     pkill -KILL -f "^$work/" 2>/dev/null || true
+    # The engine's own processes outlive the app by a moment and may still
+    # be writing their caches into the work folder.
+    for ((i = 0; i < 50; i++)); do
+        rm -rf "$work" 2>/dev/null && return 0
+        sleep 0.1
+    done
     rm -rf "$work"
 }
 

@@ -1,6 +1,14 @@
-// Asks the runtime who it is and shows the answers.
+// @ts-check
+// Asks the runtime who it is and shows the answers. The declarations of
+// window.vtl come from types/vtl.d.ts through jsconfig.json.
+
+/**
+ * @param {string} id
+ * @param {string} text
+ */
 function show(id, text) {
-  document.getElementById(id).textContent = text;
+  const element = document.getElementById(id);
+  if (element) element.textContent = text;
 }
 
 async function ask() {
@@ -17,5 +25,5 @@ async function ask() {
   }
 }
 
-document.getElementById('ask-again').addEventListener('click', ask);
+document.getElementById('ask-again')?.addEventListener('click', ask);
 ask();

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The bundled example app end to end on Linux: for each page, a click on one
+# of its buttons with xdotool, and the result that the page then shows.
+#   example-e2e.sh PAGE
+# The build passes VTL_RUNTIME, VTL_PACK, VTL_ENGINE, VTL_CLOSE_WINDOW,
+# VTL_FONT and VTL_EXAMPLE (the app folder). Needs a display and a session bus
+# (scripts/test-env.sh).
+set -euo pipefail
+
+page_name=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../common.sh"
+e2e_begin example
+
+export XDG_DATA_HOME=$work/xdg/data XDG_CACHE_HOME=$work/xdg/cache XDG_CONFIG_HOME=$work/xdg/config
+export XDG_RUNTIME_DIR=$work/xdg/runtime
+mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export LANG=C.UTF-8
+
+# PAGE: the document, the id of the button clicked, the id of the element
+# that shows its result, and the result expected there.
+case $page_name in
+home) page=index.html button=ask-again result=hello expected='version 2023.2' ;;
+*) fail "unknown page $page_name" ;;
+esac
+
+# Packaged as the example's build does, with the click probe as the app's
+# extra page script.
+cp -r "$VTL_EXAMPLE" "$work/app"
+mkdir -p "$work/app/fonts"
+cp "$VTL_FONT" "$work/app/fonts/example-sans.ttf"
+"$VTL_PACK" build "$work/app" --runtime "$VTL_RUNTIME" --loader "$VTL_ENGINE" \
+    --webviewjs "$here/click-probe.js" -o "$work/packaged" >"$work/vtlpack.log" 2>&1 ||
+    fail "vtlpack: $(cat "$work/vtlpack.log")"
+app_id=$(sed -n 's/^ID=//p' "$work/app/vtl.ini")
+
+start app "$app_id" "file:///$page?click=$button/$result"
+window=$(wait_window '^E2E-(CLICK|MISSING):') || fail "the $page_name page never settled"
+caption=$(window_name "$window")
+[[ $caption == E2E-CLICK:* ]] || fail "$page has no #$button or #$result"
+point=${caption#E2E-CLICK:}
+xdotool mousemove --window "$window" "${point%,*}" "${point#*,}" click 1
+wait_window '^E2E-RESULT:' 20 >/dev/null || fail "no result shown after clicking #$button"
+shown=$(window_name "$window")
+[ "$shown" = "E2E-RESULT:$expected" ] || fail "after clicking #$button
+expected: $expected
+shown:    ${shown#E2E-RESULT:}"
+# Closed as a person would, so that the engine's processes are gone before
+# the work folder is removed.
+close_box "$window"
+expect_exit "$last_pid" 10
+echo "ok: $page_name"
