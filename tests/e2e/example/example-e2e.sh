@@ -41,11 +41,16 @@ caption=$(window_name "$window")
 [[ $caption == E2E-CLICK:* ]] || fail "$page has no #$button or #$result"
 point=${caption#E2E-CLICK:}
 xdotool mousemove --window "$window" "${point%,*}" "${point#*,}" click 1
-wait_window '^E2E-RESULT:' 20 >/dev/null || fail "no result shown after clicking #$button"
-shown=$(window_name "$window")
+# A page may show a word of progress before the answer.
+shown=
+for ((i = 0; i < 200; i++)); do
+    shown=$(window_name "$window")
+    [ "$shown" = "E2E-RESULT:$expected" ] && break
+    sleep 0.1
+done
 [ "$shown" = "E2E-RESULT:$expected" ] || fail "after clicking #$button
 expected: $expected
-shown:    ${shown#E2E-RESULT:}"
+shown:    ${shown#E2E-}"
 # Closed as a person would, so that the engine's processes are gone before
 # the work folder is removed.
 close_box "$window"
