@@ -543,7 +543,7 @@ declare namespace Vtl {
      *
      * Linux: a per-user registry of the same shape in
      * $XDG_CONFIG_HOME/vantrel/, shared by all Vantrel apps of the user, with
-     * key names compared regardless of letter case.
+     * key names compared regardless of the case of A to Z.
      */
     interface Registry {
         /**

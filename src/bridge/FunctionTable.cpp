@@ -1,7 +1,9 @@
 #include "bridge/FunctionTable.hpp"
 
 #include "bridge/App.hpp"
+#include "bridge/Registry.hpp"
 #include "bridge/Runtime.hpp"
+#include "bridge/System.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,12 +13,23 @@ namespace Vantrel::Bridge {
 namespace {
 
 constexpr auto None = TArgumentForm::None;
+constexpr auto Object = TArgumentForm::Object;
 constexpr auto Answered = TAnswerPolicy::Answered;
 constexpr auto Never = TAnswerPolicy::NeverAnswered;
 
 constexpr std::array Functions{
     TBridgeFunction{10001, "vtl.hello", None, Answered, Hello},
     TBridgeFunction{10002, "vtl.isRuntime", None, Answered, IsRuntime},
+    TBridgeFunction{11001, "vtl.system.logoff", None, Answered, SystemLogoff},
+    TBridgeFunction{11002, "vtl.system.reboot", None, Answered, SystemReboot},
+    TBridgeFunction{11003, "vtl.system.shutdown", None, Answered, SystemShutdown},
+    TBridgeFunction{11004, "vtl.system.notification", Object, Answered, SystemNotification},
+    TBridgeFunction{13001, "vtl.registry.writeValue", Object, Answered, RegistryWriteValue},
+    TBridgeFunction{13002, "vtl.registry.readValue", Object, Answered, RegistryReadValue},
+    TBridgeFunction{13003, "vtl.registry.valueExist", Object, Answered, RegistryValueExist},
+    TBridgeFunction{13004, "vtl.registry.deleteValue", Object, Answered, RegistryDeleteValue},
+    TBridgeFunction{13005, "vtl.registry.keyExist", Object, Answered, RegistryKeyExist},
+    TBridgeFunction{13006, "vtl.registry.deleteKey", Object, Answered, RegistryDeleteKey},
     TBridgeFunction{50001, "vtl.app.close", None, Never, AppClose},
 };
 

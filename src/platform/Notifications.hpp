@@ -12,9 +12,10 @@ namespace Vantrel::Platform {
 // the notification was shown with.
 class Notifications {
   public:
-    // `clicked` runs on the UI thread.
-    static std::unique_ptr<Notifications>
-    Create(std::function<void(const std::string& name)> clicked);
+    using ClickHandler = std::function<void(const std::string& name)>;
+
+    // `clicked` runs on the UI thread, never after the object is gone.
+    static std::unique_ptr<Notifications> Create(ClickHandler clicked);
     virtual ~Notifications() = default;
 
     // Whether the desktop offers a notification service now.

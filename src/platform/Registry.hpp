@@ -23,24 +23,32 @@ struct RegistryValue {
 // the hive's root; a leading "\" means the same. Names compare without
 // regard to the case of A to Z. Every call opens what it needs and closes it
 // before it returns.
+//
+// A key that cannot be opened is an answer (false, nullopt), not an error;
+// errors are what the system refused or could not do (a write refused, a
+// damaged Linux hive), with its message.
 class Registry {
   public:
     static std::unique_ptr<Registry> Create();
     virtual ~Registry() = default;
 
-    virtual bool KeyExists(std::string_view key) = 0;
+    // Opened for reading only, so a key the user may read but not change
+    // exists too.
+    virtual Result<bool> KeyExists(std::string_view key) = 0;
     // Creates the key and every missing key above it, then writes a string
-    // value. Fails when the key can be neither opened nor created, or the
-    // write is refused.
-    virtual Result<void> WriteString(std::string_view key, std::string_view name,
+    // value; false when the key can be neither opened nor created.
+    virtual Result<bool> WriteString(std::string_view key, std::string_view name,
                                      std::string_view value) = 0;
     // nullopt when the key cannot be opened; a value that does not exist
     // reads as an empty string.
-    virtual std::optional<RegistryValue> ReadValue(std::string_view key, std::string_view name) = 0;
-    virtual bool ValueExists(std::string_view key, std::string_view name) = 0;
-    virtual bool DeleteValue(std::string_view key, std::string_view name) = 0;
-    // The key with everything below it; false when it does not exist.
-    virtual bool DeleteKey(std::string_view key) = 0;
+    virtual Result<std::optional<RegistryValue>> ReadValue(std::string_view key,
+                                                           std::string_view name) = 0;
+    // A value of any type.
+    virtual Result<bool> ValueExists(std::string_view key, std::string_view name) = 0;
+    virtual Result<bool> DeleteValue(std::string_view key, std::string_view name) = 0;
+    // The key with everything below it; false when it does not exist. The
+    // hive's root is never deleted.
+    virtual Result<bool> DeleteKey(std::string_view key) = 0;
 };
 
 } // namespace Vantrel::Platform

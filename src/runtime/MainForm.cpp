@@ -2,6 +2,7 @@
 
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
+#include "platform/Registry.hpp"
 #include "platform/UiThread.hpp"
 #include "runtime/ExeZipLoader.hpp"
 #include "runtime/MainWindowSettings.hpp"
@@ -73,6 +74,7 @@ void TMainForm::FormCreate() {
     context.MainForm = FWindow.get();
     context.AppDirPath = browserForm.AppDirPath;
     context.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
+    context.Services.Registry = Platform::Registry::Create();
 
     if (FStartup.AppZip != nullptr) {
         std::ostringstream script;

@@ -23,3 +23,7 @@ std::span<const unsigned char> KeyImagePng() { return keyImage; }
 } // namespace Vantrel::Platform::Gtk
 ]] @ONLY)
 target_sources(vtl_platform PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/KeyImage.cpp)
+
+# The user's registry hive.
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+target_link_libraries(vtl_platform PRIVATE PkgConfig::SQLITE3)

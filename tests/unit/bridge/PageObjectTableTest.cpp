@@ -57,9 +57,7 @@ std::map<std::string, PageFunction> ReadPageObject() {
 // Functions the page object offers that the runtime does not answer yet.
 // Each family's change removes its IDs from here and adds its table rows.
 const std::set<std::int32_t> FunctionsToCome{
-    11001, 11002, 11003, 11004,                                           // system
     12001, 12002,                                                         // mainMenu
-    13001, 13002, 13003, 13004, 13005, 13006,                             // registry
     14001, 14002, 14003, 14004,                                           // trayMenu
     20001, 20002, 20003,                                                  // dialogs
     30001, 30002, 30003, 30004,                                           // files

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "bridge/BridgeContext.hpp"
+#include "bridge/CallMessage.hpp"
+
+#include <string>
+#include <string_view>
+
+// vtl.system: ending the session or the machine's run, and desktop
+// notifications whose clicks reach the page.
+namespace Vantrel::Bridge {
+
+// The system's message as pages see it: without the trailing blanks, line
+// breaks and full stops the system ends it with.
+std::string TrimSystemMessage(std::string_view message);
+
+void SystemLogoff(TBridgeContext& context, const TCallMessage& call);
+void SystemReboot(TBridgeContext& context, const TCallMessage& call);
+void SystemShutdown(TBridgeContext& context, const TCallMessage& call);
+void SystemNotification(TBridgeContext& context, const TCallMessage& call);
+
+// A click on a notification this process showed: the page hears its name.
+void NotificationCenterReceiveLocalNotification(TBridgeContext& context, const std::string& name);
+
+} // namespace Vantrel::Bridge
