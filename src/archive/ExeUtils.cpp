@@ -145,10 +145,10 @@ void TExeUtils::AppendZipToExe(const std::string& zipPath, const std::string& ex
 void TExeUtils::OpenZipFromExe(TZipArchive& zip) {
     auto file = Platform::MappedFile::Open(executablePath_);
     const auto layout = file ? ReadImageLayout(file.Bytes()) : std::nullopt;
-    if (!layout || layout->end >= file.Bytes().size()) {
+    if (!layout || layout->end >= layout->appendedEnd) {
         ReportNoArchive();
     }
-    zip.SetStream(std::move(file), layout->end);
+    zip.SetStream(std::move(file), layout->end, layout->appendedEnd - layout->end);
 }
 
 } // namespace Vantrel::Archive

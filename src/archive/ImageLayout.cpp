@@ -16,7 +16,8 @@ constexpr std::uint64_t SectionHeaderSize = 40;
 constexpr std::uint64_t CoffSymbolSize = 18;
 constexpr unsigned CertificateDirectory = 4;
 
-std::optional<ImageLayout> ReadPeLayout(const ByteReader& file) {
+std::optional<ImageLayout> ReadPeLayout(std::span<const std::byte> bytes) {
+    const ByteReader file(bytes);
     if (file.U16(0) != DosSignature) {
         return std::nullopt;
     }
@@ -65,15 +66,22 @@ std::optional<ImageLayout> ReadPeLayout(const ByteReader& file) {
         }
     }
 
-    // A signed runtime carries its certificates after the last section; the
-    // directory entry holds a file offset, not an address.
+    // Signing puts the certificate table at the end of the file, aligned to
+    // 8 bytes; the directory entry holds a file offset, not an address. Right
+    // after the image it belongs to the runtime as built; after an appended
+    // archive it closes the archive.
+    layout.appendedEnd = bytes.size();
     if (optionalHeaderSize >= directories + 4 + (CertificateDirectory + 1) * 8 &&
         file.U32(optionalHeader + directories) > CertificateDirectory) {
         const std::uint64_t entry = optionalHeader + directories + 4 + CertificateDirectory * 8;
-        const std::uint32_t offset = file.U32(entry);
+        const std::uint64_t offset = file.U32(entry);
         const std::uint32_t size = file.U32(entry + 4);
         if (offset != 0 && size != 0) {
-            end = std::max(end, std::uint64_t{offset} + size);
+            if (offset <= (end + 7) / 8 * 8) {
+                end = std::max(end, offset + size);
+            } else if (offset < layout.appendedEnd) {
+                layout.appendedEnd = offset;
+            }
         }
     }
     layout.end = end;
@@ -142,14 +150,14 @@ std::optional<ImageLayout> ReadElfLayout(std::span<const std::byte> bytes) {
             }
         }
     }
-    return ImageLayout{is64 ? ImageFormat::Elf64 : ImageFormat::Elf32, end};
+    return ImageLayout{is64 ? ImageFormat::Elf64 : ImageFormat::Elf32, end, bytes.size()};
 }
 
 } // namespace
 
 std::optional<ImageLayout> ReadImageLayout(std::span<const std::byte> file) {
     try {
-        if (auto layout = ReadPeLayout(ByteReader(file))) {
+        if (auto layout = ReadPeLayout(file)) {
             return layout;
         }
         return ReadElfLayout(file);

@@ -300,12 +300,13 @@ void TZipArchive::SetStream(std::vector<std::byte> bytes) {
     Open(ownedBytes_);
 }
 
-void TZipArchive::SetStream(Platform::MappedFile file, std::uint64_t offset) {
+void TZipArchive::SetStream(Platform::MappedFile file, std::uint64_t offset, std::uint64_t length) {
     ownedBytes_.clear();
     mappedFile_ = std::move(file);
     const auto whole = mappedFile_.Bytes();
-    Open(offset <= whole.size() ? whole.subspan(static_cast<std::size_t>(offset))
-                                : std::span<const std::byte>{});
+    Open(offset <= whole.size() && length <= whole.size() - offset
+             ? whole.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length))
+             : std::span<const std::byte>{});
 }
 
 void TZipArchive::Open(std::span<const std::byte> bytes) {

@@ -70,9 +70,9 @@ class TZipArchive {
     void SetStream(std::span<const std::byte> bytes);
     // Owned.
     void SetStream(std::vector<std::byte> bytes);
-    // A mapped file whose archive starts at `offset` and runs to its end (an
+    // A mapped file whose archive is the `length` bytes at `offset` (an
     // executable with an appended archive); the handle keeps the mapping.
-    void SetStream(Platform::MappedFile file, std::uint64_t offset);
+    void SetStream(Platform::MappedFile file, std::uint64_t offset, std::uint64_t length);
 
     std::size_t Count() const { return entries_.size(); }
     const std::vector<ZipEntry>& Entries() const { return entries_; }

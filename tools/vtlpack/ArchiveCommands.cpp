@@ -27,13 +27,13 @@ Archive::TZipArchive OpenPackagedApp(const fs::path& packaged) {
     if (!layout) {
         throw EVtlpackError("\"" + Utf8FromPath(packaged) + "\" is not a PE or ELF executable");
     }
-    if (layout->end >= file.Bytes().size()) {
+    if (layout->end >= layout->appendedEnd) {
         throw EVtlpackError("\"" + Utf8FromPath(packaged) + "\" carries no archive");
     }
     Archive::TZipArchive zip;
     zip.SetPassword(std::string(Archive::ArchivePassword()));
     try {
-        zip.SetStream(std::move(file), layout->end);
+        zip.SetStream(std::move(file), layout->end, layout->appendedEnd - layout->end);
     } catch (const Archive::EZipError& error) {
         throw EVtlpackError("the archive of \"" + Utf8FromPath(packaged) +
                             "\" cannot be read: " + error.what());

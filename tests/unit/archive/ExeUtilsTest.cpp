@@ -132,6 +132,20 @@ TEST_F(ExeUtilsTest, OpensTheAppendedArchiveInPlace) {
     EXPECT_EQ(ExtractText(zip, "app/index.html"), "<p>");
 }
 
+TEST_F(ExeUtilsTest, APackagedAppSignedAfterwardsStillOpensItsArchive) {
+    Bytes file = RuntimeImage();
+    const Bytes archive = MakeZip({{"vtl.ini", ToBytes("[App]")}}, {.password = "pw"});
+    file.insert(file.end(), archive.begin(), archive.end());
+    SignAfterwards(file);
+    const auto path = folder_ / "signed.exe";
+    WriteFile(path, file);
+    TExeUtils utils(Platform::Utf8FromPath(path));
+    TZipArchive zip;
+    zip.SetPassword("pw");
+    utils.OpenZipFromExe(zip);
+    EXPECT_EQ(ExtractText(zip, "vtl.ini"), "[App]");
+}
+
 TEST_F(ExeUtilsTest, ATruncatedAppendedArchiveIsRefused) {
     Bytes archive = MakeZip({{"vtl.ini", ToBytes("[App]")}}, {.password = "pw"});
     archive.resize(archive.size() - 10);

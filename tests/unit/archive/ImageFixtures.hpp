@@ -80,6 +80,31 @@ inline Bytes MakePe(const PeImage& image) {
     return pe.Take();
 }
 
+// What code signing does to a finished file: pads it to 8 bytes, appends a
+// certificate table (one WIN_CERTIFICATE holding `size` bytes of
+// signature) and points the certificate directory entry at it.
+inline void SignAfterwards(Bytes& file, std::uint32_t size = 0x200) {
+    auto u16 = [&](std::size_t at) {
+        return std::to_integer<std::uint32_t>(file[at]) |
+               std::to_integer<std::uint32_t>(file[at + 1]) << 8;
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + i] = std::byte(value >> (8 * i) & 0xFF);
+        }
+    };
+    const std::size_t optional = u32(0x3C) + 24;
+    const std::size_t directories = optional + (u16(optional) == 0x20B ? 108 : 92);
+    file.resize((file.size() + 7) / 8 * 8);
+    const std::size_t table = file.size();
+    file.resize(table + 8 + size, std::byte{0x5A});
+    put32(table, 8 + size);       // dwLength
+    put32(table + 4, 0x00020200); // WIN_CERT_REVISION_2_0, WIN_CERT_TYPE_PKCS_SIGNED_DATA
+    put32(directories + 4 + 4 * 8, static_cast<std::uint32_t>(table));
+    put32(directories + 4 + 4 * 8 + 4, 8 + size);
+}
+
 struct ElfImage {
     bool is64 = true;
     std::uint64_t segmentSize = 0; // one segment from offset 0

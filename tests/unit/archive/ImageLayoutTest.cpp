@@ -27,6 +27,7 @@ TEST_P(ImageLayoutTest, EndsWhereTheLinkedImageEnds) {
     EXPECT_EQ(layout->format, c.format);
     EXPECT_EQ(layout->end, c.end);
     EXPECT_EQ(layout->end, c.image.size()) << "the fixture holds exactly its image";
+    EXPECT_EQ(layout->appendedEnd, c.image.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,6 +69,29 @@ INSTANTIATE_TEST_SUITE_P(
             MakeElf({.segmentSize = 0x5000, .sections = {{0, 0, 0}}, .sectionTable = 0x1000}),
             ImageFormat::Elf64, 0x5000}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ImageLayout, ACertificateTableRightAfterTheImageIsPartOfIt) {
+    // The symbols end at 0x16F4; signing aligns the table to 8 bytes.
+    Bytes signedRuntime = MakePe({.sections = {{0x400, 0x1200}},
+                                  .symbolTable = 0x1600,
+                                  .symbolCount = 10,
+                                  .stringTableSize = 0x40});
+    SignAfterwards(signedRuntime, 0x100);
+    const auto layout = ReadImageLayout(signedRuntime);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->end, 0x16F8u + 8 + 0x100);
+    EXPECT_EQ(layout->appendedEnd, signedRuntime.size());
+}
+
+TEST(ImageLayout, ACertificateTableAfterAppendedBytesEndsThem) {
+    Bytes packaged = MakePe({.sections = {{0x400, 0x1200}}});
+    packaged.resize(0x1600 + 0x123, std::byte{0x50}); // an archive
+    SignAfterwards(packaged);
+    const auto layout = ReadImageLayout(packaged);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->end, 0x1600u);
+    EXPECT_EQ(layout->appendedEnd, 0x1728u); // the table's 8-byte aligned start
+}
 
 TEST(ImageLayout, RejectsWhatIsNotAnIntactImage) {
     Bytes truncatedPe = MakePe({.sections = {{0x400, 0x200}, {0x600, 0x1000}}});
