@@ -134,9 +134,22 @@ Platform::ActivityIndicatorType IndicatorTypeSetting() {
     }
 }
 
+// Takes back what start-up wrote in the data folder, and the folders when
+// nothing else is left in them: the browser's saved data of the app
+// (storage, cookies) lives there too and must survive a failed start.
+void RemoveStartUpFiles(const std::string& installerPath) {
+    std::error_code ignored;
+    fs::remove(PathFromUtf8(Browser::WebView2LoaderPath), ignored);
+    fs::remove(PathFromUtf8(installerPath), ignored);
+    // A folder path ends with its delimiter; its parent_path() is the folder.
+    fs::remove(PathFromUtf8(AppWebViewDirPath).parent_path(), ignored);
+    fs::remove(PathFromUtf8(AppDataDirPath).parent_path(), ignored);
+}
+
 // The browser runtime is missing: explain, or offer to install it from the
 // archive and start the application afresh. Every branch ends the process.
 [[noreturn]] void RunEdgeInstallation() {
+    const std::string installerPath = AppDataDirPath + std::string(Archive::InstallerEntryName);
     if (!AppIni->ReadBool(SettingsSection, "EdgeInstaller", true)) {
         ShowLocalizedError(lmRuntimeRequired);
         EndStartUp();
@@ -147,12 +160,11 @@ Platform::ActivityIndicatorType IndicatorTypeSetting() {
         {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)},
         GetLocalizedMessage(lmConfirmTitle));
     if (answer != Platform::ModalResult::Yes) {
-        Shared::TSysUtils::DeleteDirectory(AppDataDirPath);
+        RemoveStartUpFiles(installerPath);
         ShowLocalizedError(lmCannotContinue);
         EndStartUp();
     }
 
-    const std::string installerPath = AppDataDirPath + std::string(Archive::InstallerEntryName);
     if (!FileExists(installerPath)) {
         ExtractEntryToNewFile(Archive::InstallerEntryName, installerPath);
         if constexpr (!Platform::IsWindows) {
@@ -180,7 +192,7 @@ Platform::ActivityIndicatorType IndicatorTypeSetting() {
         Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(), "");
         EndStartUp();
     }
-    Shared::TSysUtils::DeleteDirectory(AppDataDirPath);
+    RemoveStartUpFiles(installerPath);
     ShowLocalizedError(lmRuntimeInstallFailed);
     EndStartUp();
 }

@@ -46,13 +46,17 @@ no-archive)
     ;;
 runtime-missing-declined)
     installer=$VTL_TEST_INSTALLER package
+    # What the browser saved for the app on an earlier run must survive.
+    mkdir -p "$data_folder/Win64/EBWebView"
+    echo kept >"$data_folder/Win64/EBWebView/Local State"
     drive start "$app" dialog Confirm press cancel dialog Error press ok exit
     expect "text The Microsoft WebView2 runtime is required to run this application. Do you want to install it now?"
     expect "ok Accept"
     expect "cancel Cancel"
     expect "text This application cannot continue and will be closed now."
     expect "exit 0"
-    [ ! -e "$data_folder" ] || fail "the data folder is still there"
+    [ ! -e "$data_folder/Win64/WebView2LoaderWin64.dll" ] || fail "the loader library is still there"
+    [ "$(cat "$data_folder/Win64/EBWebView/Local State")" = kept ] || fail "the browser's saved data is gone"
     ;;
 runtime-missing-accepted)
     installer=$VTL_TEST_INSTALLER package Password=pw

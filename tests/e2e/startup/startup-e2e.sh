@@ -175,13 +175,17 @@ runtime-missing-installation-off)
 runtime-missing-declined)
     write_settings
     pack --installer "$VTL_TEST_INSTALLER"
+    # What the browser saved for the app on an earlier run must survive.
+    mkdir -p "$data_folder/Linux/storage"
+    echo kept >"$data_folder/Linux/storage/local"
     start run
     close_box "$(window_titled Confirm)"
     press "$(window_titled Error)" Return
     expect_exit "$last_pid"
     expect_in "$work/run.stderr" "Do you want to install it now?"
     expect_in "$work/run.stderr" "This application cannot continue and will be closed now."
-    [ ! -e "$data_folder" ] || fail "the data folder is still there"
+    [ ! -e "$loader_path" ] || fail "the loader library is still there"
+    [ "$(cat "$data_folder/Linux/storage/local")" = kept ] || fail "the browser's saved data is gone"
     [ ! -e "$VTL_TEST_BROWSER_VERSION_FILE" ] || fail "the installer ran"
     ;;
 
