@@ -53,19 +53,23 @@ bool GetArgBoolean(const nlohmann::json& data, std::string_view name, bool defau
         return member->get<double>() != 0.0;
     }
     if (member->is_string()) {
-        const std::string text = member->get<std::string>();
-        if (Shared::Unicode::AsciiEqualIgnoringCase(text, "true")) {
-            return true;
-        }
-        if (Shared::Unicode::AsciiEqualIgnoringCase(text, "false")) {
-            return false;
-        }
-        double number = 0.0;
-        const char* end = text.data() + text.size();
-        if (const auto [stop, error] = std::from_chars(text.data(), end, number);
-            error == std::errc() && stop == end && !text.empty()) {
-            return number != 0.0;
-        }
+        return TextToBoolean(member->get<std::string>(), name);
+    }
+    throw EArgumentError("Argument '" + std::string(name) + "' is not a boolean");
+}
+
+bool TextToBoolean(std::string_view text, std::string_view name) {
+    if (Shared::Unicode::AsciiEqualIgnoringCase(text, "true")) {
+        return true;
+    }
+    if (Shared::Unicode::AsciiEqualIgnoringCase(text, "false")) {
+        return false;
+    }
+    double number = 0.0;
+    const char* end = text.data() + text.size();
+    if (const auto [stop, error] = std::from_chars(text.data(), end, number);
+        error == std::errc() && stop == end && !text.empty()) {
+        return number != 0.0;
     }
     throw EArgumentError("Argument '" + std::string(name) + "' is not a boolean");
 }

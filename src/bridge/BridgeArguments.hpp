@@ -22,6 +22,8 @@ std::string GetArgString(const nlohmann::json& data, std::string_view name,
 // Absent or null: the default. Numbers (0 false) and the words true/false in
 // any case convert; anything else raises EArgumentError.
 bool GetArgBoolean(const nlohmann::json& data, std::string_view name, bool defaultValue);
+// The same conversion for a text already read; `name` goes into the error.
+bool TextToBoolean(std::string_view text, std::string_view name);
 // False when absent or not convertible (`value` then empty); never raises.
 bool TryGetArgString(const nlohmann::json& data, std::string_view name, std::string& value);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeHost.hpp"
+#include "platform/MenuItem.hpp"
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,10 @@ class TBridgeContext {
     bool InFullscreen = false;
     std::function<void()> OnAppCloseRequest;
     TBridgeServices Services;
+    // The page's menus as it last set them, with their images; the menu bar
+    // and the tray icon show these.
+    Platform::TMenu MainMenuItems;
+    Platform::TMenu TrayMenuItems;
 
     // Handlers answer only through these; without a host nothing is sent.
     void SendAnswer(std::string_view uuid, std::string_view result, bool success);

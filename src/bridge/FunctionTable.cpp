@@ -1,9 +1,11 @@
 #include "bridge/FunctionTable.hpp"
 
 #include "bridge/App.hpp"
+#include "bridge/MainMenu.hpp"
 #include "bridge/Registry.hpp"
 #include "bridge/Runtime.hpp"
 #include "bridge/System.hpp"
+#include "bridge/TrayMenu.hpp"
 
 #include <algorithm>
 #include <array>
@@ -24,12 +26,18 @@ constexpr std::array Functions{
     TBridgeFunction{11002, "vtl.system.reboot", None, Answered, SystemReboot},
     TBridgeFunction{11003, "vtl.system.shutdown", None, Answered, SystemShutdown},
     TBridgeFunction{11004, "vtl.system.notification", Object, Answered, SystemNotification},
+    TBridgeFunction{12001, "vtl.mainMenu.setItems", Object, Answered, MainMenuSetItems},
+    TBridgeFunction{12002, "vtl.mainMenu.updateItem", Object, Answered, MainMenuUpdateItem},
     TBridgeFunction{13001, "vtl.registry.writeValue", Object, Answered, RegistryWriteValue},
     TBridgeFunction{13002, "vtl.registry.readValue", Object, Answered, RegistryReadValue},
     TBridgeFunction{13003, "vtl.registry.valueExist", Object, Answered, RegistryValueExist},
     TBridgeFunction{13004, "vtl.registry.deleteValue", Object, Answered, RegistryDeleteValue},
     TBridgeFunction{13005, "vtl.registry.keyExist", Object, Answered, RegistryKeyExist},
     TBridgeFunction{13006, "vtl.registry.deleteKey", Object, Answered, RegistryDeleteKey},
+    TBridgeFunction{14001, "vtl.trayMenu.showIcon", None, Answered, TrayMenuShowIcon},
+    TBridgeFunction{14002, "vtl.trayMenu.hideIcon", None, Answered, TrayMenuHideIcon},
+    TBridgeFunction{14003, "vtl.trayMenu.setItems", Object, Answered, TrayMenuSetItems},
+    TBridgeFunction{14004, "vtl.trayMenu.updateItem", Object, Answered, TrayMenuUpdateItem},
     TBridgeFunction{50001, "vtl.app.close", None, Never, AppClose},
 };
 

@@ -1,8 +1,74 @@
 #include "bridge/MenuItems.hpp"
 
+#include "archive/ZipArchive.hpp"
+#include "bridge/BridgeArguments.hpp"
+#include "bridge/BridgeProtocol.hpp"
+#include "platform/Utf8Path.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <system_error>
 
 namespace Vantrel::Bridge {
+
+namespace {
+
+constexpr char MissingMenuItems[] = "Missing menu items";
+constexpr char WrongMenuItemsJson[] = "Wrong menu items JSON";
+constexpr char WrongMenuItemJson[] = "Wrong menu item JSON";
+constexpr char MissingItemId[] = "Missing item ID";
+constexpr char WrongItemId[] = "Wrong item ID";
+constexpr char NoMenuItems[] = "No menu items";
+
+// Item IDs are 32-bit integers written as text; anything else gives
+// `otherwise`.
+std::int32_t ItemIdFromText(const std::string& text, std::int32_t otherwise) {
+    return ParseFunctionId(text).value_or(otherwise);
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(Platform::PathFromUtf8(path), error);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(Platform::PathFromUtf8(path), std::ios::binary);
+    std::string bytes;
+    if (file) {
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    if (!file.is_open() || file.bad()) {
+        throw std::runtime_error("Cannot read the image file " + path);
+    }
+    return bytes;
+}
+
+void AddSubItems(const nlohmann::json& array, TMenuItem& parent, TMenu& menu, TMenuKind kind,
+                 const TBridgeContext& context) {
+    for (const nlohmann::json& element : array) {
+        // The item is there before its object is looked at: a wrong element
+        // leaves an empty entry behind.
+        TMenuItem& item = parent.Add();
+        if (!element.is_object()) {
+            throw std::runtime_error("A menu item must be a JSON object");
+        }
+        BuildMenuItem(element, item, menu, kind, context);
+    }
+}
+
+void SendShown(TBridgeContext& context, const TCallMessage& call,
+               const Platform::Result<void>& shown) {
+    if (shown) {
+        context.SendSuccess(call.Uuid, Result::Literal(true));
+    } else {
+        context.SendFailure(call.Uuid, Result::Escaped(shown.ErrorMessage()));
+    }
+}
+
+} // namespace
 
 TMenuItem* FindMenuItem(TMenuItem& item, std::int32_t itemId) {
     if (item.Tag == itemId) {
@@ -14,6 +80,150 @@ TMenuItem* FindMenuItem(TMenuItem& item, std::int32_t itemId) {
         }
     }
     return nullptr;
+}
+
+std::string MenuImageName(TMenuKind kind, std::size_t index) {
+    return (kind == TMenuKind::MainMenu ? "MainMenuImg" : "TrayMenuImg") + std::to_string(index);
+}
+
+std::string ReadMenuImage(const TBridgeContext& context, const std::string& name) {
+    if (const int index = context.ExeZip != nullptr ? context.ExeZip->FindFile(name) : -1;
+        index >= 0) {
+        std::ostringstream bytes;
+        if (const Archive::ExtractResult result =
+                context.ExeZip->Extract(static_cast<std::size_t>(index), bytes);
+            result != Archive::ExtractResult::Extracted) {
+            throw std::runtime_error("Cannot read the image " + name + ": " +
+                                     std::string(Archive::DescribeExtractResult(result)));
+        }
+        return std::move(bytes).str();
+    }
+    if (const std::string besideExecutable = context.AppDirPath + name; IsFile(besideExecutable)) {
+        return ReadWholeFile(besideExecutable);
+    }
+    if (IsFile(name)) {
+        return ReadWholeFile(name);
+    }
+    return {};
+}
+
+std::optional<std::int32_t> AddMenuImage(const TBridgeContext& context, const std::string& name,
+                                         TMenu& menu, TMenuKind kind) {
+    std::string bytes = ReadMenuImage(context, name);
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t index = menu.Images.size();
+    menu.Images.push_back({MenuImageName(kind, index), std::move(bytes)});
+    return static_cast<std::int32_t>(index);
+}
+
+void BuildMenuItem(const nlohmann::json& object, TMenuItem& item, TMenu& menu, TMenuKind kind,
+                   const TBridgeContext& context) {
+    std::string caption;
+    std::string id;
+    if (!TryGetArgString(object, "caption", caption) || !TryGetArgString(object, "id", id)) {
+        throw EWrongMenuItem();
+    }
+    item.Tag = ItemIdFromText(id, 0);
+    item.Caption = caption;
+    if (std::string enabled; TryGetArgString(object, "enabled", enabled)) {
+        item.Enabled = TextToBoolean(enabled, "enabled");
+    }
+    if (std::string image; TryGetArgString(object, "image", image)) {
+        if (const std::optional<std::int32_t> index = AddMenuImage(context, image, menu, kind)) {
+            item.ImageIndex = *index;
+        }
+    }
+    const auto items = object.find("items");
+    if (items == object.end()) {
+        item.ReportsClicks = true;
+        return;
+    }
+    if (!items->is_array()) {
+        throw EWrongMenuItem();
+    }
+    item.ReportsClicks = false;
+    AddSubItems(*items, item, menu, kind, context);
+}
+
+void SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget target) {
+    const std::string items = GetArgString(call.Data, "items", "");
+    if (items.empty()) {
+        context.SendFailure(call.Uuid, Result::Fixed(MissingMenuItems));
+        return;
+    }
+    TMenu& menu = target.Menu;
+    menu = TMenu{};
+    const nlohmann::json array = nlohmann::json::parse(items, nullptr, false);
+    if (array.is_discarded() || !array.is_array()) {
+        target.Show(menu);
+        context.SendFailure(call.Uuid, Result::Fixed(WrongMenuItemsJson));
+        return;
+    }
+    try {
+        AddSubItems(array, menu.Root, menu, target.Kind, context);
+    } catch (const EWrongMenuItem&) {
+        // The images loaded so far stay with the menu, as later updates
+        // number theirs after them.
+        menu.Root.Items.clear();
+        target.Show(menu);
+        context.SendFailure(call.Uuid, Result::Fixed(WrongMenuItemJson));
+        return;
+    } catch (...) {
+        // Any other failure keeps what was built before it; the dispatcher
+        // answers with the error's message.
+        target.Show(menu);
+        throw;
+    }
+    SendShown(context, call, target.Show(menu));
+}
+
+void UpdateMenuItem(TBridgeContext& context, const TCallMessage& call, TMenuTarget target) {
+    const std::string id = GetArgString(call.Data, "id", "");
+    if (id.empty()) {
+        context.SendFailure(call.Uuid, Result::Fixed(MissingItemId));
+        return;
+    }
+    const std::int32_t itemId = ItemIdFromText(id, -1);
+    if (itemId == -1) {
+        context.SendFailure(call.Uuid, Result::Fixed(WrongItemId));
+        return;
+    }
+    TMenu& menu = target.Menu;
+    if (menu.Root.Items.empty()) {
+        context.SendFailure(call.Uuid, Result::Fixed(NoMenuItems));
+        return;
+    }
+    TMenuItem* found = nullptr;
+    for (const std::unique_ptr<TMenuItem>& topLevel : menu.Root.Items) {
+        if ((found = FindMenuItem(*topLevel, itemId)) != nullptr) {
+            break;
+        }
+    }
+    if (found == nullptr) {
+        context.SendSuccess(call.Uuid, Result::Literal(true));
+        return;
+    }
+    try {
+        if (const std::string caption = GetArgString(call.Data, "caption", ""); !caption.empty()) {
+            found->Caption = caption;
+        }
+        if (const std::string enabled = GetArgString(call.Data, "enabled", ""); !enabled.empty()) {
+            found->Enabled = TextToBoolean(enabled, "enabled");
+        }
+        if (const std::string image = GetArgString(call.Data, "image", ""); !image.empty()) {
+            if (const std::optional<std::int32_t> index =
+                    AddMenuImage(context, image, menu, target.Kind)) {
+                found->ImageIndex = *index;
+            }
+        }
+    } catch (...) {
+        // What changed before the failure shows.
+        target.Show(menu);
+        throw;
+    }
+    SendShown(context, call, target.Show(menu));
 }
 
 } // namespace Vantrel::Bridge

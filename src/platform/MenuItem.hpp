@@ -18,13 +18,16 @@ struct TMenuItem {
     std::int32_t ImageIndex = -1;
     // The item ID the page gave.
     std::int32_t Tag = 0;
+    // Command items report their clicks; an item given sub-items, even an
+    // empty list of them, does nothing when clicked.
+    bool ReportsClicks = true;
     std::vector<std::unique_ptr<TMenuItem>> Items;
 
     TMenuItem& Add();
 };
 
 // A picture for menu items: the bytes of a picture file (PNG, ICO, BMP or
-// JPEG) and the name it is known by.
+// JPEG, whatever the system's decoder reads) and the name it is known by.
 struct TMenuImage {
     std::string Name;
     std::string Bytes;

@@ -2,6 +2,7 @@
 
 #include "platform/MenuItem.hpp"
 #include "platform/NativeWindowHandle.hpp"
+#include "platform/SystemResult.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +21,9 @@ class NativeMenus {
     // Attaches the bar to the window, if it is not yet there.
     virtual void AttachBar() = 0;
     // Replaces the bar's items with the menu's; an empty menu leaves an
-    // empty bar.
-    virtual void SetMenu(const TMenu& menu) = 0;
+    // empty bar. An image the system cannot decode is left out and named in
+    // the error; every item is shown all the same.
+    virtual Result<void> SetMenu(const TMenu& menu) = 0;
 };
 
 } // namespace Vantrel::Platform

@@ -57,8 +57,6 @@ std::map<std::string, PageFunction> ReadPageObject() {
 // Functions the page object offers that the runtime does not answer yet.
 // Each family's change removes its IDs from here and adds its table rows.
 const std::set<std::int32_t> FunctionsToCome{
-    12001, 12002,                                                         // mainMenu
-    14001, 14002, 14003, 14004,                                           // trayMenu
     20001, 20002, 20003,                                                  // dialogs
     30001, 30002, 30003, 30004,                                           // files
     40001, 40002, 40003, 40004, 40005, 40006, 40007,                      // folders

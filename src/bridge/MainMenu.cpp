@@ -1,0 +1,45 @@
+#include "bridge/MainMenu.hpp"
+
+#include "bridge/BridgeArguments.hpp"
+#include "bridge/BridgeProtocol.hpp"
+#include "bridge/MenuItems.hpp"
+#include "platform/NativeMenus.hpp"
+
+#include <stdexcept>
+
+namespace Vantrel::Bridge {
+
+namespace {
+
+Platform::NativeMenus& MenuBar(TBridgeContext& context) {
+    if (!context.Services.MainMenu) {
+        throw std::runtime_error("The window has no menu bar");
+    }
+    return *context.Services.MainMenu;
+}
+
+TMenuTarget MainMenuTarget(TBridgeContext& context) {
+    Platform::NativeMenus& bar = MenuBar(context);
+    return {TMenuKind::MainMenu, context.MainMenuItems,
+            [&bar](const TMenu& menu) { return bar.SetMenu(menu); }};
+}
+
+} // namespace
+
+void MainMenuSetItems(TBridgeContext& context, const TCallMessage& call) {
+    TMenuTarget target = MainMenuTarget(context);
+    if (!GetArgString(call.Data, "items", "").empty()) {
+        MenuBar(context).AttachBar();
+    }
+    SetMenuItems(context, call, std::move(target));
+}
+
+void MainMenuUpdateItem(TBridgeContext& context, const TCallMessage& call) {
+    UpdateMenuItem(context, call, MainMenuTarget(context));
+}
+
+void MainMenuItemClick(TBridgeContext& context, std::int32_t itemId) {
+    context.FireEvent(EventScript::MainMenuItemClick(itemId));
+}
+
+} // namespace Vantrel::Bridge
