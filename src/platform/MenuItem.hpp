@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Menus as plain data: the tree a page's menu JSON builds, which the platform
@@ -24,7 +25,17 @@ struct TMenuItem {
     std::vector<std::unique_ptr<TMenuItem>> Items;
 
     TMenuItem& Add();
+    bool IsSeparator() const { return Caption == "-"; }
 };
+
+// The sub-items of `parent` as a menu shows them: a separator at the start or
+// the end, or right after another separator, is left out.
+std::vector<const TMenuItem*> ShownItems(const TMenuItem& parent);
+
+// A caption in the underline form of GTK and D-Bus menus: "&x" marks x as
+// the access key ("_x"), "&&" is a literal ampersand and "_" stays a literal
+// underscore ("__").
+std::string UnderlineMnemonics(std::string_view caption);
 
 // A picture for menu items: the bytes of a picture file (PNG, ICO, BMP or
 // JPEG, whatever the system's decoder reads) and the name it is known by.

@@ -7,22 +7,30 @@ vtl_embed_resources(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedResourceTable.cpp
     RESOURCES VTL_EXTERNAL_JAVASCRIPT ${PROJECT_SOURCE_DIR}/resources/vtl.js)
 target_sources(vtl_platform PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedResourceTable.cpp)
 
-# The key picture of the password prompt, compiled in.
-set(vtl_key_image ${PROJECT_SOURCE_DIR}/resources/icons/key-16.png)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${vtl_key_image})
-file(READ ${vtl_key_image} vtl_key_image_hex HEX)
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," vtl_key_image_bytes "${vtl_key_image_hex}")
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/KeyImage.cpp CONTENT [[
-#include "platform/gtk/KeyImage.hpp"
+# Pictures compiled in as bytes: vtl_embed_picture(FILE NAME) defines
+# std::span<const unsigned char> Vantrel::Platform::Gtk::NAME().
+function(vtl_embed_picture file name)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(READ ${file} hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp CONTENT [[
+#include <span>
 
 namespace Vantrel::Platform::Gtk {
 namespace {
-const unsigned char keyImage[] = {@vtl_key_image_bytes@};
+const unsigned char picture[] = {@bytes@};
 }
-std::span<const unsigned char> KeyImagePng() { return keyImage; }
+std::span<const unsigned char> @name@();
+std::span<const unsigned char> @name@() { return picture; }
 } // namespace Vantrel::Platform::Gtk
 ]] @ONLY)
-target_sources(vtl_platform PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/KeyImage.cpp)
+    target_sources(vtl_platform PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+endfunction()
+
+# The key picture of the password prompt; the application's icon, which the
+# tray shows.
+vtl_embed_picture(${PROJECT_SOURCE_DIR}/resources/icons/key-16.png KeyImagePng)
+vtl_embed_picture(${PROJECT_SOURCE_DIR}/resources/icons/vantrel.ico AppIconIco)
 
 # The user's registry hive.
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)

@@ -41,5 +41,40 @@ TEST(FindMenuItem, SearchesDepthFirstWithTheStartingItemFirst) {
     EXPECT_EQ(FindMenuItem(*root.Items[1], 3), nullptr); // only below the starting item
 }
 
+TEST(ShownItems, LeaveOutSeparatorsAtTheEndsAndAfterAnother) {
+    const struct {
+        std::vector<const char*> captions;
+        std::string shown;
+    } cases[] = {
+        {{"-", "a", "-", "-", "b", "-"}, "a - b"},
+        {{"-", "-"}, ""},
+        {{"a", "-", "b"}, "a - b"},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        TMenuItem parent;
+        for (const char* caption : c.captions) {
+            parent.Add().Caption = caption;
+        }
+        std::string shown;
+        for (const TMenuItem* item : Platform::ShownItems(parent)) {
+            shown += (shown.empty() ? "" : " ") + item->Caption;
+        }
+        EXPECT_EQ(shown, c.shown) << c.captions.size();
+    }
+}
+
+TEST(UnderlineMnemonics, AmpersandsBecomeUnderlines) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&File", "_File"}, {"Save &as", "Save _as"},
+        {"R&&D", "R&D"},    {"snake_case", "snake__case"},
+        {"end&", "end&"},   {"&&&x", "&_x"},
+        {"plain", "plain"},
+    };
+    for (const auto& [caption, underlined] : cases) {
+        EXPECT_EQ(Platform::UnderlineMnemonics(caption), underlined) << caption;
+    }
+}
+
 } // namespace
 } // namespace Vantrel::Bridge
