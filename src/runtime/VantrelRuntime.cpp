@@ -5,6 +5,9 @@
 #include "runtime/ExeZipLoader.hpp"
 #include "runtime/MainForm.hpp"
 
+#include <exception>
+#include <iostream>
+#include <optional>
 #include <vector>
 
 using namespace Vantrel;
@@ -26,11 +29,20 @@ int main(int argc, char** argv) {
     }
 
     Platform::UiThread::Initialize();
-    Runtime::TMainForm mainForm({Runtime::AppZip.get(), Runtime::AppIni.get(), Runtime::AppID,
-                                 Runtime::AppName, Runtime::AppZipDir, Runtime::AppIndexHtml,
-                                 arguments});
-    mainForm.OnClosed = [] { Platform::UiThread::QuitLoop(); };
-    mainForm.Show();
+    std::optional<Runtime::TMainForm> mainForm;
+    try {
+        mainForm.emplace(Runtime::TMainFormStartup{
+            Runtime::AppZip.get(), Runtime::AppIni.get(), Runtime::AppID, Runtime::AppName,
+            Runtime::AppZipDir, Runtime::AppIndexHtml, arguments});
+    } catch (const std::exception& error) {
+        // No window could be made (no display, for one), so there is none to
+        // say why in: standard error does, and start-up ends as it always
+        // does.
+        std::cerr << Runtime::AppName << ": " << error.what() << '\n';
+        return 0;
+    }
+    mainForm->OnClosed = [] { Platform::UiThread::QuitLoop(); };
+    mainForm->Show();
     Platform::UiThread::RunLoop();
     return 0;
 }

@@ -5,7 +5,9 @@
 #include <gtk/gtk.h>
 
 #include <climits>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace Vantrel::Platform {
 
@@ -269,7 +271,15 @@ class GtkBrowserPane final : public BrowserPane {
 
 void EnsureGtk() {
     if (!Gtk::EnsureGtkInitialized()) {
-        throw std::runtime_error("Cannot open the display");
+        auto variable = [](const char* name) {
+            const char* value = std::getenv(name);
+            return std::string(value != nullptr ? value : "");
+        };
+        const std::string display =
+            variable("DISPLAY").empty() ? variable("WAYLAND_DISPLAY") : variable("DISPLAY");
+        throw std::runtime_error(
+            display.empty() ? "Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+                            : "Cannot open the display \"" + display + "\"");
     }
 }
 

@@ -220,6 +220,15 @@ runtime-missing-no-installer-entry)
     [ ! -e "$data_folder" ] || fail "the data folder is still there"
     ;;
 
+no-display)
+    runtime_installed
+    write_settings
+    pack
+    DISPLAY= WAYLAND_DISPLAY= start run
+    expect_exit "$last_pid"
+    expect_in "$work/run.stderr" "Startup Test: Cannot open the display"
+    ;;
+
 password-typed)
     runtime_installed
     write_settings Password=Se3cret
