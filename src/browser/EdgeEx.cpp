@@ -142,10 +142,19 @@ struct TCustomEdgeBrowser::Lease {
     static void RequestEnvironment(const std::shared_ptr<Lease>& lease) {
         TEdgeLoaderEntryPoints entryPoints;
         HRESULT hr = LoaderEntryPoints(entryPoints);
+        // A loader may complete before its call returns; the call's own
+        // success must not then hide what the completion recorded.
+        auto finished = std::make_shared<std::atomic<bool>>(false);
         if (SUCCEEDED(hr)) {
-            auto completed = [lease](HRESULT result, ICoreWebView2Environment* environment) {
-                lease->Record(result);
+            auto completed = [lease, finished](HRESULT result,
+                                               ICoreWebView2Environment* environment) {
+                finished->store(true);
                 ComPtr<ICoreWebView2Environment> held(environment);
+                // Success without an environment is no success.
+                if (SUCCEEDED(result) && !held) {
+                    result = E_POINTER;
+                }
+                lease->Record(result);
                 if (SUCCEEDED(result) && held) {
                     Post(lease, [held](TCustomEdgeBrowser& browser) {
                         browser.FWebViewEnvironment = held;
@@ -163,8 +172,11 @@ struct TCustomEdgeBrowser::Lease {
                                completed)
                                .Get());
         }
-        if (!lease->Record(hr)) {
+        if (FAILED(hr)) {
+            lease->Record(hr);
             ReportCreationResult(lease, hr);
+        } else if (!finished->load()) {
+            lease->Record(hr);
         }
     }
 };

@@ -104,6 +104,22 @@ TEST_F(EdgeBrowserTest, WithoutTheLoaderCreationReportsEFailOnceAndStaysCreating
     EXPECT_EQ(creationResults[1], E_FAIL);
 }
 
+HRESULT STDMETHODCALLTYPE
+CompleteWithoutEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+    return handler->Invoke(S_OK, nullptr);
+}
+
+TEST_F(EdgeBrowserTest, ASuccessWithoutAnEnvironmentIsAFailure) {
+    Browser::UseEdgeLoaderEntryPoints(
+        {&CompleteWithoutEnvironment, &Engine::Fake::GetBrowserVersionInProcess});
+    browser->SetParent(host->Handle());
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !creationResults.empty(); }, 5s));
+    Settle();
+    EXPECT_THAT(creationResults, ElementsAre(E_POINTER));
+    EXPECT_EQ(browser->LastErrorCode(), E_POINTER);
+    EXPECT_FALSE(browser->WebViewCreated());
+}
+
 TEST_F(EdgeBrowserTest, ASecondParentAssignmentDuringCreationStartsNothing) {
     engine.holdEnvironmentCompletion = true;
     browser->SetParent(host->Handle());
