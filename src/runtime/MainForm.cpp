@@ -2,7 +2,10 @@
 
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
+#include "bridge/System.hpp"
+#include "platform/Notifications.hpp"
 #include "platform/Registry.hpp"
+#include "platform/SystemPower.hpp"
 #include "platform/UiThread.hpp"
 #include "runtime/ExeZipLoader.hpp"
 #include "runtime/MainWindowSettings.hpp"
@@ -75,6 +78,11 @@ void TMainForm::FormCreate() {
     context.AppDirPath = browserForm.AppDirPath;
     context.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
     context.Services.Registry = Platform::Registry::Create();
+    context.Services.SystemPower = Platform::SystemPower::Create();
+    context.Services.Notifications =
+        Platform::Notifications::Create([&context](const std::string& name) {
+            Bridge::NotificationCenterReceiveLocalNotification(context, name);
+        });
 
     if (FStartup.AppZip != nullptr) {
         std::ostringstream script;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/SystemResult.hpp"
+#include "platform/UniqueHandle.hpp"
+
+#include <gio/gio.h>
+
+namespace Vantrel::Platform::Gtk {
+
+namespace Detail {
+inline void UnreferenceConnection(GDBusConnection* connection) {
+    g_object_unref(connection);
+}
+inline void UnreferenceVariant(GVariant* variant) {
+    g_variant_unref(variant);
+}
+} // namespace Detail
+
+using BusConnection = UniqueHandle<GDBusConnection*, Detail::UnreferenceConnection>;
+using VariantPtr = UniqueHandle<GVariant*, Detail::UnreferenceVariant>;
+
+// The session or system bus, at the address of the standard environment
+// variables (DBUS_SESSION_BUS_ADDRESS, DBUS_SYSTEM_BUS_ADDRESS); the system's
+// message when there is none.
+Result<BusConnection> ConnectToBus(GBusType type);
+
+// A method call that waits for its reply; a D-Bus error gives its message.
+// `parameters` is consumed when floating.
+Result<VariantPtr> CallMethod(GDBusConnection* connection, const char* destination,
+                              const char* path, const char* interface, const char* method,
+                              GVariant* parameters, const GVariantType* replyType);
+
+} // namespace Vantrel::Platform::Gtk
