@@ -14,6 +14,8 @@ packages=(
     wine wine64
     # tests: a display, a session bus, input, archives made by other tools
     xvfb xauth dbus dbus-x11 xdotool x11-utils zip unzip
+    # a notification server for the notification tests
+    dunst
     # reading the fake engine's JSON-lines log in the Wine window tests
     jq
     # the example app's font, and the probe app's
