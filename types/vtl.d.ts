@@ -432,9 +432,12 @@ declare namespace Vtl {
         shutdown(): Promise<boolean>;
         /**
          * Shows a desktop notification; false when the system has no
-         * notification service. A click on it calls
-         * `vtl.events.onNotificationClick` with its name.
-         * @remarks Linux: the org.freedesktop.Notifications service.
+         * notification service, a rejection with its message when the service
+         * refuses it. A click on it calls `vtl.events.onNotificationClick`
+         * with its name.
+         * @remarks Windows: a balloon (a toast on Windows 10 and 11) on an
+         * icon of its own; a click reports the last one shown. Linux: the
+         * org.freedesktop.Notifications service.
          * @functionId 11004
          */
         notification(args: NotificationArgs): Promise<boolean>;

@@ -31,8 +31,13 @@
 //   visible               write whether the main window is still shown
 //   wait-log TEXT         wait for TEXT in the fake engine's log, the file
 //                         named by VTL_FAKE_ENGINE_LOG
+//   notification-click    click the application's notification balloon the
+//                         way the notification area reports it, through the
+//                         callback message of its icon (Wine never does)
 // The last line is "done", or "failed: ..." when a step could not be made.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -336,6 +341,13 @@ int wmain(int argc, wchar_t** argv) {
                                                                         : "visible no");
         } else if (step == L"wait-log") {
             WaitForLog(Narrow(operand()));
+        } else if (step == L"notification-click") {
+            const HWND icon =
+                FindWindowExW(HWND_MESSAGE, nullptr, L"VantrelNotificationIcon", nullptr);
+            if (icon == nullptr) {
+                Fail("the application has no notification icon");
+            }
+            SendMessageW(icon, WM_APP + 1, 1, NIN_BALLOONUSERCLICK);
         } else {
             Fail("unknown step " + Narrow(step));
         }
