@@ -3,6 +3,7 @@
 #include "platform/gtk/RegistryHive.hpp"
 
 #include <glib.h>
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -12,14 +13,30 @@ namespace Vantrel::Bridge::Testing {
 
 namespace {
 
-const std::string& HivePath() {
-    static const std::string path = [] {
+// A folder of this test process, removed with what SQLite left in it when
+// the process ends.
+class TemporaryHive {
+  public:
+    TemporaryHive() {
         gchar* folder = g_dir_make_tmp("vtl-registry-XXXXXX", nullptr);
-        std::string hive = std::string(folder) + "/registry.db";
+        folder_ = folder;
         g_free(folder);
-        return hive;
-    }();
-    return path;
+    }
+    ~TemporaryHive() {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            g_remove((Path() + suffix).c_str());
+        }
+        g_rmdir(folder_.c_str());
+    }
+    std::string Path() const { return folder_ + "/registry.db"; }
+
+  private:
+    std::string folder_;
+};
+
+std::string HivePath() {
+    static const TemporaryHive hive;
+    return hive.Path();
 }
 
 // Writes a string through the hive, so the key exists, then changes its
