@@ -26,8 +26,10 @@ template <std::size_t Size> void CopyCut(wchar_t (&target)[Size], const std::wst
 }
 
 // A notification-area balloon (a toast on Windows 10 and 11) on an icon of
-// its own, apart from the tray menu's icon. A balloon replaces the one
-// before it, so a click is always on the last one shown.
+// its own, apart from the tray menu's icon. A hidden icon cannot show a
+// balloon, so the icon shows with each balloon and hides again once it is
+// clicked or gone. A balloon replaces the one before it, so a click is
+// always on the last one shown.
 class BalloonNotifications final : public Notifications {
   public:
     explicit BalloonNotifications(ClickHandler clicked) : clicked_(std::move(clicked)) {
@@ -63,7 +65,9 @@ class BalloonNotifications final : public Notifications {
                       const std::string& body) override {
         if (!added_) {
             NOTIFYICONDATAW icon = IconData();
-            icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+            icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_STATE;
+            icon.dwState = NIS_HIDDEN;
+            icon.dwStateMask = NIS_HIDDEN;
             icon.uCallbackMessage = CallbackMessage;
             icon.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
             if (icon.hIcon == nullptr) {
@@ -78,7 +82,9 @@ class BalloonNotifications final : public Notifications {
             added_ = true;
         }
         NOTIFYICONDATAW balloon = IconData();
-        balloon.uFlags = NIF_INFO;
+        balloon.uFlags = NIF_INFO | NIF_STATE;
+        balloon.dwState = 0;
+        balloon.dwStateMask = NIS_HIDDEN;
         CopyCut(balloon.szInfoTitle, Win32::Widen(title));
         // An empty text would take the balloon away instead of showing it.
         CopyCut(balloon.szInfo, body.empty() ? std::wstring(L" ") : Win32::Widen(body));
@@ -100,18 +106,37 @@ class BalloonNotifications final : public Notifications {
         return icon;
     }
 
+    void HideIcon() {
+        NOTIFYICONDATAW icon = IconData();
+        icon.uFlags = NIF_STATE;
+        icon.dwState = NIS_HIDDEN;
+        icon.dwStateMask = NIS_HIDDEN;
+        Shell_NotifyIconW(NIM_MODIFY, &icon);
+    }
+
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
         auto* self =
             reinterpret_cast<BalloonNotifications*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self == nullptr || message != CallbackMessage) {
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
         // Without NIM_SETVERSION the event is the whole lParam; with
         // version 4 it is its low word.
-        if (self != nullptr && message == CallbackMessage &&
-            LOWORD(lParam) == NIN_BALLOONUSERCLICK && self->balloonShown_ && self->clicked_) {
-            self->clicked_(self->lastName_);
+        switch (LOWORD(lParam)) {
+        case NIN_BALLOONUSERCLICK:
+            self->HideIcon();
+            if (self->balloonShown_ && self->clicked_) {
+                self->clicked_(self->lastName_);
+            }
+            return 0;
+        case NIN_BALLOONHIDE:
+        case NIN_BALLOONTIMEOUT:
+            self->HideIcon();
+            return 0;
+        default:
             return 0;
         }
-        return DefWindowProcW(window, message, wParam, lParam);
     }
 
     ClickHandler clicked_;
