@@ -44,12 +44,15 @@ post file:///index.html {"id":13004,"uuid":"no-name","data":{"key":"$key"}}
 post file:///index.html {"id":13006,"uuid":"delete","data":{"key":"$key"}}
 post file:///index.html {"id":13005,"uuid":"gone","data":{"key":"$key\\\\Deep"}}
 post file:///index.html {"id":11004,"uuid":"notification-1","data":{"name":"say \\"hi\\"","title":"Build","body":"done"}}
+post file:///index.html {"id":10002,"uuid":"after-notification","data":{}}
 wait-script vtl.events.onNotificationClick
 wait-script vtl.events.onCloseQuery
 post file:///index.html {"id":50001,"uuid":"c","data":{}}
 SCRIPT
+# Calls run in the order they came, each after its message's event: once the
+# call after the notification has been received, the balloon is shown.
 run_driver 90 start "$(winepath "$work/packaged.exe")" window "Wine Test" \
-    wait-log notification-1 notification-click close exit
+    wait-log after-notification notification-click close exit
 expect "exit 0"
 jq -es 'map(select(.kind == "error")) == []' "$log" >/dev/null || fail "the script stopped"
 

@@ -65,7 +65,7 @@ class BalloonNotifications final : public Notifications {
                       const std::string& body) override {
         if (!added_) {
             NOTIFYICONDATAW icon = IconData();
-            icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_STATE;
+            icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_STATE;
             icon.dwState = NIS_HIDDEN;
             icon.dwStateMask = NIS_HIDDEN;
             icon.uCallbackMessage = CallbackMessage;
@@ -73,23 +73,24 @@ class BalloonNotifications final : public Notifications {
             if (icon.hIcon == nullptr) {
                 icon.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
             }
-            wchar_t caption[128] = {};
-            GetWindowTextW(GetActiveWindow(), caption, 128);
-            CopyCut(icon.szTip, caption);
             if (!Shell_NotifyIconW(NIM_ADD, &icon)) {
                 return SystemError{"The notification area refused the notification icon"};
             }
             added_ = true;
         }
         NOTIFYICONDATAW balloon = IconData();
-        balloon.uFlags = NIF_INFO | NIF_STATE;
+        balloon.uFlags = NIF_INFO | NIF_TIP | NIF_STATE;
         balloon.dwState = 0;
         balloon.dwStateMask = NIS_HIDDEN;
         CopyCut(balloon.szInfoTitle, Win32::Widen(title));
+        CopyCut(balloon.szTip, Win32::Widen(title));
         // An empty text would take the balloon away instead of showing it.
         CopyCut(balloon.szInfo, body.empty() ? std::wstring(L" ") : Win32::Widen(body));
         balloon.dwInfoFlags = NIIF_NONE;
         if (!Shell_NotifyIconW(NIM_MODIFY, &balloon)) {
+            // A restarted Explorer has forgotten the icon: the next
+            // notification adds it anew.
+            added_ = false;
             return SystemError{"The notification area refused the notification"};
         }
         lastName_ = name;
