@@ -2,6 +2,7 @@
 
 #include "engine/webkitgtk/EngineContext.hpp"
 #include "engine/webkitgtk/PageScripts.hpp"
+#include "engine/webkitgtk/SchemeAddress.hpp"
 
 #include <algorithm>
 
@@ -34,20 +35,25 @@ Browser* Browser::FromWebView(WebKitWebView* view) {
 
 HRESULT Browser::Open(GtkWidget* parent) {
     contentManager_.Reset(webkit_user_content_manager_new());
-    handlerName_ = PageScripts::MakeSecretName();
-    dispatcherName_ = PageScripts::MakeSecretName();
-    if (!webkit_user_content_manager_register_script_message_handler(contentManager_.Get(),
-                                                                     handlerName_.c_str())) {
+    names_ = PageScripts::MakeSharedNames();
+    if (!webkit_user_content_manager_register_script_message_handler_in_world(
+            contentManager_.Get(), names_.handler.c_str(), PageScripts::BridgeWorld)) {
         return E_FAIL;
     }
-    // The page object comes first, so the scripts added later find it.
-    const std::string objectScript =
-        PageScripts::WebViewObjectScript(handlerName_, dispatcherName_);
-    WebKitUserScript* script =
-        webkit_user_script_new(objectScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(contentManager_.Get(), script);
-    webkit_user_script_unref(script);
+    // Both halves only in the top frame of the app's own pages; the page
+    // object comes first, so the scripts added later find it.
+    const gchar* const appPages[] = {SchemeAddress::AppPagesPattern, nullptr};
+    const std::string pageObject = PageScripts::WebViewObjectScript(names_);
+    const std::string bridge = PageScripts::BridgeScript(names_);
+    for (WebKitUserScript* script :
+         {webkit_user_script_new(pageObject.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, appPages, nullptr),
+          webkit_user_script_new_for_world(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                           PageScripts::BridgeWorld, appPages, nullptr)}) {
+        webkit_user_content_manager_add_script(contentManager_.Get(), script);
+        webkit_user_script_unref(script);
+    }
 
     GtkWidget* widget =
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", EngineContext::Shared(),
@@ -150,8 +156,8 @@ void Browser::Shutdown() {
     }
     if (contentManager_) {
         g_signal_handlers_disconnect_by_data(contentManager_.Get(), this);
-        webkit_user_content_manager_unregister_script_message_handler(contentManager_.Get(),
-                                                                      handlerName_.c_str());
+        webkit_user_content_manager_unregister_script_message_handler_in_world(
+            contentManager_.Get(), names_.handler.c_str(), PageScripts::BridgeWorld);
         contentManager_.Reset();
     }
     navigationStarting_.Clear();

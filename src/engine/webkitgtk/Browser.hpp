@@ -3,6 +3,7 @@
 #include "engine/ComObject.hpp"
 #include "engine/webkitgtk/EventHandlers.hpp"
 #include "engine/webkitgtk/GObjectPtr.hpp"
+#include "engine/webkitgtk/PageScripts.hpp"
 #include "engine/webkitgtk/Settings.hpp"
 
 #include <webkit2/webkit2.h>
@@ -230,8 +231,7 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     ComPtr<Settings> settings_;
     bool closed_ = false;
 
-    std::string handlerName_;
-    std::string dispatcherName_;
+    PageScripts::SharedNames names_;
     struct UserScriptRelease {
         void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
     };

@@ -56,9 +56,12 @@ std::string CurrentSource(WebKitWebView* view) {
 }
 
 // A popup the app did not take over opens in a plain window of its own, as
-// a browser would; it closes when its page asks.
+// a browser would; it closes when its page asks. It has a content manager of
+// its own, so no page in it ever gets the page object or the bridge.
 GtkWidget* OpenPopup(WebKitWebView* opener) {
-    GtkWidget* popup = webkit_web_view_new_with_related_view(opener);
+    GObjectPtr<WebKitUserContentManager> noBridge(webkit_user_content_manager_new());
+    GtkWidget* popup = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
+                                               "user-content-manager", noBridge.Get(), nullptr));
     g_signal_connect(popup, "ready-to-show", G_CALLBACK(+[](WebKitWebView* view, gpointer) {
                          GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
                          gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);

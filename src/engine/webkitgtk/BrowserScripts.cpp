@@ -200,7 +200,7 @@ HRESULT Browser::PostWebMessageAsJson(LPCWSTR webMessageAsJson) {
     if (webMessageAsJson == nullptr || !nlohmann::json::accept(json)) {
         return E_INVALIDARG;
     }
-    const std::string script = PageScripts::DispatchMessageScript(dispatcherName_, json);
+    const std::string script = PageScripts::DispatchMessageScript(names_.dispatcher, json);
     webkit_web_view_evaluate_javascript(view_.Get(), script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
@@ -236,16 +236,18 @@ void Browser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*
         return;
     }
     gchar* text = jsc_value_to_string(value);
-    std::string json = text != nullptr ? text : "";
+    const std::optional<PageScripts::BridgeMessage> received =
+        PageScripts::ReadBridgeMessage(text != nullptr ? text : "");
     g_free(text);
-    if (!nlohmann::json::accept(json)) {
+    if (!received || !nlohmann::json::accept(received->json)) {
         return;
     }
     const ComPtr<Browser> keepAlive(self);
     auto args = MakeComObject<WebMessageReceivedArgs, WebMessageReceivedArgs>();
-    const char* uri = webkit_web_view_get_uri(self->view_.Get());
-    args->source = SchemeAddress::FromEngine(uri != nullptr ? uri : "about:blank");
-    args->json = std::move(json);
+    // The document that posted, as it was when it posted: the view may have
+    // moved on to another page since.
+    args->source = SchemeAddress::FromEngine(received->source);
+    args->json = received->json;
     self->webMessageReceived_.Raise(
         self->AsWebView(), static_cast<ICoreWebView2WebMessageReceivedEventArgs*>(args.Get()));
 }

@@ -87,7 +87,7 @@ void Browser::ConnectSignals() {
     g_signal_connect(view, "destroy", G_CALLBACK(OnDestroyed), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed",
                      G_CALLBACK(OnHistoryChanged), this);
-    const std::string messageSignal = "script-message-received::" + handlerName_;
+    const std::string messageSignal = "script-message-received::" + names_.handler;
     g_signal_connect(contentManager_.Get(), messageSignal.c_str(), G_CALLBACK(OnScriptMessage),
                      this);
 }

@@ -23,15 +23,17 @@ void ReplaceAll(std::string& text, std::string_view marker, std::string_view val
 
 constexpr std::string_view ObjectScriptTemplate = R"JS((function () {
     'use strict';
-    const handlers = window.webkit && window.webkit.messageHandlers;
-    const handler = handlers && handlers[HANDLER_NAME];
-    if (!handler) {
-        return;
-    }
     const target = new EventTarget();
     const webview = Object.freeze({
         postMessage(message) {
-            handler.postMessage(JSON.stringify(message === undefined ? null : message));
+            const text = JSON.stringify(message === undefined ? null : message);
+            const root = document.documentElement;
+            if (!root) {
+                return;
+            }
+            root.setAttribute(ATTRIBUTE_NAME, text);
+            root.dispatchEvent(new Event(EVENT_NAME));
+            root.removeAttribute(ATTRIBUTE_NAME);
         },
         addEventListener(type, listener, options) {
             target.addEventListener(type, listener, options);
@@ -52,6 +54,18 @@ constexpr std::string_view ObjectScriptTemplate = R"JS((function () {
 })();
 )JS";
 
+constexpr std::string_view BridgeScriptTemplate = R"JS((function () {
+    'use strict';
+    const handler = window.webkit.messageHandlers[HANDLER_NAME];
+    document.addEventListener(EVENT_NAME, function (event) {
+        const text = event.target.getAttribute(ATTRIBUTE_NAME);
+        if (typeof text === 'string') {
+            handler.postMessage(JSON.stringify({ source: document.URL, message: text }));
+        }
+    }, true);
+})();
+)JS";
+
 } // namespace
 
 std::string MakeSecretName() {
@@ -66,17 +80,42 @@ std::string MakeSecretName() {
     return name;
 }
 
-std::string WebViewObjectScript(std::string_view handlerName, std::string_view dispatcherName) {
-    std::string script(ObjectScriptTemplate);
-    ReplaceAll(script, "HANDLER_NAME", StringLiteral(handlerName));
-    ReplaceAll(script, "DISPATCHER_NAME", StringLiteral(dispatcherName));
+SharedNames MakeSharedNames() {
+    return {MakeSecretName(), MakeSecretName(), MakeSecretName(), "data-" + MakeSecretName()};
+}
+
+namespace {
+std::string FillNames(std::string_view scriptTemplate, const SharedNames& names) {
+    std::string script(scriptTemplate);
+    ReplaceAll(script, "HANDLER_NAME", StringLiteral(names.handler));
+    ReplaceAll(script, "DISPATCHER_NAME", StringLiteral(names.dispatcher));
+    ReplaceAll(script, "EVENT_NAME", StringLiteral(names.event));
+    ReplaceAll(script, "ATTRIBUTE_NAME", StringLiteral(names.attribute));
     return script;
+}
+} // namespace
+
+std::string WebViewObjectScript(const SharedNames& names) {
+    return FillNames(ObjectScriptTemplate, names);
+}
+
+std::string BridgeScript(const SharedNames& names) {
+    return FillNames(BridgeScriptTemplate, names);
 }
 
 std::string DispatchMessageScript(std::string_view dispatcherName, std::string_view json) {
     return "(function () { const dispatch = window[" + StringLiteral(dispatcherName) +
            "]; if (typeof dispatch === 'function') { dispatch(" + StringLiteral(json) +
            "); } })();";
+}
+
+std::optional<BridgeMessage> ReadBridgeMessage(std::string_view text) {
+    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("source") || !parsed.contains("message") ||
+        !parsed["source"].is_string() || !parsed["message"].is_string()) {
+        return std::nullopt;
+    }
+    return BridgeMessage{parsed["source"].get<std::string>(), parsed["message"].get<std::string>()};
 }
 
 } // namespace Vantrel::Engine::WebKitGtk::PageScripts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,19 +9,46 @@
 // message to it.
 namespace Vantrel::Engine::WebKitGtk::PageScripts {
 
-// A fresh name no page can guess: script message handlers are visible to
-// every frame of the page, so the name is what keeps foreign frames from
-// posting.
+// A fresh name no page can guess, for the names the scripts below share.
 std::string MakeSecretName();
 
-// Run at document start in the top frame: defines window.chrome.webview
-// with postMessage, addEventListener and removeEventListener. Messages go to
-// the handler `handlerName` as JSON text; `dispatcherName` is the hidden
-// function that native messages arrive through.
-std::string WebViewObjectScript(std::string_view handlerName, std::string_view dispatcherName);
+// The script world the bridge's half lives in. Its objects, the message
+// handler among them, are out of reach of every page script, whatever frame
+// it runs in; only the top frame's page object talks to it, through the
+// document.
+inline constexpr const char* BridgeWorld = "vantrel-bridge";
+
+// The names a page object and its bridge half share.
+struct SharedNames {
+    std::string handler;    // the message handler, in the bridge world
+    std::string dispatcher; // the hidden function native messages arrive through
+    std::string event;      // the event a post raises on the document element
+    std::string attribute;  // the attribute that carries a post's text meanwhile
+};
+SharedNames MakeSharedNames();
+
+// Run at document start in the top frame of the app's own pages, in the
+// page's world: defines window.chrome.webview with postMessage,
+// addEventListener and removeEventListener. A post hands its JSON text to
+// the bridge half through the document element.
+std::string WebViewObjectScript(const SharedNames& names);
+
+// Run at document start in the top frame of the app's own pages, in the
+// bridge world: takes each post from the document and sends it to the
+// handler with the address of the document that made it, read at that
+// moment: {"source": ..., "message": <the post's JSON text>}.
+std::string BridgeScript(const SharedNames& names);
 
 // Delivers `json` (valid JSON text) to the page's message listeners as the
 // parsed value in the event's `data`. Harmless on a page without the object.
 std::string DispatchMessageScript(std::string_view dispatcherName, std::string_view json);
+
+// What the bridge half sent: the sending document's address and the post.
+struct BridgeMessage {
+    std::string source;
+    std::string json;
+};
+// nullopt for text the bridge half did not write.
+std::optional<BridgeMessage> ReadBridgeMessage(std::string_view text);
 
 } // namespace Vantrel::Engine::WebKitGtk::PageScripts

@@ -10,6 +10,8 @@
 namespace Vantrel::Engine::WebKitGtk::SchemeAddress {
 
 inline constexpr std::string_view Scheme = "vantrel";
+// Every page of the app inside the engine, as a user-content URL pattern.
+inline constexpr const char* AppPagesPattern = "vantrel://app/*";
 
 // file:///P (the scheme in any letter case) gives vantrel://app/P; any
 // other address is returned unchanged.

@@ -411,6 +411,57 @@ TEST_F(WebKitGtkEngine, WebMessagesTravelBothWaysWithTheirFileSource) {
     EXPECT_EQ(messages.size(), 3u);
 }
 
+TEST_F(WebKitGtkEngine, OnlyTheAppsTopDocumentReachesTheHandler) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    std::vector<std::string> messages;
+    EventRegistrationToken token{};
+    webView->add_WebMessageReceived(
+        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
+            [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                LPWSTR json = nullptr;
+                args->get_WebMessageAsJson(&json);
+                messages.push_back(TakeEngineString(json));
+                return S_OK;
+            })
+            .Get(),
+        &token);
+    ASSERT_TRUE(NavigateAndWait("file:///echo.html"));
+
+    // A cross-origin frame tries every way it has, then says so to the top
+    // page through window.postMessage, which relays it.
+    const std::string attempt =
+        "const tried = [];"
+        "const handlers = window.webkit && window.webkit.messageHandlers;"
+        "for (const name of handlers ? Object.getOwnPropertyNames(handlers) : []) {"
+        "  try { handlers[name].postMessage('from-frame'); tried.push(name); } catch (e) {} }"
+        "try { parent.chrome.webview.postMessage('from-frame'); tried.push('parent'); } catch (e) "
+        "{}"
+        "try { window.chrome.webview.postMessage('from-frame'); tried.push('own'); } catch (e) {}"
+        "parent.postMessage(JSON.stringify(tried), '*');";
+    Run("window.addEventListener('message', e => chrome.webview.postMessage({ relayed: e.data }));"
+        "const frame = document.createElement('iframe');"
+        "frame.src = 'data:text/html,' + encodeURIComponent(`<script>" +
+        attempt +
+        "</script>`);"
+        "document.body.appendChild(frame);");
+    ASSERT_TRUE(Pump([&] { return !messages.empty(); }));
+    Platform::UiThread::PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(messages, std::vector<std::string>{"{\"relayed\":\"[]\"}"});
+
+    // A window the page opens has no page object, even for one of the app's
+    // own pages.
+    Run("window.popup = window.open('file:///echo.html')");
+    EXPECT_EQ(WaitForValue("window.popup.document.readyState === 'complete' ? "
+                           "String(!!(window.popup.chrome && window.popup.chrome.webview)) : null"),
+              "\"false\"");
+    Run("window.popup.close()");
+
+    // Nor has a foreign document in the view itself.
+    ASSERT_TRUE(NavigateAndWait("data:text/html,<p>foreign</p>"));
+    EXPECT_EQ(Run("!!(window.chrome && window.chrome.webview)").json, "false");
+    webView->remove_WebMessageReceived(token);
+}
+
 TEST_F(WebKitGtkEngine, DocumentCreatedScriptRunsFirstAndInTheTopFrameOnly) {
     ASSERT_NO_FATAL_FAILURE(CreateBrowser());
     std::string scriptId;

@@ -119,7 +119,8 @@ SCRIPT
     pack
     start app "$app_id" "data:text/html,<title>data page</title><p>data page</p>"
     window=$(wait_window '^E2E:') || fail "the data page never reported"
-    [ "$(window_name "$window")" = "E2E:unanswered" ] || fail "a data: document got: $(window_name "$window")"
+    # The foreign document has no bridge at all, so its call fails at once.
+    [ "$(window_name "$window")" = "E2E:rejected" ] || fail "a data: document got: $(window_name "$window")"
     ;;
 further-instance-for-new-window)
     pack
