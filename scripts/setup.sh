@@ -16,6 +16,8 @@ packages=(
     xvfb xauth dbus dbus-x11 xdotool x11-utils zip unzip
     # a notification server for the notification tests
     dunst
+    # a window manager where menus are clicked; gdbus, a panel's calls on the tray icon
+    openbox libglib2.0-bin
     # reading the fake engine's JSON-lines log in the Wine window tests
     jq
     # the example app's font, and the probe app's

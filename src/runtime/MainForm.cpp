@@ -2,13 +2,19 @@
 
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
+#include "bridge/MainMenu.hpp"
 #include "bridge/System.hpp"
+#include "bridge/TrayMenu.hpp"
+#include "platform/ExecutablePath.hpp"
+#include "platform/NativeMenus.hpp"
 #include "platform/Notifications.hpp"
 #include "platform/Registry.hpp"
 #include "platform/SystemPower.hpp"
+#include "platform/TrayIcon.hpp"
 #include "platform/UiThread.hpp"
 #include "runtime/ExeZipLoader.hpp"
 #include "runtime/MainWindowSettings.hpp"
+#include "shared/Paths.hpp"
 
 #include <sstream>
 
@@ -83,6 +89,7 @@ void TMainForm::FormCreate() {
         Platform::Notifications::Create([&context](const std::string& name) {
             Bridge::NotificationCenterReceiveLocalNotification(context, name);
         });
+    CreateMenuServices(context);
 
     if (FStartup.AppZip != nullptr) {
         std::ostringstream script;
@@ -97,6 +104,22 @@ void TMainForm::FormCreate() {
 
     browserForm.StartPageURL =
         StartPageUrl(FStartup.Arguments, FStartup.AppID, FStartup.AppIndexHtml);
+}
+
+void TMainForm::CreateMenuServices(Bridge::TBridgeContext& context) {
+    context.Services.MainMenu =
+        Platform::NativeMenus::Create(FWindow->Handle(), [&context](std::int32_t itemId) {
+            Bridge::MainMenuItemClick(context, itemId);
+        });
+    // The tray's tooltip is the application's title before the project's
+    // name replaces it: the executable's name up to its first dot.
+    const std::string fileName = Shared::Paths::ExtractFileName(Platform::CurrentExecutablePath());
+    context.Services.TrayIcon = Platform::TrayIcon::Create(
+        {
+            [&context] { Bridge::TrayIconClick(context); },
+            [&context](std::int32_t itemId) { Bridge::TrayMenuItemClick(context, itemId); },
+        },
+        fileName.substr(0, fileName.find('.')));
 }
 
 void TMainForm::Show() {

@@ -64,6 +64,9 @@ class TMainForm : public Shared::TForm {
     void EdgeBrowserDocumentTitleChanged(Browser::TCustomEdgeBrowser& Sender,
                                          const std::string& ADocumentTitle);
     void BrowserExternalModuleAppCloseRequest();
+    // The menu bar and the tray icon the page's menus are drawn in; their
+    // clicks go to the page.
+    void CreateMenuServices(Bridge::TBridgeContext& context);
 
     TMainFormStartup FStartup;
     bool FCanClose = false;
