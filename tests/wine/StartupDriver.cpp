@@ -34,6 +34,13 @@
 //   notification-click    click the application's notification balloon the
 //                         way the notification area reports it, through the
 //                         callback message of its icon (Wine never does)
+//   menu-bar              wait for the main window's menu bar
+//   menu-command ID       send the main window a menu item's command, as a
+//                         click on the item does
+//   tray-click left|right click the tray icon (its window's callback
+//                         message); after a right click wait for the pop-up
+//                         menu ("tray-menu open")
+//   tray-pick             pick the open pop-up menu's first item by keys
 // The last line is "done", or "failed: ..." when a step could not be made.
 #include <windows.h>
 
@@ -204,6 +211,26 @@ void WaitForLog(const std::string& text) {
     Fail("the log never showed " + text);
 }
 
+HWND TrayWindow() {
+    const HWND window = FindWindowW(L"VantrelTrayIcon", nullptr);
+    if (window == nullptr) {
+        Fail("no tray icon window");
+    }
+    return window;
+}
+
+HWND WaitForPopupMenu() {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < WaitLimit) {
+        const HWND menu = FindWindowW(L"#32768", nullptr);
+        if (menu != nullptr && IsWindowVisible(menu)) {
+            return menu;
+        }
+        Sleep(50);
+    }
+    Fail("no pop-up menu opened");
+}
+
 HWND MainWindow() {
     if (mainWindow == nullptr) {
         Fail("no main window yet");
@@ -348,6 +375,43 @@ int wmain(int argc, wchar_t** argv) {
                 Fail("the application has no notification icon");
             }
             SendMessageW(icon, WM_APP + 1, 1, NIN_BALLOONUSERCLICK);
+        } else if (step == L"menu-bar") {
+            // Another process's menus cannot be read under Wine, only the
+            // bar's presence and the room it takes.
+            const DWORD start = GetTickCount();
+            while (GetMenu(MainWindow()) == nullptr) {
+                if (GetTickCount() - start > WaitLimit) {
+                    Fail("the main window never got a menu bar");
+                }
+                Sleep(50);
+            }
+            Write("menu-bar attached");
+        } else if (step == L"menu-command") {
+            PostMessageW(MainWindow(), WM_COMMAND, MAKEWPARAM(_wtoi(operand().c_str()), 0), 0);
+        } else if (step == L"tray-click") {
+            const bool left = operand() == L"left";
+            // The icon's callback message, as the shell sends it: the mouse
+            // message in the low word of lParam.
+            PostMessageW(TrayWindow(), WM_APP + 1, 1, left ? WM_LBUTTONUP : WM_RBUTTONUP);
+            if (!left) {
+                WaitForPopupMenu();
+                Write("tray-menu open");
+            }
+        } else if (step == L"tray-pick") {
+            // The menu's loop reads the keys of the thread that opened it.
+            const HWND popup = WaitForPopupMenu();
+            for (const WPARAM key : {VK_DOWN, VK_RETURN}) {
+                PostMessageW(TrayWindow(), WM_KEYDOWN, key, 1);
+                PostMessageW(TrayWindow(), WM_KEYUP, key, 0xC0000001);
+                Sleep(100);
+            }
+            const DWORD start = GetTickCount();
+            while (IsWindow(popup) && IsWindowVisible(popup)) {
+                if (GetTickCount() - start > WaitLimit) {
+                    Fail("the pop-up menu stayed open");
+                }
+                Sleep(50);
+            }
         } else {
             Fail("unknown step " + Narrow(step));
         }

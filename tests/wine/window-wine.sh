@@ -192,6 +192,46 @@ SCRIPT
     geometry_is "$left" "$top" 640 520 2
     geometry_is "$left" "$top" 500 600 3
     ;;
+menus)
+    # The menu bar and the tray icon in one start: the page sets both, the
+    # driver reads the bar back and clicks an item, then clicks the tray icon
+    # with each button and picks the pop-up menu's first item.
+    package
+    mkdir -p "$work/app/img"
+    cp "$here/../../resources/icons/key-16.png" "$work/app/img/open.png"
+    bar='[{\"id\":1,\"caption\":\"&File\",\"items\":[{\"id\":11,\"caption\":\"&Open\",\"image\":\"app/img/open.png\"},{\"id\":0,\"caption\":\"-\"},{\"id\":\"abc\",\"caption\":\"&Zero\"},{\"id\":12,\"caption\":\"&Disabled\",\"enabled\":false,\"image\":\"app/img/open.png\"}]},{\"id\":2,\"caption\":\"&Help\",\"items\":[{\"id\":0,\"caption\":\"-\"},{\"id\":21,\"caption\":\"&About\"}]},{\"id\":3,\"caption\":\"Inert\",\"items\":[]}]'
+    tray='[{\"id\":31,\"caption\":\"&Show\"},{\"id\":0,\"caption\":\"-\"},{\"id\":32,\"caption\":\"Off\",\"enabled\":0},{\"id\":33,\"caption\":\"Sub\",\"items\":[{\"id\":34,\"caption\":\"Deep\",\"image\":\"app/img/open.png\"}]}]'
+    # Calls run in order: once the bar is there, the tray is set too.
+    # Command IDs count the bar's command items from 1: Zero is the second.
+    play menu-bar menu-command 2 wait-log 'onMainMenuItemClick(' \
+        tray-click left wait-log 'onTrayIconClick(' tray-click right tray-pick wait-log 'onTrayMenuItemClick(' <<SCRIPT
+wait-navigate
+complete-navigation 1
+post file:///index.html {"id":14003,"uuid":"tray","data":{"items":"$tray"}}
+post file:///index.html {"id":14001,"uuid":"show","data":{}}
+post file:///index.html {"id":12001,"uuid":"bar","data":{"items":"$bar"}}
+post file:///index.html {"id":12002,"uuid":"update","data":{"id":"21","caption":"&About us"}}
+wait-script vtl.events.onMainMenuItemClick
+wait-script vtl.events.onTrayIconClick
+wait-script vtl.events.onTrayMenuItemClick
+SCRIPT
+    answers=$(calls | sed -n 's/^ICoreWebView2::PostWebMessageAsJson //p')
+    [ "$answers" = '{"uuid": "tray", "success": true, "result": true}
+{"uuid": "show", "success": true, "result": true}
+{"uuid": "bar", "success": true, "result": true}
+{"uuid": "update", "success": true, "result": true}' ] || fail "answers: $answers"
+    expect "menu-bar attached"
+    expect "tray-menu open"
+    # The bar takes room from the browser, not from the window: more than
+    # the busy bar's 4 pixels.
+    calls | sed -n 's/^ICoreWebView2Controller::put_Bounds 0,0,[0-9]*,//p' >"$work/heights"
+    [ "$(sort -n "$work/heights" | head -n 1)" -lt $(($(sort -n "$work/heights" | tail -n 1) - 4)) ] ||
+        fail "the browser kept its height under the bar: $(tr '\n' ' ' <"$work/heights")"
+    scripts=$(calls | sed -n 's/^ICoreWebView2::ExecuteScript //p' | grep -v onCloseQuery)
+    [ "$scripts" = 'vtl.events.onMainMenuItemClick("0");
+vtl.events.onTrayIconClick();
+vtl.events.onTrayMenuItemClick("31");' ] || fail "event scripts: $scripts"
+    ;;
 pages)
     # The page's requests are answered from the archive or from beside the
     # executable; only the app's own documents get answers to calls.
