@@ -456,9 +456,9 @@ declare namespace Vtl {
         caption: string;
         /** Default true. */
         enabled?: Flag;
-        /** An archive entry, a file beside the executable, or a path; shown at 16 by 16. */
+        /** An archive entry (with the DirName folder in front), a file beside the executable, or a path; shown at 16 by 16. */
         image?: string;
-        /** Sub-items; an item that has them (even none) reports no click. */
+        /** Sub-items; an item that has them reports no click (with none it is an inert entry). */
         items?: MenuItem[];
     }
 
@@ -500,8 +500,8 @@ declare namespace Vtl {
         /**
          * Shows the app's icon in the notification area. A left click calls
          * `vtl.events.onTrayIconClick`; a right click opens the tray menu.
-         * @remarks Linux: a StatusNotifierItem, or an XEmbed icon in trays
-         * without a StatusNotifier host.
+         * @remarks Linux: a StatusNotifierItem, drawn by the desktop's panel;
+         * classic (XEmbed) trays without a StatusNotifier host show no icon yet.
          * @functionId 14001
          */
         showIcon(): Promise<boolean>;
