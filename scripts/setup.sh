@@ -16,8 +16,9 @@ packages=(
     xvfb xauth dbus dbus-x11 xdotool x11-utils zip unzip
     # a notification server for the notification tests
     dunst
-    # a window manager where menus are clicked; gdbus, a panel's calls on the tray icon
-    openbox libglib2.0-bin
+    # a window manager where menus are clicked; gdbus, a panel's calls on the
+    # tray icon; a classic (XEmbed) system tray
+    openbox libglib2.0-bin trayer
     # reading the fake engine's JSON-lines log in the Wine window tests
     jq
     # the example app's font, and the probe app's

@@ -500,8 +500,8 @@ declare namespace Vtl {
         /**
          * Shows the app's icon in the notification area. A left click calls
          * `vtl.events.onTrayIconClick`; a right click opens the tray menu.
-         * @remarks Linux: a StatusNotifierItem, drawn by the desktop's panel;
-         * classic (XEmbed) trays without a StatusNotifier host show no icon yet.
+         * @remarks Linux: a StatusNotifierItem, or an XEmbed icon in trays
+         * without a StatusNotifier host.
          * @functionId 14001
          */
         showIcon(): Promise<boolean>;

@@ -36,13 +36,18 @@ GVariant* Pixmap(GdkPixbuf* source, int size) {
 
 } // namespace
 
-GVariant* AppIconPixmaps() {
+GdkPixbuf* AppIconPixbuf() {
     static const PixbufPtr icon = DecodeAppIcon();
+    return icon.get();
+}
+
+GVariant* AppIconPixmaps() {
+    GdkPixbuf* icon = AppIconPixbuf();
     GVariantBuilder pixmaps;
     g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
     if (icon) {
         for (const int size : {16, 22, 32, 48}) {
-            g_variant_builder_add_value(&pixmaps, Pixmap(icon.get(), size));
+            g_variant_builder_add_value(&pixmaps, Pixmap(icon, size));
         }
     }
     return g_variant_builder_end(&pixmaps);

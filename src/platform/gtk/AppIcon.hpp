@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
 #include <span>
@@ -12,5 +13,8 @@ std::span<const unsigned char> AppIconIco();
 // The icon as a StatusNotifierItem pixmap list, a(iiay): several sizes, each
 // in ARGB32 with its bytes in network order. A floating reference.
 GVariant* AppIconPixmaps();
+
+// The icon decoded at 48 pixels square; owned here, null when undecodable.
+GdkPixbuf* AppIconPixbuf();
 
 } // namespace Vantrel::Platform::Gtk

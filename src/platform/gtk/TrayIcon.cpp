@@ -47,6 +47,8 @@ using ConnectionPtr = UniqueHandle<GDBusConnection*, g_object_unref>;
 // The icon as a StatusNotifierItem on the session bus, its menu exported as
 // com.canonical.dbusmenu. The desktop's StatusNotifier watcher learns of it
 // when it is shown and again whenever a watcher appears (a panel restarting).
+// While no watcher is on the bus, the icon docks in a classic system tray
+// instead (XEmbed, through GtkStatusIcon).
 class StatusNotifierTrayIcon final : public TrayIcon {
   public:
     StatusNotifierTrayIcon(Events events, std::string tooltip)
@@ -64,7 +66,7 @@ class StatusNotifierTrayIcon final : public TrayIcon {
         menu_.Export(connection_.get());
         watcher_ = g_bus_watch_name_on_connection(connection_.get(), WatcherName,
                                                   G_BUS_NAME_WATCHER_FLAGS_NONE, OnWatcherAppeared,
-                                                  nullptr, this, nullptr);
+                                                  OnWatcherVanished, this, nullptr);
     }
 
     ~StatusNotifierTrayIcon() override {
@@ -79,6 +81,10 @@ class StatusNotifierTrayIcon final : public TrayIcon {
         if (popup_ != nullptr) {
             gtk_widget_destroy(popup_);
             g_object_unref(popup_);
+        }
+        if (statusIcon_ != nullptr) {
+            g_signal_handlers_disconnect_by_data(statusIcon_, this);
+            g_object_unref(statusIcon_);
         }
     }
 
@@ -96,6 +102,7 @@ class StatusNotifierTrayIcon final : public TrayIcon {
         nameOwner_ = g_bus_own_name_on_connection(connection_.get(), busName_.c_str(),
                                                   G_BUS_NAME_OWNER_FLAGS_NONE, OnNameAcquired,
                                                   nullptr, this, nullptr);
+        UpdateClassicIcon();
     }
 
     void Hide() override {
@@ -109,6 +116,7 @@ class StatusNotifierTrayIcon final : public TrayIcon {
             g_bus_unown_name(nameOwner_);
             nameOwner_ = 0;
         }
+        UpdateClassicIcon();
     }
 
     bool Visible() const override { return visible_; }
@@ -160,7 +168,49 @@ class StatusNotifierTrayIcon final : public TrayIcon {
     }
 
     static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer self) {
-        static_cast<StatusNotifierTrayIcon*>(self)->RegisterWithWatcher();
+        auto* icon = static_cast<StatusNotifierTrayIcon*>(self);
+        icon->watcherPresent_ = true;
+        icon->UpdateClassicIcon();
+        icon->RegisterWithWatcher();
+    }
+
+    static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self) {
+        auto* icon = static_cast<StatusNotifierTrayIcon*>(self);
+        icon->watcherPresent_ = false;
+        icon->UpdateClassicIcon();
+    }
+
+    // GtkStatusIcon is deprecated, and yet the only GTK way into an XEmbed
+    // tray; it is used only where no StatusNotifier watcher exists.
+    void UpdateClassicIcon() {
+        const bool wanted = visible_ && !watcherPresent_;
+        if (wanted && statusIcon_ == nullptr) {
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            statusIcon_ = Gtk::AppIconPixbuf() != nullptr
+                              ? gtk_status_icon_new_from_pixbuf(Gtk::AppIconPixbuf())
+                              : gtk_status_icon_new_from_icon_name("application-x-executable");
+            gtk_status_icon_set_tooltip_text(statusIcon_, tooltip_.c_str());
+            gtk_status_icon_set_title(statusIcon_, tooltip_.c_str());
+            G_GNUC_END_IGNORE_DEPRECATIONS
+            g_signal_connect(statusIcon_, "activate", G_CALLBACK(OnClassicActivate), this);
+            g_signal_connect(statusIcon_, "popup-menu", G_CALLBACK(OnClassicPopupMenu), this);
+        }
+        if (statusIcon_ != nullptr) {
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            gtk_status_icon_set_visible(statusIcon_, wanted);
+            G_GNUC_END_IGNORE_DEPRECATIONS
+        }
+    }
+
+    static void OnClassicActivate(GtkStatusIcon*, gpointer self) {
+        auto* icon = static_cast<StatusNotifierTrayIcon*>(self);
+        if (icon->events_.iconClicked) {
+            icon->events_.iconClicked();
+        }
+    }
+
+    static void OnClassicPopupMenu(GtkStatusIcon*, guint, guint, gpointer self) {
+        static_cast<StatusNotifierTrayIcon*>(self)->PopUpMenu();
     }
 
     static void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -222,7 +272,9 @@ class StatusNotifierTrayIcon final : public TrayIcon {
     std::string busName_;
     bool visible_ = false;
     bool nameAcquired_ = false;
+    bool watcherPresent_ = false;
     GtkWidget* popup_ = nullptr;
+    GtkStatusIcon* statusIcon_ = nullptr;
 };
 
 } // namespace

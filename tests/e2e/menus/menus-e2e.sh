@@ -4,6 +4,8 @@
 # bar is clicked with xdotool; the tray icon is found, read and clicked over
 # D-Bus through a StatusNotifier watcher of ours that appears only after the
 # icon is shown, as when a panel starts late.
+# Before that watcher, the icon docks in trayer, a classic (XEmbed) tray, and
+# is clicked there.
 # The build passes the programs through the environment: VTL_RUNTIME,
 # VTL_PACK, VTL_ENGINE, VTL_CLOSE_WINDOW, VTL_WATCHER, VTL_SCREENSHOT.
 # VTL_KEEP=1 keeps the work folder (with a screenshot) for a look.
@@ -23,8 +25,12 @@ export LANG=C.UTF-8
 cp "$VTL_WATCHER" "$work/watcher"
 openbox --sm-disable >/dev/null 2>&1 &
 openbox_pid=$!
+# One icon's room, so the icon sits in the middle.
+trayer --edge bottom --align left --widthtype pixel --width 32 --heighttype pixel --height 32 \
+    --SetDockType true >/dev/null 2>&1 &
+trayer_pid=$!
 menus_end() {
-    kill "$openbox_pid" 2>/dev/null || true
+    kill "$openbox_pid" "$trayer_pid" 2>/dev/null || true
     if [ -n "${VTL_KEEP:-}" ]; then
         pkill -f "^$work/" 2>/dev/null || true
         echo "kept $work" >&2
@@ -70,6 +76,21 @@ heard "main11 main0"
 xdotool key alt+f d Escape Escape alt+h a
 heard "main11 main0 main21"
 
+# No StatusNotifier watcher yet: the icon docks in the classic tray, where a
+# left click reaches the page.
+# trayer's panel window holds the icon's window once it has docked.
+tray_window=
+for ((i = 0; i < 100; i++)); do
+    tray_window=$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1) || true
+    [ -n "$tray_window" ] && xwininfo -tree -id "$tray_window" | grep -q '"packaged"' && break
+    tray_window=
+    sleep 0.1
+done
+[ -n "$tray_window" ] || fail "the icon never docked in trayer"
+[ -z "${VTL_KEEP:-}" ] || "$VTL_SCREENSHOT" "$work/classic-tray.png"
+xdotool mousemove --window "$tray_window" 16 16 click 1
+heard "main11 main0 main21 icon"
+
 # The watcher appears after the icon was shown: the item registers with it.
 "$work/watcher" "$work/registered" 2>"$work/watcher.stderr" &
 for ((i = 0; i < 50; i++)); do
@@ -79,6 +100,12 @@ done
 [ -s "$work/registered" ] || fail "the tray icon never registered with the watcher"
 item=$(head -n 1 "$work/registered")
 [[ $item == org.kde.StatusNotifierItem-* ]] || fail "registered as $item"
+# With a watcher, the classic icon leaves the classic tray.
+for ((i = 0; i < 50; i++)); do
+    xwininfo -tree -id "$tray_window" | grep -q '"packaged"' || break
+    sleep 0.1
+done
+xwininfo -tree -id "$tray_window" | grep -q '"packaged"' && fail "the classic icon stayed"
 
 property() {
     gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
@@ -110,7 +137,7 @@ icon=$(gdbus call --session --dest "$item" --object-path /MenuBar \
 
 gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
     --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
-heard "main11 main0 main21 icon"
+heard "main11 main0 main21 icon icon"
 click() {
     gdbus call --session --dest "$item" --object-path /MenuBar \
         --method com.canonical.dbusmenu.Event "$1" clicked "<''>" 0 >/dev/null
@@ -118,7 +145,7 @@ click() {
 click 3 # disabled: nothing
 click 5
 click 1
-heard "main11 main0 main21 icon tray34 tray31"
+heard "main11 main0 main21 icon icon tray34 tray31"
 
 close_box "$window"
 expect_exit "$last_pid" 10
