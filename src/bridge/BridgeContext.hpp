@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel::Archive {
 class TMemIniFile;
@@ -56,6 +57,8 @@ class TBridgeContext {
     // The running executable's folder with its trailing delimiter; relative
     // paths from the page are taken from here.
     std::string AppDirPath;
+    // The executable's full path, then the arguments it was started with.
+    std::vector<std::string> CommandLine;
     // The bridge's own record of full-screen mode, set at start by the
     // full-screen window style.
     bool InFullscreen = false;

@@ -5,7 +5,9 @@
 #include "bridge/Registry.hpp"
 #include "bridge/Runtime.hpp"
 #include "bridge/System.hpp"
+#include "bridge/Themes.hpp"
 #include "bridge/TrayMenu.hpp"
+#include "bridge/Window.hpp"
 
 #include <algorithm>
 #include <array>
@@ -39,6 +41,23 @@ constexpr std::array Functions{
     TBridgeFunction{14003, "vtl.trayMenu.setItems", Object, Answered, TrayMenuSetItems},
     TBridgeFunction{14004, "vtl.trayMenu.updateItem", Object, Answered, TrayMenuUpdateItem},
     TBridgeFunction{50001, "vtl.app.close", None, Never, AppClose},
+    TBridgeFunction{50002, "vtl.app.inFullscreen", None, Answered, AppInFullscreen},
+    TBridgeFunction{50003, "vtl.app.enterFullscreen", None, Never, AppEnterFullscreen},
+    TBridgeFunction{50004, "vtl.app.exitFullscreen", None, Never, AppExitFullscreen},
+    TBridgeFunction{50005, "vtl.app.getArgs", None, Answered, AppGetArgs},
+    TBridgeFunction{60001, "vtl.window.getStyle", None, Answered, WindowGetStyle},
+    TBridgeFunction{60002, "vtl.window.setStyle", Object, Answered, WindowSetStyle},
+    TBridgeFunction{60003, "vtl.window.getState", None, Answered, WindowGetState},
+    TBridgeFunction{60004, "vtl.window.setState", Object, Answered, WindowSetState},
+    TBridgeFunction{60005, "vtl.window.getTitle", None, Answered, WindowGetTitle},
+    TBridgeFunction{60006, "vtl.window.setTitle", Object, Answered, WindowSetTitle},
+    TBridgeFunction{60007, "vtl.window.getZoom", None, Answered, WindowGetZoom},
+    TBridgeFunction{60008, "vtl.window.setZoom", Object, Answered, WindowSetZoom},
+    TBridgeFunction{60009, "vtl.window.getSize", None, Answered, WindowGetSize},
+    TBridgeFunction{60010, "vtl.window.setSize", Object, Answered, WindowSetSize},
+    TBridgeFunction{80001, "vtl.themes.getTheme", None, Answered, ThemesGetTheme},
+    TBridgeFunction{80002, "vtl.themes.getThemes", None, Answered, ThemesGetThemes},
+    TBridgeFunction{80003, "vtl.themes.setTheme", Object, Answered, ThemesSetTheme},
 };
 
 } // namespace

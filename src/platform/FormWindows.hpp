@@ -12,6 +12,26 @@ namespace Vantrel::Platform {
 enum class BorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeableToolWindow };
 enum class WindowState { Normal, Minimized, Maximized };
 
+// The border style numbered as the settings number them (0 none, 1 single,
+// 2 sizeable, 3 dialog, 4 tool window, 5 sizeable tool window); any other
+// number gives the sizeable border a window is designed with.
+inline BorderStyle BorderStyleFromSetting(int value) {
+    switch (value) {
+    case 0:
+        return BorderStyle::None;
+    case 1:
+        return BorderStyle::Single;
+    case 3:
+        return BorderStyle::Dialog;
+    case 4:
+        return BorderStyle::ToolWindow;
+    case 5:
+        return BorderStyle::SizeableToolWindow;
+    default:
+        return BorderStyle::Sizeable;
+    }
+}
+
 struct WindowBounds {
     int left = 0;
     int top = 0;
@@ -49,7 +69,8 @@ class TopLevelWindow {
 
     virtual void SetCaption(std::string_view caption) = 0;
     virtual std::string Caption() const = 0;
-    // Outer position and size in pixels.
+    // Position and size of the outer window, frame included, in screen
+    // pixels.
     virtual void SetBounds(const WindowBounds& bounds) = 0;
     virtual WindowBounds Bounds() const = 0;
     virtual void SetConstraints(const SizeConstraints& constraints) = 0;
@@ -65,6 +86,9 @@ class TopLevelWindow {
     virtual void SetPlacement(Placement placement) = 0;
 
     virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // Raises the window above the others and gives it the focus.
+    virtual void BringToFront() = 0;
     // Asks to close, exactly as the close box does.
     virtual void Close() = 0;
 };

@@ -82,6 +82,9 @@ void TMainForm::FormCreate() {
     context.ExeZip = FStartup.AppZip;
     context.MainForm = FWindow.get();
     context.AppDirPath = browserForm.AppDirPath;
+    context.CommandLine = {Platform::CurrentExecutablePath()};
+    context.CommandLine.insert(context.CommandLine.end(), FStartup.Arguments.begin(),
+                               FStartup.Arguments.end());
     context.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
     context.Services.Registry = Platform::Registry::Create();
     context.Services.SystemPower = Platform::SystemPower::Create();

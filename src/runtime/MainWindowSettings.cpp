@@ -7,23 +7,6 @@ namespace Vantrel::Runtime {
 
 using Platform::BorderStyle;
 
-BorderStyle BorderStyleFromSetting(int value) {
-    switch (value) {
-    case 0:
-        return BorderStyle::None;
-    case 1:
-        return BorderStyle::Single;
-    case 3:
-        return BorderStyle::Dialog;
-    case 4:
-        return BorderStyle::ToolWindow;
-    case 5:
-        return BorderStyle::SizeableToolWindow;
-    default:
-        return BorderStyle::Sizeable;
-    }
-}
-
 TMainWindowSettings ReadMainWindowSettings(const Archive::TMemIniFile& ini) {
     TMainWindowSettings settings;
     settings.Bounds = {ini.ReadInteger(SettingsSection, "Left", 50),
@@ -40,7 +23,7 @@ TMainWindowSettings ReadMainWindowSettings(const Archive::TMemIniFile& ini) {
     settings.FullScreen = ini.ReadInteger(SettingsSection, "WindowStyle", 0) == 1;
     if (!settings.FullScreen) {
         settings.Border =
-            BorderStyleFromSetting(ini.ReadInteger(SettingsSection, "WindowBorder", 2));
+            Platform::BorderStyleFromSetting(ini.ReadInteger(SettingsSection, "WindowBorder", 2));
         settings.Maximized = ini.ReadInteger(SettingsSection, "WindowState", 0) == 1;
     }
     settings.StayOnTop = ini.ReadInteger(SettingsSection, "WindowOrder", 0) == 1;

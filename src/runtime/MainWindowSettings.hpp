@@ -30,10 +30,6 @@ struct TMainWindowSettings {
 
 TMainWindowSettings ReadMainWindowSettings(const Archive::TMemIniFile& settings);
 
-// Border style for a WindowBorder value; values outside 0..5 keep the
-// sizeable border the window is designed with.
-Platform::BorderStyle BorderStyleFromSetting(int value);
-
 // Applies size, constraints, placement, style, state and stacking order, in
 // that order.
 void ApplyMainWindowSettings(Platform::TopLevelWindow& window, const TMainWindowSettings& settings);

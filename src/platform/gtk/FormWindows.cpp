@@ -4,8 +4,10 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +25,8 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
         g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
         g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
+        g_signal_connect(window_, "map-event", G_CALLBACK(OnMapOrConfigure), this);
+        g_signal_connect(window_, "configure-event", G_CALLBACK(OnMapOrConfigure), this);
         g_signal_connect(client_, "size-allocate", G_CALLBACK(OnClientAllocate), this);
     }
 
@@ -44,30 +48,39 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         return title != nullptr ? title : "";
     }
 
+    // GTK sizes the client area and places the frame's top-left corner; the
+    // frame's own size is the window manager's and is known once the window
+    // is on screen.
     void SetBounds(const WindowBounds& bounds) override {
         bounds_ = bounds;
+        ApplyConstraints();
         // Before the window is first shown its placement decides where it
         // appears; a position given now would override that.
         if (gtk_widget_get_visible(window_)) {
-            gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
+            gtk_window_move(GTK_WINDOW(window_), bounds_.left, bounds_.top);
         }
-        gtk_window_resize(GTK_WINDOW(window_), std::max(bounds.width, 1),
-                          std::max(bounds.height, 1));
-        ApplyConstraints();
+        ResizeToOuter();
+        if (gtk_widget_get_mapped(window_)) {
+            pending_ = bounds_;
+        }
     }
     WindowBounds Bounds() const override {
-        if (!gtk_widget_get_realized(window_)) {
+        if (pending_) {
+            return *pending_;
+        }
+        GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+        if (gdkWindow == nullptr || !gtk_widget_get_mapped(window_)) {
             return bounds_;
         }
-        WindowBounds bounds;
-        gtk_window_get_position(GTK_WINDOW(window_), &bounds.left, &bounds.top);
-        gtk_window_get_size(GTK_WINDOW(window_), &bounds.width, &bounds.height);
-        return bounds;
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(gdkWindow, &frame);
+        return {frame.x, frame.y, frame.width, frame.height};
     }
 
     void SetConstraints(const SizeConstraints& constraints) override {
         constraints_ = constraints;
         ApplyConstraints();
+        ResizeToOuter();
     }
 
     void SetBorderStyle(BorderStyle style) override {
@@ -122,6 +135,8 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     }
 
     void Show() override { gtk_widget_show_all(window_); }
+    void Hide() override { gtk_widget_hide(window_); }
+    void BringToFront() override { gtk_window_present(GTK_WINDOW(window_)); }
 
     void Close() override {
         if (!closed_ && (!events_.closeQuery || events_.closeQuery())) {
@@ -130,37 +145,86 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     }
 
   private:
+    struct FrameSize {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        int Width() const { return left + right; }
+        int Height() const { return top + bottom; }
+        bool operator==(const FrameSize&) const = default;
+    };
+
+    // What the window manager's frame adds around the client area; nothing
+    // until the window is on screen, and nothing without a window manager.
+    FrameSize ReadFrameSize() const {
+        GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+        if (gdkWindow == nullptr || !gtk_widget_get_mapped(window_)) {
+            return frame_;
+        }
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(gdkWindow, &frame);
+        int x = 0;
+        int y = 0;
+        gdk_window_get_origin(gdkWindow, &x, &y);
+        const int width = gdk_window_get_width(gdkWindow);
+        const int height = gdk_window_get_height(gdkWindow);
+        return {x - frame.x, y - frame.y, frame.x + frame.width - x - width,
+                frame.y + frame.height - y - height};
+    }
+
+    void ResizeToOuter() {
+        gtk_window_resize(GTK_WINDOW(window_), std::max(bounds_.width - frame_.Width(), 1),
+                          std::max(bounds_.height - frame_.Height(), 1));
+    }
+
+    // The outer size the window was given is kept now that the frame is
+    // known: the client area gives way, the frame's top-left stays.
+    void AdoptFrame() {
+        const FrameSize frame = ReadFrameSize();
+        if (frameAdopted_ || !gtk_widget_get_mapped(window_) || state_ != WindowState::Normal) {
+            frame_ = frame;
+            return;
+        }
+        frameAdopted_ = true;
+        if (frame == frame_) {
+            return;
+        }
+        frame_ = frame;
+        ApplyConstraints();
+        ResizeToOuter();
+    }
+
+    // The limits apply to the outer size, as the sizes given do; the
+    // toolkit's hints speak of the client area.
     void ApplyConstraints() {
         GdkGeometry geometry{};
         int hints = 0;
         if (constraints_.minWidth > 0 || constraints_.minHeight > 0) {
-            geometry.min_width = std::max(constraints_.minWidth, 1);
-            geometry.min_height = std::max(constraints_.minHeight, 1);
+            geometry.min_width = std::max(constraints_.minWidth - frame_.Width(), 1);
+            geometry.min_height = std::max(constraints_.minHeight - frame_.Height(), 1);
             hints |= GDK_HINT_MIN_SIZE;
         }
         if (constraints_.maxWidth > 0 || constraints_.maxHeight > 0) {
-            geometry.max_width = constraints_.maxWidth > 0 ? constraints_.maxWidth : SHRT_MAX;
-            geometry.max_height = constraints_.maxHeight > 0 ? constraints_.maxHeight : SHRT_MAX;
+            geometry.max_width = constraints_.maxWidth > 0
+                                     ? std::max(constraints_.maxWidth - frame_.Width(), 1)
+                                     : SHRT_MAX;
+            geometry.max_height = constraints_.maxHeight > 0
+                                      ? std::max(constraints_.maxHeight - frame_.Height(), 1)
+                                      : SHRT_MAX;
             hints |= GDK_HINT_MAX_SIZE;
         }
         gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry,
                                       static_cast<GdkWindowHints>(hints));
         // Hints alone do not shrink a window that is already too large.
-        int width = bounds_.width;
-        int height = bounds_.height;
         if (constraints_.maxWidth > 0) {
-            width = std::min(width, constraints_.maxWidth);
+            bounds_.width = std::min(bounds_.width, constraints_.maxWidth);
         }
         if (constraints_.maxHeight > 0) {
-            height = std::min(height, constraints_.maxHeight);
+            bounds_.height = std::min(bounds_.height, constraints_.maxHeight);
         }
-        width = std::max(width, constraints_.minWidth);
-        height = std::max(height, constraints_.minHeight);
-        if (width > 0 && height > 0 && (width != bounds_.width || height != bounds_.height)) {
-            bounds_.width = width;
-            bounds_.height = height;
-            gtk_window_resize(GTK_WINDOW(window_), width, height);
-        }
+        bounds_.width = std::max(bounds_.width, constraints_.minWidth);
+        bounds_.height = std::max(bounds_.height, constraints_.minHeight);
     }
 
     void Closed() {
@@ -177,9 +241,23 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         return TRUE; // the object owns the widget; it is destroyed with it
     }
 
+    static gboolean OnMapOrConfigure(GtkWidget*, GdkEvent* event, gpointer self) {
+        auto* window = static_cast<GtkTopLevelWindow*>(self);
+        if (event->type == GDK_CONFIGURE) {
+            // The window manager has answered the last change of bounds.
+            window->pending_.reset();
+        }
+        window->AdoptFrame();
+        return FALSE;
+    }
+
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
         const auto state = event->new_window_state;
+        // A hidden window keeps the state it was hidden in.
+        if (state & GDK_WINDOW_STATE_WITHDRAWN) {
+            return FALSE;
+        }
         window->state_ = state & GDK_WINDOW_STATE_ICONIFIED   ? WindowState::Minimized
                          : state & GDK_WINDOW_STATE_MAXIMIZED ? WindowState::Maximized
                                                               : WindowState::Normal;
@@ -196,7 +274,12 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     Events events_;
     GtkWidget* window_ = nullptr;
     GtkWidget* client_ = nullptr;
+    // The outer bounds last given; what the window has once it is on screen.
     WindowBounds bounds_{0, 0, 800, 600};
+    // Given while on screen and not yet confirmed by the window manager.
+    std::optional<WindowBounds> pending_;
+    FrameSize frame_;
+    bool frameAdopted_ = false;
     SizeConstraints constraints_;
     BorderStyle border_ = BorderStyle::Sizeable;
     WindowState state_ = WindowState::Normal;

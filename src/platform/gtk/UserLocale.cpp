@@ -1,5 +1,8 @@
 #include "platform/Locale.hpp"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstdlib>
 
 namespace Vantrel::Platform {
@@ -12,6 +15,18 @@ std::string UserLanguageName() {
         }
     }
     return LanguageOfLocaleName("");
+}
+
+std::string UserDecimalSeparator() {
+    // A locale of its own: the process's locale is whatever the toolkit set.
+    const locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (numeric == static_cast<locale_t>(nullptr)) {
+        return ".";
+    }
+    const char* separator = nl_langinfo_l(RADIXCHAR, numeric);
+    std::string result = separator != nullptr && *separator != '\0' ? separator : ".";
+    freelocale(numeric);
+    return result;
 }
 
 } // namespace Vantrel::Platform

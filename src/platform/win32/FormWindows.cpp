@@ -181,6 +181,12 @@ class Win32TopLevelWindow final : public TopLevelWindow {
         UpdateWindow(window_);
     }
 
+    void Hide() override { ShowWindow(window_, SW_HIDE); }
+    void BringToFront() override {
+        BringWindowToTop(window_);
+        SetForegroundWindow(window_);
+    }
+
     void Close() override { SendMessageW(window_, WM_CLOSE, 0, 0); }
 
   private:

@@ -16,4 +16,12 @@ std::string UserLanguageName() {
     return Win32::Narrow(name);
 }
 
+std::string UserDecimalSeparator() {
+    wchar_t separator[8] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) <= 1) {
+        return ".";
+    }
+    return Win32::Narrow(separator);
+}
+
 } // namespace Vantrel::Platform

@@ -57,14 +57,11 @@ std::map<std::string, PageFunction> ReadPageObject() {
 // Functions the page object offers that the runtime does not answer yet.
 // Each family's change removes its IDs from here and adds its table rows.
 const std::set<std::int32_t> FunctionsToCome{
-    20001, 20002, 20003,                                                  // dialogs
-    30001, 30002, 30003, 30004,                                           // files
-    40001, 40002, 40003, 40004, 40005, 40006, 40007,                      // folders
-    50002, 50003, 50004, 50005,                                           // app
-    60001, 60002, 60003, 60004, 60005, 60006, 60007, 60008, 60009, 60010, // window
-    70001, 70002, 70003, 70004,                                           // shell
-    80001, 80002, 80003,                                                  // themes
-    90001,                                                                // base64
+    20001, 20002, 20003,                             // dialogs
+    30001, 30002, 30003, 30004,                      // files
+    40001, 40002, 40003, 40004, 40005, 40006, 40007, // folders
+    70001, 70002, 70003, 70004,                      // shell
+    90001,                                           // base64
 };
 
 TEST(PageObjectTable, EveryTableRowIsThePageObjectsFunction) {
