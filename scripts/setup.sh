@@ -16,8 +16,8 @@ packages=(
     xvfb xauth dbus dbus-x11 xdotool x11-utils zip unzip
     # a notification server for the notification tests
     dunst
-    # a window manager where menus are clicked; gdbus, a panel's calls on the
-    # tray icon; a classic (XEmbed) system tray
+    # a real window manager on the test display (menus are clicked in it);
+    # gdbus, a panel's calls on the tray icon; a classic (XEmbed) system tray
     openbox libglib2.0-bin trayer
     # reading the fake engine's JSON-lines log in the Wine window tests
     jq

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a command the way the tests need it: a private X display (Xvfb), a
-# private D-Bus session, XDG folders and a Wine prefix in a temporary folder,
-# so nothing of the user's desktop or home is touched.
+# Runs a command the way the tests need it: a private X display (Xvfb) with a
+# window manager (openbox) on it, a private D-Bus session, XDG folders and a
+# Wine prefix in a temporary folder, so nothing of the user's desktop or home
+# is touched.
 #   scripts/test-env.sh ctest --preset win64
 set -euo pipefail
 
@@ -24,6 +25,23 @@ if [ -z "${VTL_TEST_ENV:-}" ]; then
     exit $status
 fi
 
+# A real window manager, so that maximizing, minimizing, keeping above,
+# borders and outer bounds are what a desktop does with them.
+window_manager=""
+if command -v openbox >/dev/null 2>&1; then
+    openbox --sm-disable >"$VTL_TEST_ENV/openbox.log" 2>&1 &
+    window_manager=$!
+    # It has taken the display once the root window names it.
+    for ((i = 0; i < 100; i++)); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+else
+    echo "test-env: no openbox; window tests need a window manager" >&2
+fi
+stop_window_manager() { [ -z "$window_manager" ] || kill "$window_manager" 2>/dev/null || true; }
+trap stop_window_manager EXIT
+
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 export VTL_WINE64=$wine64
@@ -37,6 +55,6 @@ if [ -x "$wine64" ]; then
     # the test runner's output pipes and keep it waiting.
     "$wineserver" -p
     "$wine64" cmd /c exit >/dev/null 2>&1 </dev/null || true
-    trap '"$wineserver" -k 2>/dev/null || true' EXIT
+    trap '"$wineserver" -k 2>/dev/null || true; stop_window_manager' EXIT
 fi
 "$@"

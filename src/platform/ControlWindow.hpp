@@ -85,7 +85,9 @@ class HostWindow {
     virtual NativeWindowHandle Handle() const = 0;
     // Shows and activates the window.
     virtual void Show() = 0;
-    // Sends the system command as the window manager would.
+    // Sends the system command as the window manager would, and returns once
+    // the window has taken the new state (a window manager on X carries it
+    // out later; a few seconds at most are waited for).
     virtual void SendSystemCommand(SystemCommand command) = 0;
 };
 

@@ -404,11 +404,6 @@ TEST_F(EdgeBrowserTest, MinimiseHidesTheBrowserRestoreShowsItMaximiseChangesNoth
 }
 
 TEST_F(EdgeBrowserTest, MinimiseAndRestoreOfTheRealTopLevelWindowReachTheBrowser) {
-    if constexpr (!Platform::IsWindows) {
-        // GTK learns of iconify from the window manager's state change, and
-        // the tests' Xvfb display runs none.
-        GTEST_SKIP() << "no window manager on the test display to iconify the window";
-    }
     host->Show();
     Create();
     host->SendSystemCommand(Platform::SystemCommand::Minimize);

@@ -94,3 +94,19 @@ expect_exit() {
 }
 
 close_box() { "$VTL_CLOSE_WINDOW" "$1"; }
+
+# outer_geometry WINDOW: "LEFT TOP WIDTH HEIGHT" of the window with the frame
+# the window manager draws around it (_NET_FRAME_EXTENTS).
+outer_geometry() {
+    local x= y= w= h= left=0 right=0 top=0 bottom=0 extents
+    eval "$(xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)$/x=\1/p
+        s/^ *Absolute upper-left Y: *\(-*[0-9]*\)$/y=\1/p; s/^ *Width: *\([0-9]*\)$/w=\1/p
+        s/^ *Height: *\([0-9]*\)$/h=\1/p')"
+    [ -n "$w" ] || fail "window $1 is gone"
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^.*= *//p' | tr -d ',')
+    [ -z "$extents" ] || read -r left right top bottom <<<"$extents"
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# net_states WINDOW: the window's _NET_WM_STATE atoms, one a line.
+net_states() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/^.*= *//p' | tr -d ' ' | tr ',' '\n'; }

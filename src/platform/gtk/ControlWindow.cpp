@@ -177,19 +177,36 @@ class GtkHostWindow final : public HostWindow {
         gtk_window_present(GTK_WINDOW(window_));
     }
     void SendSystemCommand(SystemCommand command) override {
+        GtkWindow* window = GTK_WINDOW(window_);
+        GdkWindowState wanted = GdkWindowState(0);
         switch (command) {
         case SystemCommand::Minimize:
-            gtk_window_iconify(GTK_WINDOW(window_));
+            gtk_window_iconify(window);
+            wanted = GDK_WINDOW_STATE_ICONIFIED;
             break;
         case SystemCommand::Restore:
-            gtk_window_deiconify(GTK_WINDOW(window_));
-            gtk_window_unmaximize(GTK_WINDOW(window_));
+            gtk_window_deiconify(window);
+            gtk_window_unmaximize(window);
             break;
         case SystemCommand::Maximize:
-            gtk_window_maximize(GTK_WINDOW(window_));
+            gtk_window_maximize(window);
+            wanted = GDK_WINDOW_STATE_MAXIMIZED;
             break;
         case SystemCommand::Other:
-            break;
+            return;
+        }
+        constexpr auto changing = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED;
+        const gint64 limit = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
+        while (g_get_monotonic_time() < limit) {
+            GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+            if (gdkWindow != nullptr && (gdk_window_get_state(gdkWindow) & changing) == wanted) {
+                break;
+            }
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(1000);
+        }
+        // The state's own event handlers run before this returns.
+        while (g_main_context_iteration(nullptr, FALSE)) {
         }
     }
 

@@ -60,21 +60,16 @@ class GtkTopLevelWindow final : public TopLevelWindow {
             gtk_window_move(GTK_WINDOW(window_), bounds_.left, bounds_.top);
         }
         ResizeToOuter();
-        if (gtk_widget_get_mapped(window_)) {
+        if (OnScreen()) {
             pending_ = bounds_;
+            pendingSince_ = g_get_monotonic_time();
         }
     }
     WindowBounds Bounds() const override {
-        if (pending_) {
+        if (pending_ && g_get_monotonic_time() - pendingSince_ < PendingLimit) {
             return *pending_;
         }
-        GdkWindow* gdkWindow = gtk_widget_get_window(window_);
-        if (gdkWindow == nullptr || !gtk_widget_get_mapped(window_)) {
-            return bounds_;
-        }
-        GdkRectangle frame{};
-        gdk_window_get_frame_extents(gdkWindow, &frame);
-        return {frame.x, frame.y, frame.width, frame.height};
+        return OnScreenBounds().value_or(bounds_);
     }
 
     void SetConstraints(const SizeConstraints& constraints) override {
@@ -145,6 +140,23 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     }
 
   private:
+    // The X server has mapped the window: the window manager has framed it by
+    // then. The toolkit's own mapped flag is set before that.
+    bool OnScreen() const {
+        GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+        return gdkWindow != nullptr &&
+               (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
+    }
+
+    std::optional<WindowBounds> OnScreenBounds() const {
+        if (!OnScreen()) {
+            return std::nullopt;
+        }
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(gtk_widget_get_window(window_), &frame);
+        return WindowBounds{frame.x, frame.y, frame.width, frame.height};
+    }
+
     struct FrameSize {
         int left = 0;
         int top = 0;
@@ -159,7 +171,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     // until the window is on screen, and nothing without a window manager.
     FrameSize ReadFrameSize() const {
         GdkWindow* gdkWindow = gtk_widget_get_window(window_);
-        if (gdkWindow == nullptr || !gtk_widget_get_mapped(window_)) {
+        if (!OnScreen()) {
             return frame_;
         }
         GdkRectangle frame{};
@@ -182,7 +194,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     // known: the client area gives way, the frame's top-left stays.
     void AdoptFrame() {
         const FrameSize frame = ReadFrameSize();
-        if (frameAdopted_ || !gtk_widget_get_mapped(window_) || state_ != WindowState::Normal) {
+        if (frameAdopted_ || !OnScreen() || state_ != WindowState::Normal) {
             frame_ = frame;
             return;
         }
@@ -243,9 +255,12 @@ class GtkTopLevelWindow final : public TopLevelWindow {
 
     static gboolean OnMapOrConfigure(GtkWidget*, GdkEvent* event, gpointer self) {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
-        if (event->type == GDK_CONFIGURE) {
-            // The window manager has answered the last change of bounds.
-            window->pending_.reset();
+        if (event->type == GDK_CONFIGURE && window->pending_) {
+            const std::optional<WindowBounds> now = window->OnScreenBounds();
+            if (now && now->left == window->pending_->left && now->top == window->pending_->top &&
+                now->width == window->pending_->width && now->height == window->pending_->height) {
+                window->pending_.reset();
+            }
         }
         window->AdoptFrame();
         return FALSE;
@@ -276,8 +291,12 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     GtkWidget* client_ = nullptr;
     // The outer bounds last given; what the window has once it is on screen.
     WindowBounds bounds_{0, 0, 800, 600};
-    // Given while on screen and not yet confirmed by the window manager.
+    // Given while on screen and not yet confirmed by the window manager,
+    // which answers asynchronously: reported as the bounds until confirmed,
+    // or for a second when it settles on others.
     std::optional<WindowBounds> pending_;
+    gint64 pendingSince_ = 0;
+    static constexpr gint64 PendingLimit = G_USEC_PER_SEC;
     FrameSize frame_;
     bool frameAdopted_ = false;
     SizeConstraints constraints_;
@@ -292,7 +311,10 @@ class GtkBrowserPane final : public BrowserPane {
     GtkBrowserPane(NativeWindowHandle parent, Events events) : events_(std::move(events)) {
         box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         g_object_ref_sink(box_);
-        content_ = gtk_fixed_new();
+        // A layout, not a fixed container: the browser is sized to the area
+        // and must not in turn hold the window at its last size, or the
+        // window could never be made smaller.
+        content_ = gtk_layout_new(nullptr, nullptr);
         gtk_widget_set_hexpand(content_, TRUE);
         gtk_widget_set_vexpand(content_, TRUE);
         busyBar_ = gtk_progress_bar_new();
@@ -311,8 +333,10 @@ class GtkBrowserPane final : public BrowserPane {
     }
 
     ~GtkBrowserPane() override {
-        if (pulse_ != 0) {
-            g_source_remove(pulse_);
+        for (const guint source : {pulse_, resizeSource_}) {
+            if (source != 0) {
+                g_source_remove(source);
+            }
         }
         g_signal_handlers_disconnect_by_data(content_, this);
         gtk_widget_destroy(box_);
@@ -338,11 +362,24 @@ class GtkBrowserPane final : public BrowserPane {
         gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar));
         return G_SOURCE_CONTINUE;
     }
+    // The browser is sized once the layout pass is over: a size asked for
+    // while the area is being allocated is not laid out, and the browser
+    // would keep its former size (a strip where the busy bar was).
     static void OnContentAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
         auto* pane = static_cast<GtkBrowserPane*>(self);
-        if (pane->events_.contentResized) {
-            pane->events_.contentResized(allocation->width, allocation->height);
+        pane->contentWidth_ = allocation->width;
+        pane->contentHeight_ = allocation->height;
+        if (pane->resizeSource_ == 0) {
+            pane->resizeSource_ = g_idle_add(ReportContentSize, pane);
         }
+    }
+    static gboolean ReportContentSize(gpointer self) {
+        auto* pane = static_cast<GtkBrowserPane*>(self);
+        pane->resizeSource_ = 0;
+        if (pane->events_.contentResized) {
+            pane->events_.contentResized(pane->contentWidth_, pane->contentHeight_);
+        }
+        return G_SOURCE_REMOVE;
     }
 
     Events events_;
@@ -350,6 +387,9 @@ class GtkBrowserPane final : public BrowserPane {
     GtkWidget* content_ = nullptr;
     GtkWidget* busyBar_ = nullptr;
     guint pulse_ = 0;
+    guint resizeSource_ = 0;
+    int contentWidth_ = 0;
+    int contentHeight_ = 0;
 };
 
 void EnsureGtk() {

@@ -263,10 +263,15 @@ password-skipped-by-id)
     write_settings Password=Se3cret
     pack
     start run "$app_id"
-    # The first window is the main window (800x600), not the prompt.
+    # The first window is the main window (800x600 with its frame), not the
+    # prompt.
     main=$(window_titled "Startup Test")
-    xdotool getwindowgeometry "$main" | grep -q "Geometry: 800x600" ||
-        fail "the prompt showed instead of the main window"
+    for ((i = 0; i < 30; i++)); do
+        [[ $(outer_geometry "$main") == *" 800 600" ]] && break
+        sleep 0.1
+    done
+    [[ $(outer_geometry "$main") == *" 800 600" ]] ||
+        fail "the prompt showed instead of the main window: $(outer_geometry "$main")"
     kill "$last_pid"
     ;;
 

@@ -44,6 +44,52 @@ pack() {
 
 probe_results='E2E:{"jsType":"application/javascript; charset=utf-8","upperJsType":"application/javascript; charset=utf-8","htmlType":"text/html; charset=utf-8","blankName":"blank in name","beside":"{\"beside\":true}","css":"rgb(1, 2, 3)","image":"2x3","font":true,"hello":"2023.2","isRuntime":true,"backToBack":["2023.2",true],"unanswered":{"heard":[],"after":true}}'
 
+# wait_caption WINDOW TEXT: the window's caption becomes exactly TEXT.
+wait_caption() {
+    local i
+    for ((i = 0; i < 300; i++)); do
+        [ "$(window_name "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "caption '$(window_name "$1")', expected '$2'"
+}
+
+# until_true SECONDS COMMAND...: the command succeeds within the time.
+until_true() {
+    local limit=$(($1 * 10)) i
+    shift
+    for ((i = 0; i < limit; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+has_state() { net_states "$1" | grep -qx "$2"; }
+lacks_state() { ! has_state "$@"; }
+maximized() { has_state "$1" _NET_WM_STATE_MAXIMIZED_VERT && has_state "$1" _NET_WM_STATE_MAXIMIZED_HORZ; }
+not_maximized() { lacks_state "$1" _NET_WM_STATE_MAXIMIZED_VERT && lacks_state "$1" _NET_WM_STATE_MAXIMIZED_HORZ; }
+iconic() { has_state "$1" _NET_WM_STATE_HIDDEN && xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
+shown() { lacks_state "$1" _NET_WM_STATE_HIDDEN && xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+undecorated() { xprop -id "$1" _MOTIF_WM_HINTS | grep -q '0x2, 0x0, 0x0'; }
+decorated() { ! undecorated "$1" && [ "$(xprop -id "$1" _NET_FRAME_EXTENTS)" != "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" ]; }
+shown_normal() { shown "$1" && not_maximized "$1"; }
+outer_is() { [ "$(outer_geometry "$1")" = "$2" ]; }
+full_screen() { maximized "$1" && undecorated "$1" && outer_is "$1" "$2"; }
+windowed() { not_maximized "$1" && decorated "$1"; }
+
+# step WINDOW NAME CHECK...: waits for the page to name the step, checks
+# what the window manager shows within three seconds, lets the page go on.
+step() {
+    local window=$1 name=$2
+    shift 2
+    wait_caption "$window" "STEP:$name"
+    until_true 3 "$1" "$window" "${@:2}" ||
+        fail "step $name: $* does not hold: $(outer_geometry "$window")" \
+            "$(xprop -id "$window" _NET_WM_STATE _MOTIF_WM_HINTS _NET_FRAME_EXTENTS WM_STATE | tr '\n' ' ')"
+    touch "$work/data/ack-$name"
+}
+
 case $case_name in
 serves-and-answers)
     pack
@@ -59,10 +105,16 @@ default-geometry)
     start app
     window=$(wait_window '^E2E:') || fail "no window"
     read -r screen_width screen_height < <(xdotool getdisplaygeometry)
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "size ${WIDTH}x${HEIGHT}, expected 800x600"
+    # The outer window, frame included, is the size given; the window
+    # manager may need a moment to settle it.
+    for ((i = 0; i < 30; i++)); do
+        read -r X Y WIDTH HEIGHT <<<"$(outer_geometry "$window")"
+        [ "$WIDTH $HEIGHT" = "800 600" ] && break
+        sleep 0.1
+    done
+    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "outer size ${WIDTH}x${HEIGHT}, expected 800x600"
     [ "$X" = $(((screen_width - 800) / 2)) ] && [ "$Y" = $(((screen_height - 600) / 2)) ] ||
-        fail "position $X,$Y is not centred on ${screen_width}x${screen_height}"
+        fail "outer position $X,$Y is not centred on ${screen_width}x${screen_height}"
     xprop -id "$window" _MOTIF_WM_HINTS | grep -q "not found\|, 0x1, " ||
         fail "the window does not keep its border: $(xprop -id "$window" _MOTIF_WM_HINTS)"
     ;;
@@ -133,6 +185,43 @@ further-instance-for-new-window)
     tr '\0' '\n' <"/proc/$further_pid/cmdline" >"$work/further.cmdline"
     [ "$(sed -n 2,3p "$work/further.cmdline")" = "$app_id
 file:///page2.html" ] || fail "further instance arguments: $(cat "$work/further.cmdline")"
+    ;;
+functions)
+    # The application, window and theme functions as one table of calls,
+    # with what the window manager shows checked at each step.
+    pack "IndexHtml=functions.html"
+    start app
+    window=$(wait_window '^STEP:ontop$') || fail "the functions page never started"
+    step "$window" ontop has_state _NET_WM_STATE_ABOVE
+    step "$window" not-ontop lacks_state _NET_WM_STATE_ABOVE
+    step "$window" maximized maximized
+    step "$window" minimized iconic
+    step "$window" normal shown_normal
+    read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+    step "$window" full-screen full_screen "0 0 $screen_width $screen_height"
+    step "$window" exited windowed
+    until_true 30 find_window '^STEP:size-' >/dev/null || fail "no size step: $(window_name "$window")"
+    IFS=- read -r _ left top width height <<<"$(window_name "$window")"
+    [ "$width" = 1024 ] || fail "the page saw width $width"
+    until_true 3 outer_is "$window" "$left $top 1024 $height" ||
+        fail "outer geometry $(outer_geometry "$window"), expected $left $top 1024 $height"
+    touch "$work/data/ack-size-$left-$top-$width-$height"
+    wait_caption "$window" 'STEP:caption say "hi" \o/'
+    touch "$work/data/ack-caption"
+    until_true 30 find_window '^STEP:viewport-' >/dev/null || fail "no viewport step: $(window_name "$window")"
+    IFS=- read -r _ page_width page_height <<<"$(window_name "$window")"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$page_width $page_height" = "$WIDTH $HEIGHT" ] ||
+        fail "the page has ${page_width}x$page_height of a client area of ${WIDTH}x$HEIGHT"
+    touch "$work/data/ack-viewport-$page_width-$page_height"
+    details=""
+    for ((i = 0; i < 300; i++)); do
+        caption=$(window_name "$window")
+        [[ $caption == DETAILS:* ]] && details=$caption
+        [[ $caption == DONE:* ]] && break
+        sleep 0.05
+    done
+    [ "$caption" = "DONE:" ] || fail "failed checks: $caption $details"
     ;;
 *)
     fail "unknown case $case_name"
