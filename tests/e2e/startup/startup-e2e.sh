@@ -266,7 +266,7 @@ password-skipped-by-id)
     # The first window is the main window (800x600 with its frame), not the
     # prompt.
     main=$(window_titled "Startup Test")
-    for ((i = 0; i < 30; i++)); do
+    for ((i = 0; i < 100; i++)); do
         [[ $(outer_geometry "$main") == *" 800 600" ]] && break
         sleep 0.1
     done

@@ -107,7 +107,7 @@ default-geometry)
     read -r screen_width screen_height < <(xdotool getdisplaygeometry)
     # The outer window, frame included, is the size given; the window
     # manager may need a moment to settle it.
-    for ((i = 0; i < 30; i++)); do
+    for ((i = 0; i < 100; i++)); do
         read -r X Y WIDTH HEIGHT <<<"$(outer_geometry "$window")"
         [ "$WIDTH $HEIGHT" = "800 600" ] && break
         sleep 0.1

@@ -136,7 +136,7 @@ class FakeTray : public Platform::TrayIcon {
     void Show() override { visible_ = true; }
     void Hide() override { visible_ = false; }
     bool Visible() const override { return visible_; }
-    void SetMenu(const Platform::TMenu&) override {}
+    Platform::Result<void> SetMenu(const Platform::TMenu&) override { return {}; }
 
   private:
     bool visible_;
