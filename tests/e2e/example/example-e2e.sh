@@ -22,6 +22,7 @@ export LANG=C.UTF-8
 # that shows its result, and the result expected there.
 case $page_name in
 home) page=index.html button=ask-again result=hello expected='version 2023.2' ;;
+window) page=window.html button=zoom-in result=view-result expected='Zoom 1.25' ;;
 system) page=system.html button=save-setting result=setting-result expected='Stored: blue' ;;
 menus) page=menus.html button=set-menu result=menu-result expected='The window has a menu bar' ;;
 *) fail "unknown page $page_name" ;;
