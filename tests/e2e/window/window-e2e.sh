@@ -186,6 +186,29 @@ further-instance-for-new-window)
     [ "$(sed -n 2,3p "$work/further.cmdline")" = "$app_id
 file:///page2.html" ] || fail "further instance arguments: $(cat "$work/further.cmdline")"
     ;;
+single-instance)
+    # A plain second start ends at once while the first runs; the ID and an
+    # address open a further window; AllowInstances=1 lets both run.
+    pack
+    start first
+    wait_window '^E2E:' >/dev/null || fail "no first window"
+    status=0
+    timeout 30 "$work/packaged" 2>"$work/second.stderr" >/dev/null || status=$?
+    [ "$status" = 0 ] || fail "the second start ended with $status"
+    [ "$(find_windows '^E2E:' | wc -l)" = 1 ] || fail "a second window opened"
+    start further "$app_id" "file:///functions.html?args"
+    further=$(wait_window '^ARGS:') || fail "the further window did not open"
+    expected='ARGS:["'$work'/packaged","'$app_id'","file:///functions.html?args"]'
+    [ "$(window_name "$further")" = "$expected" ] || fail "further instance's arguments: $(window_name "$further")"
+    pkill -f "^$work/packaged" || true
+    until_true 10 eval '! pgrep -f "^$work/packaged" >/dev/null' || fail "the instances did not end"
+    rm -rf "$work/app"
+    pack AllowInstances=1
+    start first
+    start second
+    until_true 30 eval '[ "$(find_windows "^E2E:" | wc -l)" = 2 ]' ||
+        fail "AllowInstances=1: $(find_windows '^E2E:' | wc -l) windows"
+    ;;
 functions)
     # The application, window and theme functions as one table of calls,
     # with what the window manager shows checked at each step.
