@@ -22,7 +22,8 @@
 //   geometry              write the main window's outer rect, client rect and
 //                         the work area ("rect"/"client"/"work-area" LEFT TOP
 //                         WIDTH HEIGHT), its style
-//                         and extended style (hex) and whether it is maximized
+//                         and extended style (hex), whether it is maximized,
+//                         and its placement's show command ("show N")
 //   resize WIDTH HEIGHT   give the main window that outer size from outside
 //   busy                  write whether the busy bar (the progress bar inside
 //                         the main window) is visible
@@ -345,6 +346,11 @@ int wmain(int argc, wchar_t** argv) {
             Write("style " + Hex(GetWindowLongPtrW(mainWindow, GWL_STYLE)));
             Write("ex-style " + Hex(GetWindowLongPtrW(mainWindow, GWL_EXSTYLE)));
             Write(IsZoomed(mainWindow) ? "maximized yes" : "maximized no");
+            WINDOWPLACEMENT placement{};
+            placement.length = sizeof placement;
+            GetWindowPlacement(mainWindow, &placement);
+            Write("show " + std::to_string(placement.showCmd) +
+                  (IsWindowVisible(mainWindow) ? " visible" : " hidden"));
         } else if (step == L"resize") {
             const int width = _wtoi(operand().c_str());
             const int height = _wtoi(operand().c_str());

@@ -87,6 +87,7 @@ bits_are() {
         fail "$1 $value: bits $2 expected $3"
 }
 WS_CAPTION=0x00C00000 WS_THICKFRAME=0x00040000 WS_POPUP=0x80000000 WS_EX_TOPMOST=0x00000008
+SW_SHOWNORMAL=1 SW_SHOWMINIMIZED=2
 
 # answers_to UUID: the answers posted while the message with that uuid was handled.
 answers_to() {
@@ -265,6 +266,117 @@ SCRIPT
     for uuid in u3 u4; do
         [ "$(answers_to $uuid)" = "[]" ] || fail "a foreign document got: $(answers_to $uuid)"
     done
+    ;;
+functions)
+    # The application, window and theme functions as one table of calls.
+    # After each change the page waits for the close query, which the
+    # driver's close sends once it has read the window (the page refuses it).
+    package WindowBorder=1
+    ack='wait-script vtl.events.onCloseQuery'
+    # The zoom is read with the user's decimal separator: a comma, as the
+    # user's own setting (the prefix is shared, so it is taken back).
+    "$VTL_WINE64" reg add 'HKCU\Control Panel\International' /v sDecimal /d , /f >/dev/null 2>&1
+    trap '"$VTL_WINE64" reg add "HKCU\\Control Panel\\International" /v sDecimal /d . /f >/dev/null 2>&1; [ -n "${VTL_KEEP:-}" ] || rm -rf "$work"' EXIT
+    decimal=,
+    play wait-log '"uuid\":\"u-ontop' geometry close \
+        wait-log '"uuid\":\"u-not-ontop' geometry close \
+        wait-log '"uuid\":\"u-maximized' geometry close \
+        wait-log '"uuid\":\"u-minimized' geometry close \
+        wait-log '"uuid\":\"u-normal' geometry close \
+        wait-log '"uuid\":\"u-full-screen' geometry close \
+        wait-log '"uuid\":\"u-exited' geometry close \
+        wait-log '"uuid\":\"u-size-after' geometry close <<SCRIPT
+wait-navigate
+complete-navigation 1
+post file:///index.html {"id":50005,"uuid":"u-args","data":{}}
+post file:///index.html {"id":50002,"uuid":"u-in-full-screen-at-start","data":{}}
+post file:///index.html {"id":60002,"uuid":"u-set-ontop","data":{"style":"ontop"}}
+post file:///index.html {"id":60001,"uuid":"u-ontop","data":{}}
+$ack
+post file:///index.html {"id":60002,"uuid":"u-set-capitals","data":{"style":"OnTop"}}
+post file:///index.html {"id":60001,"uuid":"u-not-ontop","data":{}}
+$ack
+post file:///index.html {"id":60004,"uuid":"u-set-maximized","data":{"state":"maximized"}}
+post file:///index.html {"id":60003,"uuid":"u-maximized","data":{}}
+$ack
+post file:///index.html {"id":60004,"uuid":"u-set-minimized","data":{"state":"minimized"}}
+post file:///index.html {"id":60003,"uuid":"u-minimized","data":{}}
+$ack
+post file:///index.html {"id":60004,"uuid":"u-set-normal","data":{"state":"normal"}}
+post file:///index.html {"id":60004,"uuid":"u-set-unknown","data":{"state":"fullscreen"}}
+post file:///index.html {"id":60003,"uuid":"u-normal","data":{}}
+$ack
+post file:///index.html {"id":60004,"uuid":"u-set-maximized-again","data":{"state":"maximized"}}
+post file:///index.html {"id":50003,"uuid":"u-enter","data":{}}
+post file:///index.html {"id":50003,"uuid":"u-enter-again","data":{}}
+post file:///index.html {"id":50002,"uuid":"u-full-screen","data":{}}
+$ack
+post file:///index.html {"id":50004,"uuid":"u-exit","data":{}}
+post file:///index.html {"id":50002,"uuid":"u-exited","data":{}}
+$ack
+post file:///index.html {"id":60009,"uuid":"u-size-before","data":{}}
+post file:///index.html {"id":60010,"uuid":"u-set-size","data":{"width":1024.9}}
+post file:///index.html {"id":60009,"uuid":"u-size-after","data":{}}
+$ack
+post file:///index.html {"id":60006,"uuid":"u-set-title","data":{"title":"say \"hi\" \\\\o/"}}
+post file:///index.html {"id":60005,"uuid":"u-title","data":{}}
+post file:///index.html {"id":60008,"uuid":"u-zoom-number","data":{"factor":1.5}}
+post file:///index.html {"id":60007,"uuid":"u-zoom-150","data":{}}
+post file:///index.html {"id":60008,"uuid":"u-zoom-comma","data":{"factor":"1,5"}}
+post file:///index.html {"id":60007,"uuid":"u-zoom-reset","data":{}}
+post file:///index.html {"id":80002,"uuid":"u-themes","data":{}}
+post file:///index.html {"id":80003,"uuid":"u-set-luna","data":{"name":"Luna"}}
+post file:///index.html {"id":80003,"uuid":"u-set-unknown-theme","data":{"name":"No Such Theme"}}
+post file:///index.html {"id":80001,"uuid":"u-theme","data":{}}
+post file:///index.html {"id":60006,"uuid":"u-wrong-type","data":{"title":{}}}
+SCRIPT
+    # The answer to a call by its uuid, wherever the log has it: a call runs
+    # from the UI thread's loop, after the engine's event.
+    result() {
+        jq -c --arg uuid "$1" 'select(.kind == "post") | .answers[] | fromjson
+            | select(.uuid == $uuid) | [.success, .result]' "$log"
+    }
+    expect_result() { [ "$(result "$1")" = "$2" ] || fail "$1: $(result "$1"), expected $2"; }
+    for uuid in u-enter u-enter-again u-exit; do
+        [ -z "$(result $uuid)" ] || fail "$uuid was answered: $(result $uuid)"
+    done
+    [ "$(result u-args)" = "[true,[\"$(winepath "$work/packaged.exe" | sed 's/\\/\\\\/g')\"]]" ] ||
+        fail "getArgs: $(result u-args)"
+    expect_result u-in-full-screen-at-start '[true,false]'
+    expect_result u-ontop '[true,"ontop"]'
+    expect_result u-not-ontop '[true,"normal"]'
+    expect_result u-maximized '[true,"maximized"]'
+    expect_result u-minimized '[true,"minimized"]'
+    expect_result u-set-unknown '[true,true]'
+    expect_result u-normal '[true,"normal"]'
+    expect_result u-full-screen '[true,true]'
+    expect_result u-exited '[true,false]'
+    bits_are ex-style $WS_EX_TOPMOST yes
+    [ "$(seen ex-style 2)" != "$(seen ex-style)" ] && (( ($(seen ex-style 2) & WS_EX_TOPMOST) == 0 )) ||
+        fail "still on top: $(seen ex-style 2)"
+    [ "$(seen maximized 3)" = yes ] || fail "not maximized: $(seen maximized 3)"
+    [ "$(seen show 4)" = "$SW_SHOWMINIMIZED visible" ] || fail "not minimized: $(seen show 4)"
+    [ "$(seen show 5) $(seen maximized 5)" = "$SW_SHOWNORMAL visible no" ] || fail "not normal: $(seen show 5)"
+    read -r left top width height <<<"$(seen work-area)"
+    [ "$(seen rect 6) $(seen maximized 6)" = "$left $top $width $height yes" ] || fail "full screen: $(seen rect 6)"
+    (( ($(seen style 6) & WS_POPUP) && !($(seen style 6) & WS_CAPTION) )) || fail "full screen style $(seen style 6)"
+    [ "$(seen maximized 7)" = no ] || fail "maximized after full screen"
+    (( ($(seen style 7) & WS_CAPTION) == WS_CAPTION && !($(seen style 7) & WS_THICKFRAME) )) ||
+        fail "the configured single border did not come back: $(seen style 7)"
+    read -r left top width height <<<"$(seen rect 7)"
+    [ "$(seen rect 8)" = "$left $top 1024 $height" ] || fail "after setSize: $(seen rect 8), before $left $top $width $height"
+    expect_result u-size-before "[true,{\"top\":$top,\"left\":$left,\"width\":$width,\"height\":$height}]"
+    expect_result u-size-after "[true,{\"top\":$top,\"left\":$left,\"width\":1024,\"height\":$height}]"
+    expect_result u-title '[true,"say \"hi\" \\o/"]'
+    expect_result u-zoom-number '[true,true]'
+    expect_result u-zoom-150 "[true,\"1${decimal}5\"]"
+    expect_result u-zoom-comma '[true,false]'
+    expect_result u-zoom-reset '[true,"1"]'
+    [ "$(result u-themes | jq -c '.[1] | length')" = 40 ] || fail "themes: $(result u-themes)"
+    expect_result u-set-luna '[true,true]'
+    expect_result u-set-unknown-theme '[true,false]'
+    expect_result u-theme '[true,"Luna"]'
+    [ "$(result u-wrong-type | jq -c '.[0]')" = false ] || fail "wrong type: $(result u-wrong-type)"
     ;;
 *)
     echo "unknown case $case_name" >&2

@@ -130,6 +130,12 @@ class Win32TopLevelWindow final : public TopLevelWindow {
                               keptExtended);
         SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                      SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // A maximized window keeps the rectangle it had with its former
+        // frame; maximizing again fits it to the work area with the new one.
+        if (IsZoomed(window_)) {
+            ShowWindow(window_, SW_SHOWNORMAL);
+            ShowWindow(window_, SW_SHOWMAXIMIZED);
+        }
     }
     BorderStyle GetBorderStyle() const override { return border_; }
 
@@ -137,6 +143,11 @@ class Win32TopLevelWindow final : public TopLevelWindow {
         requestedState_ = state;
         if (IsWindowVisible(window_)) {
             ShowWindow(window_, ShowCommandFor(state));
+            // A window minimized from maximized comes back maximized; normal
+            // means normal.
+            if (state == WindowState::Normal && IsZoomed(window_)) {
+                ShowWindow(window_, SW_SHOWNORMAL);
+            }
         }
     }
     WindowState State() const override {
