@@ -10,6 +10,7 @@
 #include "platform/Target.hpp"
 #include "platform/UiThread.hpp"
 #include "support/ChildProcess.hpp"
+#include "support/RemovalDuringRaise.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -426,6 +427,14 @@ TEST_F(EdgeBrowserTest, HidingTheControlHidesTheBrowser) {
 }
 
 // --- Navigation and operations
+
+TEST_F(EdgeBrowserTest, TheFakeEngineSkipsAHandlerRemovedWhileItsEventIsRaised) {
+    Create();
+    Testing::RemovalDuringRaise handlers(&WebView());
+    WebView().RaiseNavigationStarting("file:///index.html");
+    WebView().RaiseNavigationStarting("file:///page2.html");
+    EXPECT_THAT(handlers.calls, ElementsAre("first", "first"));
+}
 
 TEST_F(EdgeBrowserTest, NavigateBeforeCreationRemembersOnlyARealAddress) {
     for (const char* blank : {"   ", "\t\r\n ", ""}) {

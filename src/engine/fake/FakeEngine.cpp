@@ -38,11 +38,6 @@ FakeEngine& Engine() {
 
 } // namespace
 
-std::int64_t NextRegistrationToken() {
-    static std::atomic<std::int64_t> next{1};
-    return next++;
-}
-
 // ---------------------------------------------------------------------------
 // FakeEngine
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ComObject.hpp"
+#include "engine/EventHandlers.hpp"
 #include "engine/WebView2.hpp"
 
 #include <cstdint>
@@ -31,43 +32,6 @@ class FakeSettings;
 struct Call {
     std::string method;
     std::string argument;
-};
-
-// Tokens are unique across all event sources, so unregistering with the
-// token of another event is noticed.
-std::int64_t NextRegistrationToken();
-
-// A handler list with registration tokens, as every event source keeps.
-template <typename Handler> class EventSource {
-  public:
-    HRESULT Add(Handler* handler, EventRegistrationToken* token) {
-        if (handler == nullptr || token == nullptr) {
-            return E_INVALIDARG;
-        }
-        token->value = NextRegistrationToken();
-        handlers_.emplace(token->value, ComPtr<Handler>(handler));
-        return S_OK;
-    }
-    HRESULT Remove(EventRegistrationToken token) {
-        handlers_.erase(token.value);
-        return S_OK;
-    }
-    // Calls every handler registered now; handlers may add or remove others.
-    template <typename... Arguments> void Raise(Arguments... arguments) {
-        std::vector<ComPtr<Handler>> snapshot;
-        for (const auto& [token, handler] : handlers_) {
-            snapshot.push_back(handler);
-        }
-        for (const auto& handler : snapshot) {
-            handler->Invoke(arguments...);
-        }
-    }
-    std::size_t Count() const { return handlers_.size(); }
-    bool Has(EventRegistrationToken token) const { return handlers_.count(token.value) != 0; }
-    void Clear() { handlers_.clear(); }
-
-  private:
-    std::map<std::int64_t, ComPtr<Handler>> handlers_;
 };
 
 class FakeEngine {
@@ -317,7 +281,7 @@ class FakeDevToolsReceiver final : public ComObject<ICoreWebView2DevToolsProtoco
     HRESULT STDMETHODCALLTYPE
     remove_DevToolsProtocolEventReceived(EventRegistrationToken token) override;
 
-    EventSource<ICoreWebView2DevToolsProtocolEventReceivedEventHandler> received;
+    EventHandlers<ICoreWebView2DevToolsProtocolEventReceivedEventHandler> received;
 
   private:
     std::string eventName_;
@@ -378,23 +342,23 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
     // Every handler registered on the web view, over all its events.
     std::size_t RegisteredHandlerCount() const;
 
-    EventSource<ICoreWebView2NavigationStartingEventHandler> navigationStarting;
-    EventSource<ICoreWebView2ContentLoadingEventHandler> contentLoading;
-    EventSource<ICoreWebView2SourceChangedEventHandler> sourceChanged;
-    EventSource<ICoreWebView2HistoryChangedEventHandler> historyChanged;
-    EventSource<ICoreWebView2NavigationCompletedEventHandler> navigationCompleted;
-    EventSource<ICoreWebView2NavigationStartingEventHandler> frameNavigationStarting;
-    EventSource<ICoreWebView2NavigationCompletedEventHandler> frameNavigationCompleted;
-    EventSource<ICoreWebView2ScriptDialogOpeningEventHandler> scriptDialogOpening;
-    EventSource<ICoreWebView2PermissionRequestedEventHandler> permissionRequested;
-    EventSource<ICoreWebView2ProcessFailedEventHandler> processFailed;
-    EventSource<ICoreWebView2WebMessageReceivedEventHandler> webMessageReceived;
-    EventSource<ICoreWebView2NewWindowRequestedEventHandler> newWindowRequested;
-    EventSource<ICoreWebView2DocumentTitleChangedEventHandler> documentTitleChanged;
-    EventSource<ICoreWebView2ContainsFullScreenElementChangedEventHandler>
+    EventHandlers<ICoreWebView2NavigationStartingEventHandler> navigationStarting;
+    EventHandlers<ICoreWebView2ContentLoadingEventHandler> contentLoading;
+    EventHandlers<ICoreWebView2SourceChangedEventHandler> sourceChanged;
+    EventHandlers<ICoreWebView2HistoryChangedEventHandler> historyChanged;
+    EventHandlers<ICoreWebView2NavigationCompletedEventHandler> navigationCompleted;
+    EventHandlers<ICoreWebView2NavigationStartingEventHandler> frameNavigationStarting;
+    EventHandlers<ICoreWebView2NavigationCompletedEventHandler> frameNavigationCompleted;
+    EventHandlers<ICoreWebView2ScriptDialogOpeningEventHandler> scriptDialogOpening;
+    EventHandlers<ICoreWebView2PermissionRequestedEventHandler> permissionRequested;
+    EventHandlers<ICoreWebView2ProcessFailedEventHandler> processFailed;
+    EventHandlers<ICoreWebView2WebMessageReceivedEventHandler> webMessageReceived;
+    EventHandlers<ICoreWebView2NewWindowRequestedEventHandler> newWindowRequested;
+    EventHandlers<ICoreWebView2DocumentTitleChangedEventHandler> documentTitleChanged;
+    EventHandlers<ICoreWebView2ContainsFullScreenElementChangedEventHandler>
         containsFullScreenElementChanged;
-    EventSource<ICoreWebView2WebResourceRequestedEventHandler> webResourceRequested;
-    EventSource<ICoreWebView2WindowCloseRequestedEventHandler> windowCloseRequested;
+    EventHandlers<ICoreWebView2WebResourceRequestedEventHandler> webResourceRequested;
+    EventHandlers<ICoreWebView2WindowCloseRequestedEventHandler> windowCloseRequested;
 
     // ICoreWebView2
     HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
@@ -523,11 +487,11 @@ class FakeController final : public ComObject<ICoreWebView2Controller> {
     RaiseAcceleratorKeyPressed(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, INT lParam);
     std::size_t RegisteredHandlerCount() const;
 
-    EventSource<ICoreWebView2ZoomFactorChangedEventHandler> zoomFactorChanged;
-    EventSource<ICoreWebView2MoveFocusRequestedEventHandler> moveFocusRequested;
-    EventSource<ICoreWebView2FocusChangedEventHandler> gotFocus;
-    EventSource<ICoreWebView2FocusChangedEventHandler> lostFocus;
-    EventSource<ICoreWebView2AcceleratorKeyPressedEventHandler> acceleratorKeyPressed;
+    EventHandlers<ICoreWebView2ZoomFactorChangedEventHandler> zoomFactorChanged;
+    EventHandlers<ICoreWebView2MoveFocusRequestedEventHandler> moveFocusRequested;
+    EventHandlers<ICoreWebView2FocusChangedEventHandler> gotFocus;
+    EventHandlers<ICoreWebView2FocusChangedEventHandler> lostFocus;
+    EventHandlers<ICoreWebView2AcceleratorKeyPressedEventHandler> acceleratorKeyPressed;
 
     HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* value) override;
     HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override;

@@ -34,10 +34,10 @@ Browser* Browser::FromWebView(WebKitWebView* view) {
 }
 
 HRESULT Browser::Open(GtkWidget* parent) {
-    contentManager_.Reset(webkit_user_content_manager_new());
+    contentManager_.reset(webkit_user_content_manager_new());
     names_ = PageScripts::MakeSharedNames();
     if (!webkit_user_content_manager_register_script_message_handler_in_world(
-            contentManager_.Get(), names_.handler.c_str(), PageScripts::BridgeWorld)) {
+            contentManager_.get(), names_.handler.c_str(), PageScripts::BridgeWorld)) {
         return E_FAIL;
     }
     // Both halves only in the top frame of the app's own pages; the page
@@ -45,29 +45,32 @@ HRESULT Browser::Open(GtkWidget* parent) {
     const gchar* const appPages[] = {SchemeAddress::AppPagesPattern, nullptr};
     const std::string pageObject = PageScripts::WebViewObjectScript(names_);
     const std::string bridge = PageScripts::BridgeScript(names_);
-    for (WebKitUserScript* script :
-         {webkit_user_script_new(pageObject.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, appPages, nullptr),
-          webkit_user_script_new_for_world(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                           PageScripts::BridgeWorld, appPages, nullptr)}) {
-        webkit_user_content_manager_add_script(contentManager_.Get(), script);
-        webkit_user_script_unref(script);
+    const UserScriptPtr scripts[] = {
+        UserScriptPtr(webkit_user_script_new(pageObject.c_str(),
+                                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, appPages,
+                                             nullptr)),
+        UserScriptPtr(webkit_user_script_new_for_world(
+            bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, PageScripts::BridgeWorld, appPages,
+            nullptr))};
+    for (const UserScriptPtr& script : scripts) {
+        webkit_user_content_manager_add_script(contentManager_.get(), script.get());
     }
 
     GtkWidget* widget =
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", EngineContext::Shared(),
-                                "user-content-manager", contentManager_.Get(), nullptr));
-    view_.Reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
-    WebKitSettings* webSettings = webkit_web_view_get_settings(view_.Get());
+                                "user-content-manager", contentManager_.get(), nullptr));
+    view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
+    WebKitSettings* webSettings = webkit_web_view_get_settings(view_.get());
     // WebView2 starts with its developer tools available, and every
     // window.open reaches the new-window handlers rather than a popup
     // blocker.
     webkit_settings_set_enable_developer_extras(webSettings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(webSettings, TRUE);
     settings_ = MakeComObject<Settings, Settings>(webSettings);
-    cancellable_.Reset(g_cancellable_new());
-    g_object_set_qdata(G_OBJECT(view_.Get()), BrowserQuark(), this);
+    cancellable_.reset(g_cancellable_new());
+    g_object_set_qdata(G_OBJECT(view_.get()), BrowserQuark(), this);
     ConnectSignals();
 
     GtkAllocation area{};
@@ -81,8 +84,8 @@ HRESULT Browser::Open(GtkWidget* parent) {
 }
 
 void Browser::Place(GtkWidget* parent) {
-    parent_ = GObjectPtr<GtkWidget>::Share(parent);
-    gtk_container_add(GTK_CONTAINER(parent), GTK_WIDGET(view_.Get()));
+    parent_ = ShareObject(parent);
+    gtk_container_add(GTK_CONTAINER(parent), GTK_WIDGET(view_.get()));
     // Whatever the container does with its child, the view then takes the
     // bounds it was given. No size is requested, so the container (and the
     // window) can still shrink below them.
@@ -94,17 +97,17 @@ void Browser::Unplace() {
     if (!parent_) {
         return;
     }
-    g_signal_handlers_disconnect_by_data(parent_.Get(), this);
-    GtkWidget* widget = GTK_WIDGET(view_.Get());
-    if (gtk_widget_get_parent(widget) == parent_.Get()) {
-        gtk_container_remove(GTK_CONTAINER(parent_.Get()), widget);
+    g_signal_handlers_disconnect_by_data(parent_.get(), this);
+    GtkWidget* widget = GTK_WIDGET(view_.get());
+    if (gtk_widget_get_parent(widget) == parent_.get()) {
+        gtk_container_remove(GTK_CONTAINER(parent_.get()), widget);
     }
-    parent_.Reset();
+    parent_.reset();
 }
 
 void Browser::ApplyBounds() {
-    GtkWidget* widget = GTK_WIDGET(view_.Get());
-    GtkWidget* parent = parent_.Get();
+    GtkWidget* widget = GTK_WIDGET(view_.get());
+    GtkWidget* parent = parent_.get();
     GtkAllocation parentArea{};
     gtk_widget_get_allocation(parent, &parentArea);
     if (!gtk_widget_get_visible(widget) || !gtk_widget_get_mapped(parent)) {
@@ -138,27 +141,27 @@ Browser::~Browser() {
 void Browser::Shutdown() {
     closed_ = true;
     if (cancellable_) {
-        g_cancellable_cancel(cancellable_.Get());
+        g_cancellable_cancel(cancellable_.get());
     }
     if (view_) {
-        WebKitWebView* view = view_.Get();
+        WebKitWebView* view = view_.get();
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
         g_object_set_qdata(G_OBJECT(view), BrowserQuark(), nullptr);
         if (parent_) {
-            g_signal_handlers_disconnect_by_data(parent_.Get(), this);
-            parent_.Reset();
+            g_signal_handlers_disconnect_by_data(parent_.get(), this);
+            parent_.reset();
         }
         if (!gtk_widget_in_destruction(GTK_WIDGET(view))) {
             gtk_widget_destroy(GTK_WIDGET(view));
         }
-        view_.Reset();
+        view_.reset();
     }
     if (contentManager_) {
-        g_signal_handlers_disconnect_by_data(contentManager_.Get(), this);
+        g_signal_handlers_disconnect_by_data(contentManager_.get(), this);
         webkit_user_content_manager_unregister_script_message_handler_in_world(
-            contentManager_.Get(), names_.handler.c_str(), PageScripts::BridgeWorld);
-        contentManager_.Reset();
+            contentManager_.get(), names_.handler.c_str(), PageScripts::BridgeWorld);
+        contentManager_.reset();
     }
     navigationStarting_.Clear();
     contentLoading_.Clear();
@@ -201,8 +204,8 @@ HRESULT Browser::put_IsVisible(BOOL isVisible) {
         return InvalidStateResult;
     }
     visible_ = isVisible != FALSE;
-    gtk_widget_set_visible(GTK_WIDGET(view_.Get()), visible_);
-    gtk_widget_queue_allocate(parent_.Get());
+    gtk_widget_set_visible(GTK_WIDGET(view_.get()), visible_);
+    gtk_widget_queue_allocate(parent_.get());
     return S_OK;
 }
 
@@ -220,7 +223,7 @@ HRESULT Browser::put_Bounds(RECT bounds) {
     }
     bounds_ = bounds;
     ApplyBounds();
-    gtk_widget_queue_allocate(parent_.Get());
+    gtk_widget_queue_allocate(parent_.get());
     return S_OK;
 }
 
@@ -231,7 +234,7 @@ HRESULT Browser::get_ZoomFactor(double* zoomFactor) {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    *zoomFactor = webkit_web_view_get_zoom_level(view_.Get());
+    *zoomFactor = webkit_web_view_get_zoom_level(view_.get());
     return S_OK;
 }
 
@@ -242,7 +245,7 @@ HRESULT Browser::put_ZoomFactor(double zoomFactor) {
     if (!(zoomFactor > 0.0)) {
         return E_INVALIDARG;
     }
-    webkit_web_view_set_zoom_level(view_.Get(), zoomFactor);
+    webkit_web_view_set_zoom_level(view_.get(), zoomFactor);
     return S_OK;
 }
 
@@ -255,7 +258,7 @@ HRESULT Browser::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    gtk_widget_grab_focus(GTK_WIDGET(view_.Get()));
+    gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
     return S_OK;
 }
 
@@ -300,7 +303,7 @@ HRESULT Browser::get_ParentWindow(HWND* parentWindow) {
     if (parentWindow == nullptr) {
         return E_POINTER;
     }
-    *parentWindow = reinterpret_cast<HWND>(parent_.Get());
+    *parentWindow = reinterpret_cast<HWND>(parent_.get());
     return S_OK;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/ComObject.hpp"
-#include "engine/webkitgtk/EventHandlers.hpp"
-#include "engine/webkitgtk/GObjectPtr.hpp"
+#include "engine/EventHandlers.hpp"
 #include "engine/webkitgtk/PageScripts.hpp"
 #include "engine/webkitgtk/Settings.hpp"
+#include "platform/UniqueHandle.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace Vantrel::Engine::WebKitGtk {
+
+using UserScriptPtr = Platform::UniqueHandle<WebKitUserScript*, webkit_user_script_unref>;
 
 // What a call on a closed browser answers: HRESULT_FROM_WIN32(ERROR_INVALID_STATE).
 inline constexpr HRESULT InvalidStateResult = static_cast<HRESULT>(0x8007139F);
@@ -232,10 +234,7 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     bool closed_ = false;
 
     PageScripts::SharedNames names_;
-    struct UserScriptRelease {
-        void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
-    };
-    std::map<std::string, std::unique_ptr<WebKitUserScript, UserScriptRelease>> documentScripts_;
+    std::map<std::string, UserScriptPtr> documentScripts_;
     int nextDocumentScriptId_ = 1;
 
     std::vector<std::pair<std::string, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> resourceFilters_;

@@ -61,7 +61,7 @@ std::string CurrentSource(WebKitWebView* view) {
 GtkWidget* OpenPopup(WebKitWebView* opener) {
     GObjectPtr<WebKitUserContentManager> noBridge(webkit_user_content_manager_new());
     GtkWidget* popup = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
-                                               "user-content-manager", noBridge.Get(), nullptr));
+                                               "user-content-manager", noBridge.get(), nullptr));
     g_signal_connect(popup, "ready-to-show", G_CALLBACK(+[](WebKitWebView* view, gpointer) {
                          GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
                          gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -84,7 +84,7 @@ HRESULT Browser::get_Source(LPWSTR* uri) {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    return ReturnString(CurrentSource(view_.Get()), uri);
+    return ReturnString(CurrentSource(view_.get()), uri);
 }
 
 HRESULT Browser::Navigate(LPCWSTR uri) {
@@ -95,7 +95,7 @@ HRESULT Browser::Navigate(LPCWSTR uri) {
     if (!g_uri_is_valid(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
         return E_INVALIDARG;
     }
-    webkit_web_view_load_uri(view_.Get(), address.c_str());
+    webkit_web_view_load_uri(view_.get(), address.c_str());
     return S_OK;
 }
 
@@ -106,7 +106,7 @@ HRESULT Browser::NavigateToString(LPCWSTR htmlContent) {
     if (htmlContent == nullptr) {
         return E_INVALIDARG;
     }
-    webkit_web_view_load_html(view_.Get(), FromWide(htmlContent).c_str(), nullptr);
+    webkit_web_view_load_html(view_.get(), FromWide(htmlContent).c_str(), nullptr);
     return S_OK;
 }
 
@@ -114,7 +114,7 @@ HRESULT Browser::GoBack() {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    webkit_web_view_go_back(view_.Get());
+    webkit_web_view_go_back(view_.get());
     return S_OK;
 }
 
@@ -122,7 +122,7 @@ HRESULT Browser::GoForward() {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    webkit_web_view_go_forward(view_.Get());
+    webkit_web_view_go_forward(view_.get());
     return S_OK;
 }
 
@@ -130,7 +130,7 @@ HRESULT Browser::Reload() {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    webkit_web_view_reload(view_.Get());
+    webkit_web_view_reload(view_.get());
     return S_OK;
 }
 
@@ -138,7 +138,7 @@ HRESULT Browser::Stop() {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    webkit_web_view_stop_loading(view_.Get());
+    webkit_web_view_stop_loading(view_.get());
     return S_OK;
 }
 
@@ -149,7 +149,7 @@ HRESULT Browser::get_CanGoBack(BOOL* canGoBack) {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    *canGoBack = webkit_web_view_can_go_back(view_.Get());
+    *canGoBack = webkit_web_view_can_go_back(view_.get());
     return S_OK;
 }
 
@@ -160,7 +160,7 @@ HRESULT Browser::get_CanGoForward(BOOL* canGoForward) {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    *canGoForward = webkit_web_view_can_go_forward(view_.Get());
+    *canGoForward = webkit_web_view_can_go_forward(view_.get());
     return S_OK;
 }
 
@@ -168,7 +168,7 @@ HRESULT Browser::get_DocumentTitle(LPWSTR* title) {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    const char* text = webkit_web_view_get_title(view_.Get());
+    const char* text = webkit_web_view_get_title(view_.get());
     return ReturnString(text != nullptr ? text : "", title);
 }
 
@@ -242,7 +242,7 @@ void Browser::RaiseNavigationStarting(bool isRedirected) {
         return;
     }
     auto args = MakeComObject<NavigationStartingArgs, NavigationStartingArgs>();
-    args->uri = CurrentSource(view_.Get());
+    args->uri = CurrentSource(view_.get());
     args->isRedirected = isRedirected;
     args->isUserInitiated = nextNavigationUserInitiated_;
     args->navigationId = navigationId_;
@@ -251,7 +251,7 @@ void Browser::RaiseNavigationStarting(bool isRedirected) {
     if (args->cancel && IsOpen()) {
         // WebKit then fails the load as cancelled and finishes it, which
         // completes the navigation as WebView2 does for a cancelled one.
-        webkit_web_view_stop_loading(view_.Get());
+        webkit_web_view_stop_loading(view_.get());
     }
 }
 

@@ -5,7 +5,6 @@
 #include "engine/WideString.hpp"
 #include "engine/webkitgtk/Browser.hpp"
 #include "engine/webkitgtk/EventArgs.hpp"
-#include "engine/webkitgtk/GObjectPtr.hpp"
 #include "engine/webkitgtk/PageScripts.hpp"
 #include "engine/webkitgtk/SchemeAddress.hpp"
 #include "platform/UiThread.hpp"
@@ -37,10 +36,8 @@ std::string ResultAsJson(JSCValue* value) {
     if (value == nullptr || jsc_value_is_undefined(value)) {
         return "null";
     }
-    gchar* json = jsc_value_to_json(value, 0);
-    std::string result = json != nullptr ? json : "null";
-    g_free(json);
-    return result;
+    const Platform::Gtk::GlibString json(jsc_value_to_json(value, 0));
+    return json ? json.get() : "null";
 }
 
 HRESULT WriteImage(cairo_surface_t* surface, COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT format,
@@ -51,10 +48,10 @@ HRESULT WriteImage(cairo_surface_t* surface, COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_
     if (!pixbuf) {
         return E_FAIL;
     }
-    gchar* buffer = nullptr;
+    Platform::Gtk::GlibString buffer;
     gsize size = 0;
     const char* type = format == COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_JPEG ? "jpeg" : "png";
-    if (!gdk_pixbuf_save_to_buffer(pixbuf.Get(), &buffer, &size, type, nullptr, nullptr)) {
+    if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), buffer.put(), &size, type, nullptr, nullptr)) {
         return E_FAIL;
     }
     HRESULT result = S_OK;
@@ -62,13 +59,12 @@ HRESULT WriteImage(cairo_surface_t* surface, COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_
     while (SUCCEEDED(result) && done < size) {
         ULONG written = 0;
         const auto chunk = static_cast<ULONG>(std::min<gsize>(size - done, 1u << 30));
-        result = stream->Write(buffer + done, chunk, &written);
+        result = stream->Write(buffer.get() + done, chunk, &written);
         if (SUCCEEDED(result) && written == 0) {
             result = E_FAIL;
         }
         done += written;
     }
-    g_free(buffer);
     return result;
 }
 
@@ -83,12 +79,12 @@ HRESULT Browser::AddScriptToExecuteOnDocumentCreated(
         return E_INVALIDARG;
     }
     const std::string source = FromWide(javaScript);
-    WebKitUserScript* script =
+    UserScriptPtr script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(contentManager_.Get(), script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(contentManager_.get(), script.get());
     const std::string id = std::to_string(nextDocumentScriptId_++);
-    documentScripts_[id].reset(script);
+    documentScripts_[id] = std::move(script);
     if (handler != nullptr) {
         PendingCall<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> call{
             ComPtr<Browser>(this), ComPtr(handler)};
@@ -109,7 +105,7 @@ HRESULT Browser::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
     if (found == documentScripts_.end()) {
         return E_INVALIDARG;
     }
-    webkit_user_content_manager_remove_script(contentManager_.Get(), found->second.get());
+    webkit_user_content_manager_remove_script(contentManager_.get(), found->second.get());
     documentScripts_.erase(found);
     return S_OK;
 }
@@ -126,24 +122,18 @@ HRESULT Browser::ExecuteScript(LPCWSTR javaScript,
     auto* call = new PendingCall<ICoreWebView2ExecuteScriptCompletedHandler>{ComPtr<Browser>(this),
                                                                              ComPtr(handler)};
     webkit_web_view_evaluate_javascript(
-        view_.Get(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-        cancellable_.Get(),
+        view_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+        cancellable_.get(),
         +[](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<PendingCall<ICoreWebView2ExecuteScriptCompletedHandler>> pending(
                 static_cast<PendingCall<ICoreWebView2ExecuteScriptCompletedHandler>*>(data));
-            GError* error = nullptr;
-            JSCValue* value =
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            Platform::Gtk::GErrorPtr error;
+            const GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(
+                WEBKIT_WEB_VIEW(source), result, error.put()));
             // A script that throws or cannot run completes as a failure with
             // the null result.
-            const HRESULT outcome = value != nullptr ? S_OK : E_FAIL;
-            const std::string json = ResultAsJson(value);
-            if (value != nullptr) {
-                g_object_unref(value);
-            }
-            if (error != nullptr) {
-                g_error_free(error);
-            }
+            const HRESULT outcome = value ? S_OK : E_FAIL;
+            const std::string json = ResultAsJson(value.get());
             if (pending->handler && pending->browser->IsOpen()) {
                 pending->handler->Invoke(outcome, ToWide(json).c_str());
             }
@@ -165,20 +155,17 @@ HRESULT Browser::CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT imageF
     auto* capture = new PendingCapture{ComPtr<Browser>(this), ComPtr(handler),
                                        ComPtr<IStream>(imageStream), imageFormat};
     webkit_web_view_get_snapshot(
-        view_.Get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-        cancellable_.Get(),
+        view_.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+        cancellable_.get(),
         +[](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<PendingCapture> pending(static_cast<PendingCapture*>(data));
-            GError* error = nullptr;
+            Platform::Gtk::GErrorPtr error;
             cairo_surface_t* surface =
-                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, error.put());
             HRESULT outcome = E_FAIL;
             if (surface != nullptr) {
                 outcome = WriteImage(surface, pending->format, pending->stream.Get());
                 cairo_surface_destroy(surface);
-            }
-            if (error != nullptr) {
-                g_error_free(error);
             }
             if (pending->handler && pending->browser->IsOpen()) {
                 pending->handler->Invoke(outcome);
@@ -201,7 +188,7 @@ HRESULT Browser::PostWebMessageAsJson(LPCWSTR webMessageAsJson) {
         return E_INVALIDARG;
     }
     const std::string script = PageScripts::DispatchMessageScript(names_.dispatcher, json);
-    webkit_web_view_evaluate_javascript(view_.Get(), script.c_str(),
+    webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
     return S_OK;
@@ -235,10 +222,9 @@ void Browser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*
     if (value == nullptr || !jsc_value_is_string(value)) {
         return;
     }
-    gchar* text = jsc_value_to_string(value);
+    const Platform::Gtk::GlibString text(jsc_value_to_string(value));
     const std::optional<PageScripts::BridgeMessage> received =
-        PageScripts::ReadBridgeMessage(text != nullptr ? text : "");
-    g_free(text);
+        PageScripts::ReadBridgeMessage(text ? text.get() : "");
     if (!received || !nlohmann::json::accept(received->json)) {
         return;
     }
@@ -256,10 +242,10 @@ HRESULT Browser::OpenDevToolsWindow() {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
-    if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view_.Get()))) {
+    if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view_.get()))) {
         return E_ACCESSDENIED;
     }
-    webkit_web_inspector_show(webkit_web_view_get_inspector(view_.Get()));
+    webkit_web_inspector_show(webkit_web_view_get_inspector(view_.get()));
     return S_OK;
 }
 

@@ -62,7 +62,7 @@ COREWEBVIEW2_PERMISSION_KIND PermissionKindOf(WebKitPermissionRequest* request) 
 } // namespace
 
 void Browser::ConnectSignals() {
-    WebKitWebView* view = view_.Get();
+    WebKitWebView* view = view_.get();
     g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
@@ -88,7 +88,7 @@ void Browser::ConnectSignals() {
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed",
                      G_CALLBACK(OnHistoryChanged), this);
     const std::string messageSignal = "script-message-received::" + names_.handler;
-    g_signal_connect(contentManager_.Get(), messageSignal.c_str(), G_CALLBACK(OnScriptMessage),
+    g_signal_connect(contentManager_.get(), messageSignal.c_str(), G_CALLBACK(OnScriptMessage),
                      this);
 }
 
@@ -267,20 +267,20 @@ bool Browser::HandleZoomKey(const GdkEventKey* event) {
     if (!settings_->zoomControlEnabled || (event->state & GDK_CONTROL_MASK) == 0) {
         return false;
     }
-    const double zoom = webkit_web_view_get_zoom_level(view_.Get());
+    const double zoom = webkit_web_view_get_zoom_level(view_.get());
     switch (event->keyval) {
     case GDK_KEY_plus:
     case GDK_KEY_equal:
     case GDK_KEY_KP_Add:
-        webkit_web_view_set_zoom_level(view_.Get(), std::min(MaximumZoom, zoom * ZoomStep));
+        webkit_web_view_set_zoom_level(view_.get(), std::min(MaximumZoom, zoom * ZoomStep));
         return true;
     case GDK_KEY_minus:
     case GDK_KEY_KP_Subtract:
-        webkit_web_view_set_zoom_level(view_.Get(), std::max(MinimumZoom, zoom / ZoomStep));
+        webkit_web_view_set_zoom_level(view_.get(), std::max(MinimumZoom, zoom / ZoomStep));
         return true;
     case GDK_KEY_0:
     case GDK_KEY_KP_0:
-        webkit_web_view_set_zoom_level(view_.Get(), 1.0);
+        webkit_web_view_set_zoom_level(view_.get(), 1.0);
         return true;
     default:
         return false;
@@ -339,8 +339,8 @@ gboolean Browser::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
         return FALSE;
     }
     const double zoom =
-        webkit_web_view_get_zoom_level(self->view_.Get()) * (steps > 0 ? ZoomStep : 1.0 / ZoomStep);
-    webkit_web_view_set_zoom_level(self->view_.Get(), std::clamp(zoom, MinimumZoom, MaximumZoom));
+        webkit_web_view_get_zoom_level(self->view_.get()) * (steps > 0 ? ZoomStep : 1.0 / ZoomStep);
+    webkit_web_view_set_zoom_level(self->view_.get(), std::clamp(zoom, MinimumZoom, MaximumZoom));
     return TRUE;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/webkitgtk/EngineContext.hpp"
 
 #include "engine/webkitgtk/Browser.hpp"
-#include "engine/webkitgtk/GObjectPtr.hpp"
 #include "engine/webkitgtk/SchemeAddress.hpp"
 
 #include <cstdlib>
@@ -13,10 +12,9 @@ namespace {
 void ServeSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
     Browser* browser = Browser::FromWebView(webkit_uri_scheme_request_get_web_view(request));
     if (browser == nullptr || !browser->ServeSchemeRequest(request)) {
-        GError* error =
-            g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s", "no answer for this address");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
+        const Platform::Gtk::GErrorPtr error(
+            g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s", "no answer for this address"));
+        webkit_uri_scheme_request_finish_error(request, error.get());
     }
 }
 
@@ -24,15 +22,13 @@ WebKitWebContext* CreateContext() {
     GObjectPtr<WebKitWebsiteDataManager> dataManager;
     if (const char* folder = std::getenv("WEBVIEW2_USER_DATA_FOLDER");
         folder != nullptr && *folder != 0) {
-        gchar* data = g_build_filename(folder, "WebKit", "data", nullptr);
-        gchar* cache = g_build_filename(folder, "WebKit", "cache", nullptr);
-        dataManager.Reset(webkit_website_data_manager_new("base-data-directory", data,
-                                                          "base-cache-directory", cache, nullptr));
-        g_free(data);
-        g_free(cache);
+        const Platform::Gtk::GlibString data(g_build_filename(folder, "WebKit", "data", nullptr));
+        const Platform::Gtk::GlibString cache(g_build_filename(folder, "WebKit", "cache", nullptr));
+        dataManager.reset(webkit_website_data_manager_new(
+            "base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
     }
     WebKitWebContext* context =
-        dataManager ? webkit_web_context_new_with_website_data_manager(dataManager.Get())
+        dataManager ? webkit_web_context_new_with_website_data_manager(dataManager.get())
                     : webkit_web_context_new();
     const std::string scheme(SchemeAddress::Scheme);
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), ServeSchemeRequest, nullptr,

@@ -4,7 +4,6 @@
 #include "engine/webkitgtk/Browser.hpp"
 #include "engine/webkitgtk/EngineContext.hpp"
 #include "engine/webkitgtk/EventArgs.hpp"
-#include "engine/webkitgtk/GObjectPtr.hpp"
 #include "engine/webkitgtk/WebResources.hpp"
 #include "platform/UiThread.hpp"
 
@@ -40,11 +39,10 @@ HRESULT Environment::CreateCoreWebView2Controller(
         return E_INVALIDARG;
     }
     // The parent may be destroyed before the posted step runs.
-    auto parentReference =
-        std::make_shared<GObjectPtr<GtkWidget>>(GObjectPtr<GtkWidget>::Share(parent));
+    auto parentReference = std::make_shared<GObjectPtr<GtkWidget>>(ShareObject(parent));
     ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> completion(handler);
     Platform::UiThread::Post([parentReference, completion] {
-        GtkWidget* container = parentReference->Get();
+        GtkWidget* container = parentReference->get();
         if (gtk_widget_in_destruction(container)) {
             completion->Invoke(E_ABORT, nullptr);
             return;

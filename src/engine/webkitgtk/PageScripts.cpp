@@ -1,6 +1,7 @@
 #include "engine/webkitgtk/PageScripts.hpp"
 
-#include <glib.h>
+#include "platform/gtk/GtkHandles.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace Vantrel::Engine::WebKitGtk::PageScripts {
@@ -69,14 +70,13 @@ constexpr std::string_view BridgeScriptTemplate = R"JS((function () {
 } // namespace
 
 std::string MakeSecretName() {
-    gchar* uuid = g_uuid_string_random();
+    const Platform::Gtk::GlibString uuid(g_uuid_string_random());
     std::string name = "vtl";
-    for (const char* c = uuid; *c != 0; ++c) {
+    for (const char* c = uuid.get(); *c != 0; ++c) {
         if (*c != '-') {
             name.push_back(*c);
         }
     }
-    g_free(uuid);
     return name;
 }
 

@@ -25,10 +25,10 @@ HRESULT WriteAbsent(BOOL value) {
 } // namespace
 
 HRESULT Settings::get_IsScriptEnabled(BOOL* value) {
-    return Read(webkit_settings_get_enable_javascript(settings_.Get()) != FALSE, value);
+    return Read(webkit_settings_get_enable_javascript(settings_.get()) != FALSE, value);
 }
 HRESULT Settings::put_IsScriptEnabled(BOOL value) {
-    webkit_settings_set_enable_javascript(settings_.Get(), value != FALSE);
+    webkit_settings_set_enable_javascript(settings_.get(), value != FALSE);
     return S_OK;
 }
 HRESULT Settings::get_IsWebMessageEnabled(BOOL* value) {
@@ -50,10 +50,10 @@ HRESULT Settings::put_IsStatusBarEnabled(BOOL value) {
     return WriteAbsent(value);
 }
 HRESULT Settings::get_AreDevToolsEnabled(BOOL* value) {
-    return Read(webkit_settings_get_enable_developer_extras(settings_.Get()) != FALSE, value);
+    return Read(webkit_settings_get_enable_developer_extras(settings_.get()) != FALSE, value);
 }
 HRESULT Settings::put_AreDevToolsEnabled(BOOL value) {
-    webkit_settings_set_enable_developer_extras(settings_.Get(), value != FALSE);
+    webkit_settings_set_enable_developer_extras(settings_.get(), value != FALSE);
     return S_OK;
 }
 HRESULT Settings::get_AreDefaultContextMenusEnabled(BOOL* value) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/ComObject.hpp"
-#include "engine/webkitgtk/GObjectPtr.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <webkit2/webkit2.h>
 
 namespace Vantrel::Engine::WebKitGtk {
+
+using Platform::Gtk::GObjectPtr;
+using Platform::Gtk::ShareObject;
 
 // The web view's settings: those WebKit has are written straight into its
 // WebKitSettings; those it lacks are kept here and honoured by the browser
@@ -13,8 +16,7 @@ namespace Vantrel::Engine::WebKitGtk {
 // A browser has no status bar and no host objects, so those can only be off.
 class Settings final : public ComObject<ICoreWebView2Settings> {
   public:
-    explicit Settings(WebKitSettings* settings)
-        : settings_(GObjectPtr<WebKitSettings>::Share(settings)) {}
+    explicit Settings(WebKitSettings* settings) : settings_(ShareObject(settings)) {}
 
     bool webMessageEnabled = true;
     bool defaultScriptDialogsEnabled = true;

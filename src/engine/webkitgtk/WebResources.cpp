@@ -3,11 +3,13 @@
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
 #include "engine/webkitgtk/EventArgs.hpp"
-#include "engine/webkitgtk/GObjectPtr.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <strings.h>
 
 namespace Vantrel::Engine::WebKitGtk {
+
+using Platform::Gtk::GObjectPtr;
 
 namespace {
 
@@ -120,24 +122,23 @@ void WebResourceResponse::Finish(WebKitURISchemeRequest* request) const {
         bytes = ReadToEnd(content_.Get());
     }
     const auto length = static_cast<gint64>(bytes.size());
-    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(data));
-    g_bytes_unref(data);
+    const Platform::Gtk::GlibBytes data(g_bytes_new(bytes.data(), bytes.size()));
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(data.get()));
 
     GObjectPtr<WebKitURISchemeResponse> response(
-        webkit_uri_scheme_response_new(stream.Get(), length));
-    webkit_uri_scheme_response_set_status(response.Get(), static_cast<guint>(statusCode_),
+        webkit_uri_scheme_response_new(stream.get(), length));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(statusCode_),
                                           reasonPhrase_.empty() ? nullptr : reasonPhrase_.c_str());
     // The type alone leaves the header empty for fetch(); both are set.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : headers_) {
         soup_message_headers_append(headers, name.c_str(), value.c_str());
         if (strcasecmp(name.c_str(), "Content-Type") == 0) {
-            webkit_uri_scheme_response_set_content_type(response.Get(), value.c_str());
+            webkit_uri_scheme_response_set_content_type(response.get(), value.c_str());
         }
     }
-    webkit_uri_scheme_response_set_http_headers(response.Get(), headers);
-    webkit_uri_scheme_request_finish_with_response(request, response.Get());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 HRESULT WebResourceRequestedArgs::get_Request(ICoreWebView2WebResourceRequest** value) {

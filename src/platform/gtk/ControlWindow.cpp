@@ -1,6 +1,7 @@
 #include "platform/ControlWindow.hpp"
 
 #include "platform/ShortcutRegistry.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <gtk/gtk.h>
 
@@ -16,41 +17,39 @@ GtkWidget* AsWidget(NativeWindowHandle handle) {
 class GtkControlWindow final : public ControlWindow {
   public:
     GtkControlWindow(NativeWindowHandle parent, Events events) : events_(std::move(events)) {
-        widget_ = gtk_fixed_new();
-        g_object_ref_sink(widget_);
-        gtk_widget_set_can_focus(widget_, TRUE);
-        gtk_widget_set_visible(widget_, TRUE);
-        g_signal_connect(widget_, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
-        g_signal_connect(widget_, "notify::visible", G_CALLBACK(OnVisible), this);
-        g_signal_connect(widget_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
-        g_signal_connect(widget_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
-        g_signal_connect(widget_, "hierarchy-changed", G_CALLBACK(OnHierarchyChanged), this);
+        widget_.reset(GTK_WIDGET(g_object_ref_sink(gtk_fixed_new())));
+        gtk_widget_set_can_focus(widget_.get(), TRUE);
+        gtk_widget_set_visible(widget_.get(), TRUE);
+        g_signal_connect(widget_.get(), "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+        g_signal_connect(widget_.get(), "notify::visible", G_CALLBACK(OnVisible), this);
+        g_signal_connect(widget_.get(), "focus-in-event", G_CALLBACK(OnFocusIn), this);
+        g_signal_connect(widget_.get(), "focus-out-event", G_CALLBACK(OnFocusOut), this);
+        g_signal_connect(widget_.get(), "hierarchy-changed", G_CALLBACK(OnHierarchyChanged), this);
         if (parent != nullptr) {
             if (GTK_IS_FIXED(AsWidget(parent))) {
-                gtk_fixed_put(GTK_FIXED(AsWidget(parent)), widget_, 0, 0);
+                gtk_fixed_put(GTK_FIXED(AsWidget(parent)), widget_.get(), 0, 0);
             } else {
-                gtk_container_add(GTK_CONTAINER(AsWidget(parent)), widget_);
+                gtk_container_add(GTK_CONTAINER(AsWidget(parent)), widget_.get());
             }
         }
         WatchTopLevel();
     }
     ~GtkControlWindow() override {
         UnwatchTopLevel();
-        g_signal_handlers_disconnect_by_data(widget_, this);
-        if (GtkWidget* parent = gtk_widget_get_parent(widget_)) {
-            gtk_container_remove(GTK_CONTAINER(parent), widget_);
+        g_signal_handlers_disconnect_by_data(widget_.get(), this);
+        if (GtkWidget* parent = gtk_widget_get_parent(widget_.get())) {
+            gtk_container_remove(GTK_CONTAINER(parent), widget_.get());
         }
-        gtk_widget_destroy(widget_);
-        g_object_unref(widget_);
+        gtk_widget_destroy(widget_.get());
     }
 
-    NativeWindowHandle Handle() const override { return widget_; }
-    NativeWindowHandle Parent() const override { return gtk_widget_get_parent(widget_); }
+    NativeWindowHandle Handle() const override { return widget_.get(); }
+    NativeWindowHandle Parent() const override { return gtk_widget_get_parent(widget_.get()); }
 
     WindowRect ClientRect() const override {
         GtkAllocation allocation;
-        gtk_widget_get_allocation(widget_, &allocation);
-        if (gtk_widget_get_realized(widget_) && allocation.width > 1) {
+        gtk_widget_get_allocation(widget_.get(), &allocation);
+        if (gtk_widget_get_realized(widget_.get()) && allocation.width > 1) {
             return {0, 0, allocation.width, allocation.height};
         }
         return {0, 0, width_, height_};
@@ -59,22 +58,22 @@ class GtkControlWindow final : public ControlWindow {
     void SetBounds(int left, int top, int width, int height) override {
         width_ = width;
         height_ = height;
-        gtk_widget_set_size_request(widget_, width, height);
-        if (GtkWidget* parent = gtk_widget_get_parent(widget_);
+        gtk_widget_set_size_request(widget_.get(), width, height);
+        if (GtkWidget* parent = gtk_widget_get_parent(widget_.get());
             parent != nullptr && GTK_IS_FIXED(parent)) {
-            gtk_fixed_move(GTK_FIXED(parent), widget_, left, top);
+            gtk_fixed_move(GTK_FIXED(parent), widget_.get(), left, top);
         }
         // Allocation follows later from the main loop; the size is known now.
         Notify(events_.resized);
     }
 
-    bool IsVisible() const override { return gtk_widget_get_visible(widget_); }
-    void SetVisible(bool visible) override { gtk_widget_set_visible(widget_, visible); }
-    void Focus() override { gtk_widget_grab_focus(widget_); }
-    bool HasFocus() const override { return gtk_widget_has_focus(widget_); }
+    bool IsVisible() const override { return gtk_widget_get_visible(widget_.get()); }
+    void SetVisible(bool visible) override { gtk_widget_set_visible(widget_.get(), visible); }
+    void Focus() override { gtk_widget_grab_focus(widget_.get()); }
+    bool HasFocus() const override { return gtk_widget_has_focus(widget_.get()); }
 
     void SelectNext(bool forward) override {
-        GtkWidget* topLevel = gtk_widget_get_toplevel(widget_);
+        GtkWidget* topLevel = gtk_widget_get_toplevel(widget_.get());
         if (gtk_widget_is_toplevel(topLevel)) {
             gtk_widget_child_focus(topLevel, forward ? GTK_DIR_TAB_FORWARD : GTK_DIR_TAB_BACKWARD);
         }
@@ -83,7 +82,7 @@ class GtkControlWindow final : public ControlWindow {
     bool OfferShortcut(const KeyMessage& key) const override {
         // The nearest ancestor with a shortcut check (a form's window or its
         // container) gets the key.
-        for (GtkWidget* ancestor = gtk_widget_get_parent(widget_); ancestor != nullptr;
+        for (GtkWidget* ancestor = gtk_widget_get_parent(widget_.get()); ancestor != nullptr;
              ancestor = gtk_widget_get_parent(ancestor)) {
             if (OfferShortcutTo(ancestor, key)) {
                 return true;
@@ -133,8 +132,8 @@ class GtkControlWindow final : public ControlWindow {
     }
 
     void WatchTopLevel() {
-        GtkWidget* topLevel = gtk_widget_get_toplevel(widget_);
-        if (topLevel != widget_ && GTK_IS_WINDOW(topLevel)) {
+        GtkWidget* topLevel = gtk_widget_get_toplevel(widget_.get());
+        if (topLevel != widget_.get() && GTK_IS_WINDOW(topLevel)) {
             watchedTopLevel_ = topLevel;
             windowStateHandler_ =
                 g_signal_connect(topLevel, "window-state-event", G_CALLBACK(OnWindowState), this);
@@ -148,7 +147,7 @@ class GtkControlWindow final : public ControlWindow {
     }
 
     Events events_;
-    GtkWidget* widget_ = nullptr;
+    Gtk::GObjectPtr<GtkWidget> widget_;
     GtkWidget* watchedTopLevel_ = nullptr;
     gulong windowStateHandler_ = 0;
     int width_ = 0;
@@ -158,26 +157,22 @@ class GtkControlWindow final : public ControlWindow {
 class GtkHostWindow final : public HostWindow {
   public:
     GtkHostWindow(const std::string& title, int width, int height) {
-        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        g_object_ref_sink(window_);
-        gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
-        gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+        window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+        gtk_window_set_title(GTK_WINDOW(window_.get()), title.c_str());
+        gtk_window_set_default_size(GTK_WINDOW(window_.get()), width, height);
         container_ = gtk_fixed_new();
-        gtk_container_add(GTK_CONTAINER(window_), container_);
+        gtk_container_add(GTK_CONTAINER(window_.get()), container_);
     }
-    ~GtkHostWindow() override {
-        gtk_widget_destroy(window_);
-        g_object_unref(window_);
-    }
+    ~GtkHostWindow() override { gtk_widget_destroy(window_.get()); }
     NativeWindowHandle Handle() const override { return container_; }
     // Presented, not only shown: on a display without a window manager the
     // keyboard focus otherwise follows the pointer, wherever that is.
     void Show() override {
-        gtk_widget_show_all(window_);
-        gtk_window_present(GTK_WINDOW(window_));
+        gtk_widget_show_all(window_.get());
+        gtk_window_present(GTK_WINDOW(window_.get()));
     }
     void SendSystemCommand(SystemCommand command) override {
-        GtkWindow* window = GTK_WINDOW(window_);
+        GtkWindow* window = GTK_WINDOW(window_.get());
         GdkWindowState wanted = GdkWindowState(0);
         switch (command) {
         case SystemCommand::Minimize:
@@ -198,7 +193,7 @@ class GtkHostWindow final : public HostWindow {
         constexpr auto changing = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED;
         const gint64 limit = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
         while (g_get_monotonic_time() < limit) {
-            GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+            GdkWindow* gdkWindow = gtk_widget_get_window(window_.get());
             if (gdkWindow != nullptr && (gdk_window_get_state(gdkWindow) & changing) == wanted) {
                 break;
             }
@@ -211,7 +206,7 @@ class GtkHostWindow final : public HostWindow {
     }
 
   private:
-    GtkWidget* window_ = nullptr;
+    Gtk::GObjectPtr<GtkWidget> window_;
     GtkWidget* container_ = nullptr;
 };
 

@@ -1,19 +1,11 @@
 #include "platform/DynamicLibrary.hpp"
 
-#include "platform/UniqueHandle.hpp"
-
-#include <dlfcn.h>
+#include "platform/gtk/GtkHandles.hpp"
 
 namespace Vantrel::Platform {
 
-namespace {
-void CloseLibrary(void* handle) {
-    dlclose(handle);
-}
-} // namespace
-
 struct DynamicLibrary::Handle {
-    UniqueHandle<void*, CloseLibrary> library;
+    Gtk::LibraryHandle library;
 };
 
 DynamicLibrary DynamicLibrary::Load(const std::string& path) {

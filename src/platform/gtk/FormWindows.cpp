@@ -1,5 +1,6 @@
 #include "platform/FormWindows.hpp"
 
+#include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
 
 #include <gtk/gtk.h>
@@ -18,33 +19,31 @@ namespace {
 class GtkTopLevelWindow final : public TopLevelWindow {
   public:
     explicit GtkTopLevelWindow(Events events) : events_(std::move(events)) {
-        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        g_object_ref_sink(window_);
+        window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
         client_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        gtk_container_add(GTK_CONTAINER(window_), client_);
-        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
-        g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
-        g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
-        g_signal_connect(window_, "map-event", G_CALLBACK(OnMapOrConfigure), this);
-        g_signal_connect(window_, "configure-event", G_CALLBACK(OnMapOrConfigure), this);
+        gtk_container_add(GTK_CONTAINER(window_.get()), client_);
+        gtk_window_set_position(GTK_WINDOW(window_.get()), GTK_WIN_POS_CENTER);
+        g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
+        g_signal_connect(window_.get(), "window-state-event", G_CALLBACK(OnWindowState), this);
+        g_signal_connect(window_.get(), "map-event", G_CALLBACK(OnMapOrConfigure), this);
+        g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnMapOrConfigure), this);
         g_signal_connect(client_, "size-allocate", G_CALLBACK(OnClientAllocate), this);
     }
 
     ~GtkTopLevelWindow() override {
-        g_signal_handlers_disconnect_by_data(window_, this);
+        g_signal_handlers_disconnect_by_data(window_.get(), this);
         g_signal_handlers_disconnect_by_data(client_, this);
-        gtk_widget_destroy(window_);
-        g_object_unref(window_);
+        gtk_widget_destroy(window_.get());
     }
 
-    NativeWindowHandle Handle() const override { return window_; }
+    NativeWindowHandle Handle() const override { return window_.get(); }
     NativeWindowHandle ClientHandle() const override { return client_; }
 
     void SetCaption(std::string_view caption) override {
-        gtk_window_set_title(GTK_WINDOW(window_), std::string(caption).c_str());
+        gtk_window_set_title(GTK_WINDOW(window_.get()), std::string(caption).c_str());
     }
     std::string Caption() const override {
-        const char* title = gtk_window_get_title(GTK_WINDOW(window_));
+        const char* title = gtk_window_get_title(GTK_WINDOW(window_.get()));
         return title != nullptr ? title : "";
     }
 
@@ -56,8 +55,8 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         ApplyConstraints();
         // Before the window is first shown its placement decides where it
         // appears; a position given now would override that.
-        if (gtk_widget_get_visible(window_)) {
-            gtk_window_move(GTK_WINDOW(window_), bounds_.left, bounds_.top);
+        if (gtk_widget_get_visible(window_.get())) {
+            gtk_window_move(GTK_WINDOW(window_.get()), bounds_.left, bounds_.top);
         }
         ResizeToOuter();
         if (OnScreen()) {
@@ -80,7 +79,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
 
     void SetBorderStyle(BorderStyle style) override {
         border_ = style;
-        GtkWindow* window = GTK_WINDOW(window_);
+        GtkWindow* window = GTK_WINDOW(window_.get());
         gtk_window_set_decorated(window, style != BorderStyle::None);
         gtk_window_set_resizable(window, style == BorderStyle::Sizeable ||
                                              style == BorderStyle::SizeableToolWindow ||
@@ -91,14 +90,14 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         } else if (style == BorderStyle::ToolWindow || style == BorderStyle::SizeableToolWindow) {
             hint = GDK_WINDOW_TYPE_HINT_UTILITY;
         }
-        if (!gtk_widget_get_realized(window_)) {
+        if (!gtk_widget_get_realized(window_.get())) {
             gtk_window_set_type_hint(window, hint);
         }
     }
     BorderStyle GetBorderStyle() const override { return border_; }
 
     void SetState(WindowState state) override {
-        GtkWindow* window = GTK_WINDOW(window_);
+        GtkWindow* window = GTK_WINDOW(window_.get());
         switch (state) {
         case WindowState::Normal:
             gtk_window_deiconify(window);
@@ -119,19 +118,19 @@ class GtkTopLevelWindow final : public TopLevelWindow {
 
     void SetStayOnTop(bool onTop) override {
         onTop_ = onTop;
-        gtk_window_set_keep_above(GTK_WINDOW(window_), onTop);
+        gtk_window_set_keep_above(GTK_WINDOW(window_.get()), onTop);
     }
     bool StaysOnTop() const override { return onTop_; }
 
     void SetPlacement(Placement placement) override {
-        gtk_window_set_position(GTK_WINDOW(window_), placement == Placement::CenterOnDesktop
-                                                         ? GTK_WIN_POS_CENTER
-                                                         : GTK_WIN_POS_NONE);
+        gtk_window_set_position(GTK_WINDOW(window_.get()), placement == Placement::CenterOnDesktop
+                                                               ? GTK_WIN_POS_CENTER
+                                                               : GTK_WIN_POS_NONE);
     }
 
-    void Show() override { gtk_widget_show_all(window_); }
-    void Hide() override { gtk_widget_hide(window_); }
-    void BringToFront() override { gtk_window_present(GTK_WINDOW(window_)); }
+    void Show() override { gtk_widget_show_all(window_.get()); }
+    void Hide() override { gtk_widget_hide(window_.get()); }
+    void BringToFront() override { gtk_window_present(GTK_WINDOW(window_.get())); }
 
     void Close() override {
         if (!closed_ && (!events_.closeQuery || events_.closeQuery())) {
@@ -143,7 +142,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     // The X server has mapped the window: the window manager has framed it by
     // then. The toolkit's own mapped flag is set before that.
     bool OnScreen() const {
-        GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+        GdkWindow* gdkWindow = gtk_widget_get_window(window_.get());
         return gdkWindow != nullptr &&
                (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
     }
@@ -153,7 +152,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
             return std::nullopt;
         }
         GdkRectangle frame{};
-        gdk_window_get_frame_extents(gtk_widget_get_window(window_), &frame);
+        gdk_window_get_frame_extents(gtk_widget_get_window(window_.get()), &frame);
         return WindowBounds{frame.x, frame.y, frame.width, frame.height};
     }
 
@@ -170,7 +169,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     // What the window manager's frame adds around the client area; nothing
     // until the window is on screen, and nothing without a window manager.
     FrameSize ReadFrameSize() const {
-        GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+        GdkWindow* gdkWindow = gtk_widget_get_window(window_.get());
         if (!OnScreen()) {
             return frame_;
         }
@@ -186,7 +185,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     }
 
     void ResizeToOuter() {
-        gtk_window_resize(GTK_WINDOW(window_), std::max(bounds_.width - frame_.Width(), 1),
+        gtk_window_resize(GTK_WINDOW(window_.get()), std::max(bounds_.width - frame_.Width(), 1),
                           std::max(bounds_.height - frame_.Height(), 1));
     }
 
@@ -226,7 +225,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
                                       : SHRT_MAX;
             hints |= GDK_HINT_MAX_SIZE;
         }
-        gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry,
+        gtk_window_set_geometry_hints(GTK_WINDOW(window_.get()), nullptr, &geometry,
                                       static_cast<GdkWindowHints>(hints));
         // Hints alone do not shrink a window that is already too large.
         if (constraints_.maxWidth > 0) {
@@ -241,7 +240,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
 
     void Closed() {
         closed_ = true;
-        gtk_widget_hide(window_);
+        gtk_widget_hide(window_.get());
         if (events_.closed) {
             events_.closed();
         }
@@ -287,7 +286,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     }
 
     Events events_;
-    GtkWidget* window_ = nullptr;
+    Gtk::GObjectPtr<GtkWidget> window_;
     GtkWidget* client_ = nullptr;
     // The outer bounds last given; what the window has once it is on screen.
     WindowBounds bounds_{0, 0, 800, 600};
@@ -309,8 +308,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
 class GtkBrowserPane final : public BrowserPane {
   public:
     GtkBrowserPane(NativeWindowHandle parent, Events events) : events_(std::move(events)) {
-        box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        g_object_ref_sink(box_);
+        box_.reset(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))));
         // A layout, not a fixed container: the browser is sized to the area
         // and must not in turn hold the window at its last size, or the
         // window could never be made smaller.
@@ -319,16 +317,16 @@ class GtkBrowserPane final : public BrowserPane {
         gtk_widget_set_vexpand(content_, TRUE);
         busyBar_ = gtk_progress_bar_new();
         gtk_widget_set_size_request(busyBar_, -1, BusyBarHeight);
-        gtk_box_pack_start(GTK_BOX(box_), content_, TRUE, TRUE, 0);
-        gtk_box_pack_end(GTK_BOX(box_), busyBar_, FALSE, FALSE, 0);
-        gtk_widget_show_all(box_);
+        gtk_box_pack_start(GTK_BOX(box_.get()), content_, TRUE, TRUE, 0);
+        gtk_box_pack_end(GTK_BOX(box_.get()), busyBar_, FALSE, FALSE, 0);
+        gtk_widget_show_all(box_.get());
         g_signal_connect(content_, "size-allocate", G_CALLBACK(OnContentAllocate), this);
         pulse_ = g_timeout_add(100, Pulse, busyBar_);
         GtkWidget* parentWidget = static_cast<GtkWidget*>(parent);
         if (GTK_IS_BOX(parentWidget)) {
-            gtk_box_pack_start(GTK_BOX(parentWidget), box_, TRUE, TRUE, 0);
+            gtk_box_pack_start(GTK_BOX(parentWidget), box_.get(), TRUE, TRUE, 0);
         } else if (parentWidget != nullptr) {
-            gtk_container_add(GTK_CONTAINER(parentWidget), box_);
+            gtk_container_add(GTK_CONTAINER(parentWidget), box_.get());
         }
     }
 
@@ -339,8 +337,7 @@ class GtkBrowserPane final : public BrowserPane {
             }
         }
         g_signal_handlers_disconnect_by_data(content_, this);
-        gtk_widget_destroy(box_);
-        g_object_unref(box_);
+        gtk_widget_destroy(box_.get());
     }
 
     NativeWindowHandle ContentHandle() const override { return content_; }
@@ -383,7 +380,7 @@ class GtkBrowserPane final : public BrowserPane {
     }
 
     Events events_;
-    GtkWidget* box_ = nullptr;
+    Gtk::GObjectPtr<GtkWidget> box_;
     GtkWidget* content_ = nullptr;
     GtkWidget* busyBar_ = nullptr;
     guint pulse_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/MappedFile.hpp"
 
+#include "platform/gtk/GtkHandles.hpp"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -22,29 +24,27 @@ struct MappedFile::Mapping {
 
 MappedFile MappedFile::Open(const std::string& path) {
     MappedFile result;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const Gtk::FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
         result.lastError_ = "cannot open " + path + ": " + std::strerror(errno);
         return result;
     }
     struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         result.lastError_ = "cannot map " + path + ": not a regular file";
-        close(fd);
         return result;
     }
     auto mapping = std::make_unique<Mapping>();
     if (status.st_size > 0) {
         mapping->size = static_cast<std::size_t>(status.st_size);
-        void* address = mmap(nullptr, mapping->size, PROT_READ, MAP_PRIVATE, fd, 0);
+        // The mapping stays valid once the descriptor is closed.
+        void* address = mmap(nullptr, mapping->size, PROT_READ, MAP_PRIVATE, file.get(), 0);
         if (address == MAP_FAILED) {
             result.lastError_ = "cannot map " + path + ": " + std::strerror(errno);
-            close(fd);
             return result;
         }
         mapping->address = address;
     }
-    close(fd);
     result.bytes_ = {static_cast<const std::byte*>(mapping->address), mapping->size};
     result.mapping_ = std::move(mapping);
     return result;

@@ -1,5 +1,6 @@
 #include "platform/PasswordPrompt.hpp"
 
+#include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
 #include "platform/gtk/KeyImage.hpp"
 
@@ -18,22 +19,17 @@ struct PromptState {
     bool finished = false;
 };
 
-GdkPixbuf* LoadKeyImage() {
+Gtk::GObjectPtr<GdkPixbuf> LoadKeyImage() {
     const auto bytes = Gtk::KeyImagePng();
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    if (loader == nullptr) {
-        return nullptr;
+    const Gtk::GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+    if (!loader) {
+        return {};
     }
-    GdkPixbuf* image = nullptr;
-    if (gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) &&
-        gdk_pixbuf_loader_close(loader, nullptr)) {
-        image = gdk_pixbuf_loader_get_pixbuf(loader);
-        if (image != nullptr) {
-            g_object_ref(image);
-        }
+    if (!gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr) ||
+        !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+        return {};
     }
-    g_object_unref(loader);
-    return image;
+    return Gtk::ShareObject(gdk_pixbuf_loader_get_pixbuf(loader.get()));
 }
 
 gboolean KeyReleased(GtkWidget* entry, GdkEventKey*, gpointer data) {
@@ -75,9 +71,8 @@ bool ShowPasswordPrompt(const PasswordPromptOptions& options) {
     gtk_entry_set_visibility(GTK_ENTRY(entry), FALSE);
     gtk_entry_set_invisible_char(GTK_ENTRY(entry), '*');
     gtk_widget_set_size_request(entry, EditWidth, EditHeight);
-    if (GdkPixbuf* key = LoadKeyImage()) {
-        gtk_entry_set_icon_from_pixbuf(GTK_ENTRY(entry), GTK_ENTRY_ICON_PRIMARY, key);
-        g_object_unref(key);
+    if (const auto key = LoadKeyImage()) {
+        gtk_entry_set_icon_from_pixbuf(GTK_ENTRY(entry), GTK_ENTRY_ICON_PRIMARY, key.get());
     }
     gtk_fixed_put(GTK_FIXED(layout), entry, EditLeft, EditTop);
     gtk_container_add(GTK_CONTAINER(window), layout);

@@ -1,5 +1,6 @@
 #include "platform/Process.hpp"
 
+#include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
 
 #include <gio/gio.h>
@@ -19,11 +20,6 @@ namespace {
 constexpr int PkexecDismissed = 126;
 constexpr int PkexecNotAuthorized = 127;
 
-struct GStringVector {
-    gchar** items = nullptr;
-    ~GStringVector() { g_strfreev(items); }
-};
-
 // The arguments of a command-line text, split the way a shell would; an
 // empty text or one that cannot be split gives none.
 std::vector<std::string> SplitArguments(const std::string& arguments) {
@@ -31,11 +27,11 @@ std::vector<std::string> SplitArguments(const std::string& arguments) {
     if (arguments.find_first_not_of(" \t") == std::string::npos) {
         return result;
     }
-    GStringVector parsed;
+    Gtk::GlibStringVector parsed;
     int count = 0;
-    if (g_shell_parse_argv(arguments.c_str(), &count, &parsed.items, nullptr)) {
+    if (g_shell_parse_argv(arguments.c_str(), &count, parsed.put(), nullptr)) {
         for (int i = 0; i < count; ++i) {
-            result.emplace_back(parsed.items[i]);
+            result.emplace_back(parsed.get()[i]);
         }
     }
     return result;
@@ -106,13 +102,10 @@ bool ShellOpen(const std::string& path, const std::string& arguments, NativeWind
                              nullptr, nullptr) != FALSE;
     }
     // Documents and addresses open in the desktop's associated program.
-    gchar* scheme = g_uri_parse_scheme(path.c_str());
-    gchar* uri = scheme != nullptr ? g_strdup(path.c_str())
-                                   : g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    g_free(scheme);
-    const bool opened = uri != nullptr && g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
-    g_free(uri);
-    return opened;
+    const Gtk::GlibString scheme(g_uri_parse_scheme(path.c_str()));
+    const Gtk::GlibString uri(scheme ? g_strdup(path.c_str())
+                                     : g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    return uri && g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
 }
 
 std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle, const std::string& path,

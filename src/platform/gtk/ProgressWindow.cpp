@@ -1,6 +1,7 @@
 #include "platform/ProgressWindow.hpp"
 
 #include "platform/ActivityIndicator.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
 
 #include <gtk/gtk.h>
@@ -73,10 +74,9 @@ struct ProgressWindow::Window {
 
     static void Realized(GtkWidget* widget, gpointer) {
         GdkDisplay* display = gtk_widget_get_display(widget);
-        GdkCursor* busy = gdk_cursor_new_from_name(display, "progress");
-        if (busy != nullptr) {
-            gdk_window_set_cursor(gtk_widget_get_window(widget), busy);
-            g_object_unref(busy);
+        const Gtk::GObjectPtr<GdkCursor> busy(gdk_cursor_new_from_name(display, "progress"));
+        if (busy) {
+            gdk_window_set_cursor(gtk_widget_get_window(widget), busy.get());
         }
     }
 };

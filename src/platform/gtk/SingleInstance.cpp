@@ -1,6 +1,6 @@
 #include "platform/SingleInstance.hpp"
 
-#include "platform/UniqueHandle.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,10 +13,6 @@
 namespace Vantrel::Platform {
 
 namespace {
-
-void CloseDescriptor(int descriptor) {
-    close(descriptor);
-}
 
 // A file name that stands for `name` whatever it contains: safe characters
 // stay, every other byte is written as %XX; very long names are cut and
@@ -62,7 +58,7 @@ std::string LockFolder() {
 } // namespace
 
 struct SingleInstanceLock::Handle {
-    UniqueHandle<int, CloseDescriptor, -1> file;
+    Gtk::FileDescriptor file;
 };
 
 SingleInstanceLock::SingleInstanceLock(const std::string& name)

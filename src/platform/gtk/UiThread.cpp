@@ -1,5 +1,6 @@
 #include "platform/UiThread.hpp"
 
+#include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
 
 #include <gtk/gtk.h>
@@ -47,12 +48,11 @@ void Post(std::function<void()> work) {
 }
 
 void RunLoop() {
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    const Gtk::MainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
     GMainLoop* outer = runningLoop;
-    runningLoop = loop;
-    g_main_loop_run(loop);
+    runningLoop = loop.get();
+    g_main_loop_run(loop.get());
     runningLoop = outer;
-    g_main_loop_unref(loop);
 }
 
 void QuitLoop() {

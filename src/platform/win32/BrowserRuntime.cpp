@@ -1,10 +1,7 @@
 #include "platform/BrowserRuntime.hpp"
 
 #include "platform/win32/WideText.hpp"
-
-#include <windows.h>
-
-#include <objbase.h>
+#include "platform/win32/Win32Handles.hpp"
 
 namespace Vantrel::Platform {
 
@@ -18,12 +15,10 @@ std::optional<std::string> QueryAvailableBrowserVersion(const DynamicLibrary& lo
     if (getVersion == nullptr) {
         return std::nullopt;
     }
-    LPWSTR version = nullptr;
+    Win32::TaskMemoryString version;
     // The status is not needed: a missing runtime answers no text.
-    getVersion(nullptr, &version);
-    std::string text = version != nullptr ? Win32::Narrow(version) : std::string();
-    CoTaskMemFree(version);
-    return text;
+    getVersion(nullptr, version.put());
+    return version ? Win32::Narrow(version.get()) : std::string();
 }
 
 } // namespace Vantrel::Platform

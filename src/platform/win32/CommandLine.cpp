@@ -1,24 +1,15 @@
 #include "platform/CommandLine.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
-
-#include <windows.h>
+#include "platform/win32/Win32Handles.hpp"
 
 #include <shellapi.h>
 
 namespace Vantrel::Platform {
 
-namespace {
-void FreeArgumentList(LPWSTR* list) {
-    LocalFree(list);
-}
-} // namespace
-
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     int count = 0;
-    UniqueHandle<LPWSTR*, FreeArgumentList> arguments(
-        CommandLineToArgvW(GetCommandLineW(), &count));
+    Win32::ArgumentList arguments(CommandLineToArgvW(GetCommandLineW(), &count));
     if (!arguments) {
         return std::vector<std::string>(argv, argv + argc);
     }

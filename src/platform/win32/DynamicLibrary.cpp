@@ -1,20 +1,14 @@
 #include "platform/DynamicLibrary.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
 namespace Vantrel::Platform {
 
-namespace {
-void ReleaseModule(HMODULE module) {
-    FreeLibrary(module);
-}
-} // namespace
-
 struct DynamicLibrary::Handle {
-    UniqueHandle<HMODULE, ReleaseModule> library;
+    Win32::LibraryModule library;
 };
 
 DynamicLibrary DynamicLibrary::Load(const std::string& path) {

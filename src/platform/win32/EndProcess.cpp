@@ -1,19 +1,12 @@
 #include "platform/ControlWindow.hpp"
-#include "platform/UniqueHandle.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
 namespace Vantrel::Platform {
 
-namespace {
-void CloseProcessHandle(HANDLE handle) {
-    CloseHandle(handle);
-}
-} // namespace
-
 bool EndProcess(std::uint32_t processId, std::chrono::milliseconds grace) {
-    UniqueHandle<HANDLE, CloseProcessHandle> process(
-        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    Win32::KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
     if (!process) {
         return false;
     }

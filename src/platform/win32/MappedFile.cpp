@@ -1,7 +1,7 @@
 #include "platform/MappedFile.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
@@ -11,15 +11,8 @@ namespace Vantrel::Platform {
 
 namespace {
 
-void CloseFileHandle(HANDLE handle) {
-    CloseHandle(handle);
-}
-void UnmapView(const void* view) {
-    UnmapViewOfFile(view);
-}
-
-using KernelHandle = UniqueHandle<HANDLE, CloseFileHandle>;
-using ViewHandle = UniqueHandle<const void*, UnmapView>;
+using Win32::FileView;
+using Win32::KernelHandle;
 
 std::string DescribeFailure(const char* what, const std::string& path) {
     return std::string(what) + " " + path + " (error " + std::to_string(GetLastError()) + ")";
@@ -28,7 +21,7 @@ std::string DescribeFailure(const char* what, const std::string& path) {
 } // namespace
 
 struct MappedFile::Mapping {
-    ViewHandle view;
+    FileView view;
 };
 
 MappedFile MappedFile::Open(const std::string& path) {

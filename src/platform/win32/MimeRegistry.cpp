@@ -1,7 +1,7 @@
 #include "platform/MimeRegistry.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
@@ -12,10 +12,7 @@ namespace Vantrel::Platform {
 
 namespace {
 
-void CloseKey(HKEY key) {
-    RegCloseKey(key);
-}
-using RegistryKey = UniqueHandle<HKEY, CloseKey>;
+using Win32::RegistryKey;
 
 std::string LowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {

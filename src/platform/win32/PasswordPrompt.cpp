@@ -1,8 +1,8 @@
 #include "platform/PasswordPrompt.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/WindowCorners.hpp"
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 #include "platform/win32/WindowClass.hpp"
 
 #include <windows.h>
@@ -18,13 +18,6 @@ constexpr wchar_t KeyIconName[] = L"VTL_KEY";
 constexpr int ClientWidth = 308, ClientHeight = 71;
 constexpr int EditLeft = 24, EditTop = 24, EditWidth = 257, EditHeight = 21;
 constexpr int KeyImageSize = 16;
-
-void DeleteFont(HFONT font) {
-    DeleteObject(font);
-}
-void DestroyIconHandle(HICON icon) {
-    DestroyIcon(icon);
-}
 
 struct PromptState {
     const PasswordPromptOptions* options = nullptr;
@@ -90,13 +83,13 @@ LRESULT CALLBACK PromptProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-UniqueHandle<HFONT, DeleteFont> CreateTahoma() {
+Win32::GdiObject CreateTahoma() {
     const HDC screen = GetDC(nullptr);
     const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
     ReleaseDC(nullptr, screen);
-    return UniqueHandle<HFONT, DeleteFont>(CreateFontW(
-        height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    return Win32::GdiObject(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
 }
 
 } // namespace
@@ -137,7 +130,7 @@ bool ShowPasswordPrompt(const PasswordPromptOptions& options) {
     SendMessageW(state.edit, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     SendMessageW(state.edit, EM_SETPASSWORDCHAR, L'*', 0);
 
-    UniqueHandle<HICON, DestroyIconHandle> keyIcon(static_cast<HICON>(LoadImageW(
+    Win32::IconHandle keyIcon(static_cast<HICON>(LoadImageW(
         GetModuleHandleW(nullptr), KeyIconName, IMAGE_ICON, KeyImageSize, KeyImageSize, 0)));
     if (keyIcon) {
         // The key sits inside the edit box on its left, like the left button

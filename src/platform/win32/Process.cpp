@@ -1,7 +1,7 @@
 #include "platform/Process.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
@@ -12,11 +12,6 @@
 namespace Vantrel::Platform {
 
 namespace {
-
-void CloseProcess(HANDLE handle) {
-    CloseHandle(handle);
-}
-using OwnedHandle = UniqueHandle<HANDLE, CloseProcess>;
 
 // Handles the thread's pending window messages. Answers false when the
 // application was asked to quit; the quit message is posted again for the
@@ -84,7 +79,7 @@ std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle owner, const 
     if (!ShellExecuteExW(&request) || request.hProcess == nullptr) {
         return std::nullopt;
     }
-    OwnedHandle process(request.hProcess);
+    Win32::KernelHandle process(request.hProcess);
     DWORD exitCode = STILL_ACTIVE;
     for (;;) {
         if (!PumpMessages()) {
@@ -102,14 +97,13 @@ std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle owner, const 
 }
 
 bool ProcessIsElevated() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    Win32::KernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) {
         return false;
     }
-    OwnedHandle owner(token);
     TOKEN_ELEVATION elevation = {};
     DWORD size = 0;
-    return GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
            elevation.TokenIsElevated != 0;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/ProgressWindow.hpp"
 
 #include "platform/ActivityIndicator.hpp"
-#include "platform/UniqueHandle.hpp"
 #include "platform/WindowCorners.hpp"
+#include "platform/win32/Win32Handles.hpp"
 #include "platform/win32/WindowClass.hpp"
 
 #include <windows.h>
@@ -17,10 +17,7 @@ constexpr wchar_t ProgressClassName[] = L"VantrelInstallerProgress";
 constexpr UINT_PTR AnimationTimer = 1;
 constexpr double Pi = 3.14159265358979323846;
 
-void DeleteGdiObject(HGDIOBJ object) {
-    DeleteObject(object);
-}
-using GdiObject = UniqueHandle<HGDIOBJ, DeleteGdiObject>;
+using Win32::GdiObject;
 
 COLORREF ToColorRef(std::uint32_t color) {
     return static_cast<COLORREF>(color & 0xFFFFFF);
@@ -82,7 +79,8 @@ struct ProgressWindow::Window {
         RECT client;
         GetClientRect(handle, &client);
         // Drawn off screen first so the animation does not flicker.
-        const HDC dc = CreateCompatibleDC(target);
+        const Win32::MemoryDeviceContext memory(CreateCompatibleDC(target));
+        const HDC dc = memory.get();
         GdiObject bitmap(CreateCompatibleBitmap(target, client.right, client.bottom));
         const HGDIOBJ oldBitmap = SelectObject(dc, bitmap.get());
         FillRect(dc, &client, static_cast<HBRUSH>(backgroundBrush.get()));
@@ -95,7 +93,6 @@ struct ProgressWindow::Window {
         }
         BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
         SelectObject(dc, oldBitmap);
-        DeleteDC(dc);
         EndPaint(handle, &paint);
     }
 
@@ -104,10 +101,11 @@ struct ProgressWindow::Window {
     void ApplyRoundedRegion() {
         RECT bounds;
         GetWindowRect(handle, &bounds);
-        const HRGN region = CreateRoundRectRgn(0, 0, bounds.right - bounds.left + 1,
-                                               bounds.bottom - bounds.top + 1, 4, 4);
-        if (region != nullptr && SetWindowRgn(handle, region, TRUE) == 0) {
-            DeleteObject(region);
+        GdiObject region(CreateRoundRectRgn(0, 0, bounds.right - bounds.left + 1,
+                                            bounds.bottom - bounds.top + 1, 4, 4));
+        // The window owns the region once it is set.
+        if (region && SetWindowRgn(handle, static_cast<HRGN>(region.get()), TRUE) != 0) {
+            region.release();
         }
     }
 

@@ -1,20 +1,14 @@
 #include "platform/SingleInstance.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
 namespace Vantrel::Platform {
 
-namespace {
-void CloseMutex(HANDLE handle) {
-    CloseHandle(handle);
-}
-} // namespace
-
 struct SingleInstanceLock::Handle {
-    UniqueHandle<HANDLE, CloseMutex> mutex;
+    Win32::KernelHandle mutex;
 };
 
 SingleInstanceLock::SingleInstanceLock(const std::string& name)

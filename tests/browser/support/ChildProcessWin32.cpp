@@ -1,6 +1,5 @@
+#include "platform/win32/Win32Handles.hpp"
 #include "support/ChildProcess.hpp"
-
-#include <windows.h>
 
 #include <stdexcept>
 #include <vector>
@@ -8,7 +7,8 @@
 namespace Vantrel::Testing {
 
 struct ChildProcess::State {
-    PROCESS_INFORMATION info{};
+    Platform::Win32::KernelHandle process;
+    DWORD id = 0;
 };
 
 ChildProcess::ChildProcess(const std::string& path) : state_(std::make_unique<State>()) {
@@ -17,27 +17,29 @@ ChildProcess::ChildProcess(const std::string& path) : state_(std::make_unique<St
     MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, commandLine.data(), length);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &state_->info)) {
+                        nullptr, nullptr, &startup, &info)) {
         throw std::runtime_error("cannot start " + path);
     }
-    CloseHandle(state_->info.hThread);
+    const Platform::Win32::KernelHandle thread(info.hThread);
+    state_->process.reset(info.hProcess);
+    state_->id = info.dwProcessId;
 }
 
 ChildProcess::~ChildProcess() {
-    if (WaitForSingleObject(state_->info.hProcess, 0) != WAIT_OBJECT_0) {
-        TerminateProcess(state_->info.hProcess, 2);
-        WaitForSingleObject(state_->info.hProcess, 5000);
+    if (WaitForSingleObject(state_->process.get(), 0) != WAIT_OBJECT_0) {
+        TerminateProcess(state_->process.get(), 2);
+        WaitForSingleObject(state_->process.get(), 5000);
     }
-    CloseHandle(state_->info.hProcess);
 }
 
 std::uint32_t ChildProcess::Id() const {
-    return state_->info.dwProcessId;
+    return state_->id;
 }
 
 bool ChildProcess::WaitForEnd(std::chrono::milliseconds timeout) {
-    return WaitForSingleObject(state_->info.hProcess, static_cast<DWORD>(timeout.count())) ==
+    return WaitForSingleObject(state_->process.get(), static_cast<DWORD>(timeout.count())) ==
            WAIT_OBJECT_0;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/WideString.hpp"
 #include "platform/DynamicLibrary.hpp"
 #include "platform/UiThread.hpp"
+#include "support/RemovalDuringRaise.hpp"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -544,6 +545,14 @@ TEST_F(WebKitGtkEngine, NavigationEventsComeInOrderWithHistoryAndTitle) {
         webView->get_Source(&source);
         return TakeEngineString(source) == "file:///index.html";
     }));
+}
+
+TEST_F(WebKitGtkEngine, AHandlerRemovedWhileItsEventIsRaisedIsNotCalled) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    Testing::RemovalDuringRaise handlers(webView.Get());
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    ASSERT_TRUE(NavigateAndWait("file:///frame.html"));
+    EXPECT_EQ(handlers.calls, (std::vector<std::string>{"first", "first"}));
 }
 
 TEST_F(WebKitGtkEngine, DialogsPermissionsAndNewWindowsGoToTheHandlers) {

@@ -6,16 +6,24 @@
 #include <map>
 #include <vector>
 
-namespace Vantrel::Engine::WebKitGtk {
+namespace Vantrel::Engine {
 
-// The handlers registered for one engine event, each under its token.
+// Tokens are unique across every event of the process, so unregistering
+// with the token of another event removes nothing.
+std::int64_t NextRegistrationToken();
+
+// The handlers registered for one engine event, each under its token: what
+// every event source of an engine (the WebKitGTK one and the fake) keeps.
 template <typename Handler> class EventHandlers {
   public:
     HRESULT Add(Handler* handler, EventRegistrationToken* token) {
-        if (handler == nullptr || token == nullptr) {
+        if (token == nullptr) {
             return E_POINTER;
         }
-        token->value = nextToken_++;
+        if (handler == nullptr) {
+            return E_INVALIDARG;
+        }
+        token->value = NextRegistrationToken();
         handlers_.emplace(token->value, ComPtr<Handler>(handler));
         return S_OK;
     }
@@ -24,11 +32,13 @@ template <typename Handler> class EventHandlers {
         return S_OK;
     }
     bool Empty() const { return handlers_.empty(); }
+    std::size_t Count() const { return handlers_.size(); }
+    bool Has(EventRegistrationToken token) const { return handlers_.count(token.value) != 0; }
     void Clear() { handlers_.clear(); }
 
     // Calls the handlers registered now, in registration order. A handler
     // may add or remove handlers while this runs; one removed meanwhile is
-    // not called.
+    // not called, one added meanwhile waits for the next event.
     template <typename... Arguments> void Raise(Arguments... arguments) {
         std::vector<std::int64_t> tokens;
         tokens.reserve(handlers_.size());
@@ -46,7 +56,6 @@ template <typename Handler> class EventHandlers {
 
   private:
     std::map<std::int64_t, ComPtr<Handler>> handlers_;
-    std::int64_t nextToken_ = 1;
 };
 
-} // namespace Vantrel::Engine::WebKitGtk
+} // namespace Vantrel::Engine

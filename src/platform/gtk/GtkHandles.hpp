@@ -1,0 +1,64 @@
+#pragma once
+
+// The owners of what GLib, GObject and the kernel hand over on Linux: object
+// references, GLib memory, errors and file descriptors.
+
+#include "platform/UniqueHandle.hpp"
+
+#include <dlfcn.h>
+#include <glib-object.h>
+#include <unistd.h>
+
+namespace Vantrel::Platform::Gtk {
+
+namespace Detail {
+inline void UnreferenceObject(gpointer object) {
+    g_object_unref(object);
+}
+inline void FreeMemory(gpointer memory) {
+    g_free(memory);
+}
+inline void FreeStringVector(gchar** strings) {
+    g_strfreev(strings);
+}
+inline void UnreferenceBytes(GBytes* bytes) {
+    g_bytes_unref(bytes);
+}
+inline void UnreferenceMainLoop(GMainLoop* loop) {
+    g_main_loop_unref(loop);
+}
+inline void FreeError(GError* error) {
+    g_error_free(error);
+}
+inline void CloseDescriptor(int descriptor) {
+    close(descriptor);
+}
+inline void CloseLibrary(void* library) {
+    dlclose(library);
+}
+} // namespace Detail
+
+// Holds one reference on a GObject. Adopts the reference it is given (what a
+// *_new function returns, or a floating widget after g_object_ref_sink).
+template <typename Type> using GObjectPtr = UniqueHandle<Type*, Detail::UnreferenceObject>;
+
+// Takes a new reference on an object somebody else owns.
+template <typename Type> GObjectPtr<Type> ShareObject(Type* object) {
+    if (object != nullptr) {
+        g_object_ref(object);
+    }
+    return GObjectPtr<Type>(object);
+}
+
+// Text GLib allocated for the caller (g_strdup, g_build_filename, ...).
+using GlibString = UniqueHandle<gchar*, Detail::FreeMemory>;
+// A null-terminated array of such texts (g_shell_parse_argv, g_strsplit, ...).
+using GlibStringVector = UniqueHandle<gchar**, Detail::FreeStringVector>;
+using GlibBytes = UniqueHandle<GBytes*, Detail::UnreferenceBytes>;
+using MainLoopPtr = UniqueHandle<GMainLoop*, Detail::UnreferenceMainLoop>;
+using GErrorPtr = UniqueHandle<GError*, Detail::FreeError>;
+using FileDescriptor = UniqueHandle<int, Detail::CloseDescriptor, -1>;
+// A library of dlopen.
+using LibraryHandle = UniqueHandle<void*, Detail::CloseLibrary>;
+
+} // namespace Vantrel::Platform::Gtk

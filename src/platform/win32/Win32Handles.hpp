@@ -1,0 +1,58 @@
+#pragma once
+
+// The owners of Win32's handles and of the memory Win32 and COM hand over.
+
+#include "platform/UniqueHandle.hpp"
+
+#include <windows.h>
+
+#include <objbase.h>
+
+namespace Vantrel::Platform::Win32 {
+
+namespace Detail {
+inline void CloseKernelHandle(HANDLE handle) {
+    CloseHandle(handle);
+}
+inline void CloseRegistryKey(HKEY key) {
+    RegCloseKey(key);
+}
+inline void FreeLibraryModule(HMODULE module) {
+    FreeLibrary(module);
+}
+inline void UnmapFileView(const void* view) {
+    UnmapViewOfFile(view);
+}
+inline void FreeTaskMemory(wchar_t* text) {
+    CoTaskMemFree(text);
+}
+inline void FreeLocalMemory(void* memory) {
+    LocalFree(memory);
+}
+inline void DeleteGdiObject(HGDIOBJ object) {
+    DeleteObject(object);
+}
+inline void DestroyIconHandle(HICON icon) {
+    DestroyIcon(icon);
+}
+inline void DeleteDeviceContext(HDC context) {
+    DeleteDC(context);
+}
+} // namespace Detail
+
+// A process, thread, mutex, file or file-mapping handle. CreateFileW reports
+// failure as INVALID_HANDLE_VALUE: callers turn that into null first.
+using KernelHandle = UniqueHandle<HANDLE, Detail::CloseKernelHandle>;
+using RegistryKey = UniqueHandle<HKEY, Detail::CloseRegistryKey>;
+using LibraryModule = UniqueHandle<HMODULE, Detail::FreeLibraryModule>;
+using FileView = UniqueHandle<const void*, Detail::UnmapFileView>;
+// A string allocated with CoTaskMemAlloc by the callee.
+using TaskMemoryString = UniqueHandle<wchar_t*, Detail::FreeTaskMemory>;
+// The argument list of CommandLineToArgvW, one LocalAlloc block.
+using ArgumentList = UniqueHandle<LPWSTR*, Detail::FreeLocalMemory>;
+using GdiObject = UniqueHandle<HGDIOBJ, Detail::DeleteGdiObject>;
+using IconHandle = UniqueHandle<HICON, Detail::DestroyIconHandle>;
+// A device context of CreateCompatibleDC (not one of GetDC, which is released).
+using MemoryDeviceContext = UniqueHandle<HDC, Detail::DeleteDeviceContext>;
+
+} // namespace Vantrel::Platform::Win32
