@@ -144,7 +144,8 @@ GVariant* DBusMenu::Properties(std::int32_t id, const std::vector<std::string>& 
         if (wanted(name)) {
             g_variant_builder_add(&properties, "{sv}", name, value);
         } else {
-            g_variant_unref(g_variant_ref_sink(value));
+            // A floating value nobody takes is sunk and dropped.
+            const VariantPtr unused(g_variant_ref_sink(value));
         }
     };
     if (!node.Children.empty() || id == 0) {
@@ -237,19 +238,17 @@ void DBusMenu::OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const 
         gint32 id = 0;
         const gchar* property = nullptr;
         g_variant_get(parameters, "(i&s)", &id, &property);
-        GVariant* value = nullptr;
+        VariantPtr value;
         if (menu->Known(id)) {
-            GVariant* properties = menu->Properties(id, {property});
-            value = g_variant_lookup_value(properties, property, nullptr);
-            g_variant_unref(g_variant_ref_sink(properties));
+            const VariantPtr properties(g_variant_ref_sink(menu->Properties(id, {property})));
+            value.reset(g_variant_lookup_value(properties.get(), property, nullptr));
         }
-        if (value == nullptr) {
+        if (!value) {
             g_dbus_method_invocation_return_dbus_error(invocation, "com.canonical.dbusmenu.Error",
                                                        "No such property");
             return;
         }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
-        g_variant_unref(value);
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value.get()));
     } else if (name == "Event") {
         gint32 id = 0;
         const gchar* eventId = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/MenuItem.hpp"
-#include "platform/UniqueHandle.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/MenuImages.hpp"
 
 #include <gio/gio.h>
@@ -59,7 +59,7 @@ class DBusMenu {
     std::vector<Node> nodes_;
     std::uint32_t revision_ = 1;
     GDBusConnection* connection_ = nullptr;
-    UniqueHandle<GDBusNodeInfo*, g_dbus_node_info_unref> nodeInfo_;
+    DBusNodeInfoPtr nodeInfo_;
     guint registration_ = 0;
 };
 

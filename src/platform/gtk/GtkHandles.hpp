@@ -6,6 +6,7 @@
 #include "platform/UniqueHandle.hpp"
 
 #include <dlfcn.h>
+#include <gio/gio.h>
 #include <glib-object.h>
 #include <unistd.h>
 
@@ -23,6 +24,12 @@ inline void FreeStringVector(gchar** strings) {
 }
 inline void UnreferenceBytes(GBytes* bytes) {
     g_bytes_unref(bytes);
+}
+inline void UnreferenceVariant(GVariant* variant) {
+    g_variant_unref(variant);
+}
+inline void UnreferenceNodeInfo(GDBusNodeInfo* info) {
+    g_dbus_node_info_unref(info);
 }
 inline void UnreferenceMainLoop(GMainLoop* loop) {
     g_main_loop_unref(loop);
@@ -55,6 +62,9 @@ using GlibString = UniqueHandle<gchar*, Detail::FreeMemory>;
 // A null-terminated array of such texts (g_shell_parse_argv, g_strsplit, ...).
 using GlibStringVector = UniqueHandle<gchar**, Detail::FreeStringVector>;
 using GlibBytes = UniqueHandle<GBytes*, Detail::UnreferenceBytes>;
+// A GVariant reference; a floating one is taken with g_variant_ref_sink.
+using VariantPtr = UniqueHandle<GVariant*, Detail::UnreferenceVariant>;
+using DBusNodeInfoPtr = UniqueHandle<GDBusNodeInfo*, Detail::UnreferenceNodeInfo>;
 using MainLoopPtr = UniqueHandle<GMainLoop*, Detail::UnreferenceMainLoop>;
 using GErrorPtr = UniqueHandle<GError*, Detail::FreeError>;
 using FileDescriptor = UniqueHandle<int, Detail::CloseDescriptor, -1>;

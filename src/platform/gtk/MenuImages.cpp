@@ -6,17 +6,14 @@ namespace Vantrel::Platform::Gtk {
 
 namespace {
 
-using ErrorPtr = UniqueHandle<GError*, g_error_free>;
-using LoaderPtr = UniqueHandle<GdkPixbufLoader*, g_object_unref>;
-
 Result<PixbufPtr> Decode(const TMenuImage& image, int pixels) {
-    LoaderPtr loader(gdk_pixbuf_loader_new());
-    ErrorPtr error;
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    GErrorPtr error;
     const auto* bytes = reinterpret_cast<const guchar*>(image.Bytes.data());
     const bool written =
         gdk_pixbuf_loader_write(loader.get(), bytes, image.Bytes.size(), error.put());
     // Closing is needed in every case; its error matters only after a good write.
-    ErrorPtr closeError;
+    GErrorPtr closeError;
     const bool closed = gdk_pixbuf_loader_close(loader.get(), closeError.put());
     if (!written || !closed) {
         return SystemErrorFrom(written ? closeError.get() : error.get());
@@ -55,15 +52,13 @@ DecodedMenuImages DecodeMenuImages(const TMenu& menu, int pixels) {
 }
 
 std::string EncodePng(GdkPixbuf* image) {
-    gchar* buffer = nullptr;
+    GlibString buffer;
     gsize size = 0;
     if (image == nullptr ||
-        !gdk_pixbuf_save_to_buffer(image, &buffer, &size, "png", nullptr, nullptr)) {
+        !gdk_pixbuf_save_to_buffer(image, buffer.put(), &size, "png", nullptr, nullptr)) {
         return {};
     }
-    std::string bytes(buffer, size);
-    g_free(buffer);
-    return bytes;
+    return std::string(buffer.get(), size);
 }
 
 } // namespace Vantrel::Platform::Gtk

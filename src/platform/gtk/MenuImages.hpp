@@ -2,7 +2,7 @@
 
 #include "platform/MenuItem.hpp"
 #include "platform/SystemResult.hpp"
-#include "platform/UniqueHandle.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -11,7 +11,7 @@
 
 namespace Vantrel::Platform::Gtk {
 
-using PixbufPtr = UniqueHandle<GdkPixbuf*, g_object_unref>;
+using PixbufPtr = GObjectPtr<GdkPixbuf>;
 
 // Menu images are drawn 16 by 16 at scale 1.
 inline constexpr int MenuImageSize = 16;

@@ -1,5 +1,6 @@
 #include "platform/NativeMenus.hpp"
 
+#include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/MenuWidgets.hpp"
 
 #include <gtk/gtk.h>
@@ -14,30 +15,26 @@ class GtkNativeMenus final : public NativeMenus {
   public:
     GtkNativeMenus(GtkWidget* window, std::function<void(std::int32_t)> itemClicked)
         : window_(window), itemClicked_(std::move(itemClicked)) {
-        bar_ = gtk_menu_bar_new();
-        g_object_ref_sink(bar_);
+        bar_.reset(GTK_WIDGET(g_object_ref_sink(gtk_menu_bar_new())));
     }
-    ~GtkNativeMenus() override {
-        gtk_widget_destroy(bar_);
-        g_object_unref(bar_);
-    }
+    ~GtkNativeMenus() override { gtk_widget_destroy(bar_.get()); }
 
     void AttachBar() override {
         GtkWidget* client = window_ != nullptr ? gtk_bin_get_child(GTK_BIN(window_)) : nullptr;
-        if (gtk_widget_get_parent(bar_) != nullptr || !GTK_IS_BOX(client)) {
+        if (gtk_widget_get_parent(bar_.get()) != nullptr || !GTK_IS_BOX(client)) {
             return;
         }
-        gtk_box_pack_start(GTK_BOX(client), bar_, FALSE, FALSE, 0);
-        gtk_box_reorder_child(GTK_BOX(client), bar_, 0);
-        gtk_widget_show(bar_);
+        gtk_box_pack_start(GTK_BOX(client), bar_.get(), FALSE, FALSE, 0);
+        gtk_box_reorder_child(GTK_BOX(client), bar_.get(), 0);
+        gtk_widget_show(bar_.get());
     }
 
     Result<void> SetMenu(const TMenu& menu) override {
-        const int scale = gtk_widget_get_scale_factor(window_ != nullptr ? window_ : bar_);
+        const int scale = gtk_widget_get_scale_factor(window_ != nullptr ? window_ : bar_.get());
         const Gtk::DecodedMenuImages images =
             Gtk::DecodeMenuImages(menu, Gtk::MenuImageSize * scale);
-        Gtk::ClearMenuShell(GTK_MENU_SHELL(bar_));
-        Gtk::FillMenuShell(GTK_MENU_SHELL(bar_), menu.Root, images, scale, itemClicked_);
+        Gtk::ClearMenuShell(GTK_MENU_SHELL(bar_.get()));
+        Gtk::FillMenuShell(GTK_MENU_SHELL(bar_.get()), menu.Root, images, scale, itemClicked_);
         if (!images.Error.empty()) {
             return SystemError{images.Error};
         }
@@ -46,7 +43,7 @@ class GtkNativeMenus final : public NativeMenus {
 
   private:
     GtkWidget* window_;
-    GtkWidget* bar_;
+    Gtk::GObjectPtr<GtkWidget> bar_;
     std::function<void(std::int32_t)> itemClicked_;
 };
 

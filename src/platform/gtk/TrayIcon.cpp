@@ -2,6 +2,7 @@
 
 #include "platform/gtk/AppIcon.hpp"
 #include "platform/gtk/DBusMenu.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
 #include "platform/gtk/MenuWidgets.hpp"
 
@@ -41,9 +42,6 @@ constexpr char ItemIntrospection[] = R"xml(<node>
   </interface>
 </node>)xml";
 
-using NodeInfoPtr = UniqueHandle<GDBusNodeInfo*, g_dbus_node_info_unref>;
-using ConnectionPtr = UniqueHandle<GDBusConnection*, g_object_unref>;
-
 // The icon as a StatusNotifierItem on the session bus, its menu exported as
 // com.canonical.dbusmenu. The desktop's StatusNotifier watcher learns of it
 // when it is shown and again whenever a watcher appears (a panel restarting).
@@ -78,13 +76,11 @@ class StatusNotifierTrayIcon final : public TrayIcon {
         menu_.Unexport();
         g_dbus_connection_unregister_object(connection_.get(), itemRegistration_);
         g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr);
-        if (popup_ != nullptr) {
-            gtk_widget_destroy(popup_);
-            g_object_unref(popup_);
+        if (popup_) {
+            gtk_widget_destroy(popup_.get());
         }
-        if (statusIcon_ != nullptr) {
-            g_signal_handlers_disconnect_by_data(statusIcon_, this);
-            g_object_unref(statusIcon_);
+        if (statusIcon_.get()) {
+            g_signal_handlers_disconnect_by_data(statusIcon_.get(), this);
         }
     }
 
@@ -125,12 +121,11 @@ class StatusNotifierTrayIcon final : public TrayIcon {
         const Gtk::DecodedMenuImages images = Gtk::DecodeMenuImages(menu, Gtk::MenuImageSize);
         menu_.SetMenu(menu, images);
         // The same menu as a pop-up, for hosts that ask the item to show it.
-        if (popup_ == nullptr) {
-            popup_ = gtk_menu_new();
-            g_object_ref_sink(popup_);
+        if (!popup_) {
+            popup_.reset(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
         }
-        Gtk::ClearMenuShell(GTK_MENU_SHELL(popup_));
-        Gtk::FillMenuShell(GTK_MENU_SHELL(popup_), menu.Root, images, 1, clicked_);
+        Gtk::ClearMenuShell(GTK_MENU_SHELL(popup_.get()));
+        Gtk::FillMenuShell(GTK_MENU_SHELL(popup_.get()), menu.Root, images, 1, clicked_);
         if (!images.Error.empty()) {
             return SystemError{images.Error};
         }
@@ -154,11 +149,10 @@ class StatusNotifierTrayIcon final : public TrayIcon {
     }
 
     void PopUpMenu() {
-        if (popup_ == nullptr) {
-            popup_ = gtk_menu_new();
-            g_object_ref_sink(popup_);
+        if (!popup_) {
+            popup_.reset(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
         }
-        gtk_menu_popup_at_pointer(GTK_MENU(popup_), nullptr);
+        gtk_menu_popup_at_pointer(GTK_MENU(popup_.get()), nullptr);
     }
 
     static void OnNameAcquired(GDBusConnection*, const gchar*, gpointer self) {
@@ -184,20 +178,20 @@ class StatusNotifierTrayIcon final : public TrayIcon {
     // tray; it is used only where no StatusNotifier watcher exists.
     void UpdateClassicIcon() {
         const bool wanted = visible_ && !watcherPresent_;
-        if (wanted && statusIcon_ == nullptr) {
+        if (wanted && !statusIcon_.get()) {
             G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-            statusIcon_ = Gtk::AppIconPixbuf() != nullptr
-                              ? gtk_status_icon_new_from_pixbuf(Gtk::AppIconPixbuf())
-                              : gtk_status_icon_new_from_icon_name("application-x-executable");
-            gtk_status_icon_set_tooltip_text(statusIcon_, tooltip_.c_str());
-            gtk_status_icon_set_title(statusIcon_, tooltip_.c_str());
+            statusIcon_.reset(Gtk::AppIconPixbuf() != nullptr
+                                  ? gtk_status_icon_new_from_pixbuf(Gtk::AppIconPixbuf())
+                                  : gtk_status_icon_new_from_icon_name("application-x-executable"));
+            gtk_status_icon_set_tooltip_text(statusIcon_.get(), tooltip_.c_str());
+            gtk_status_icon_set_title(statusIcon_.get(), tooltip_.c_str());
             G_GNUC_END_IGNORE_DEPRECATIONS
-            g_signal_connect(statusIcon_, "activate", G_CALLBACK(OnClassicActivate), this);
-            g_signal_connect(statusIcon_, "popup-menu", G_CALLBACK(OnClassicPopupMenu), this);
+            g_signal_connect(statusIcon_.get(), "activate", G_CALLBACK(OnClassicActivate), this);
+            g_signal_connect(statusIcon_.get(), "popup-menu", G_CALLBACK(OnClassicPopupMenu), this);
         }
-        if (statusIcon_ != nullptr) {
+        if (statusIcon_.get()) {
             G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-            gtk_status_icon_set_visible(statusIcon_, wanted);
+            gtk_status_icon_set_visible(statusIcon_.get(), wanted);
             G_GNUC_END_IGNORE_DEPRECATIONS
         }
     }
@@ -264,8 +258,8 @@ class StatusNotifierTrayIcon final : public TrayIcon {
     std::string tooltip_;
     std::function<void(std::int32_t)> clicked_ = [this](std::int32_t tag) { ItemClicked(tag); };
     Gtk::DBusMenu menu_;
-    ConnectionPtr connection_;
-    NodeInfoPtr nodeInfo_;
+    Gtk::GObjectPtr<GDBusConnection> connection_;
+    Gtk::DBusNodeInfoPtr nodeInfo_;
     guint itemRegistration_ = 0;
     guint watcher_ = 0;
     guint nameOwner_ = 0;
@@ -273,8 +267,8 @@ class StatusNotifierTrayIcon final : public TrayIcon {
     bool visible_ = false;
     bool nameAcquired_ = false;
     bool watcherPresent_ = false;
-    GtkWidget* popup_ = nullptr;
-    GtkStatusIcon* statusIcon_ = nullptr;
+    Gtk::GObjectPtr<GtkWidget> popup_;
+    Gtk::GObjectPtr<GtkStatusIcon> statusIcon_;
 };
 
 } // namespace

@@ -9,7 +9,7 @@ namespace Vantrel::Platform {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     int count = 0;
-    Win32::ArgumentList arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    Win32::LocalMemory<LPWSTR*> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
     if (!arguments) {
         return std::vector<std::string>(argv, argv + argc);
     }

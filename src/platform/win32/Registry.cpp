@@ -1,9 +1,7 @@
 #include "platform/Registry.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
-
-#include <windows.h>
+#include "platform/win32/Win32Handles.hpp"
 
 #include <string>
 #include <vector>
@@ -12,10 +10,7 @@ namespace Vantrel::Platform {
 
 namespace {
 
-void CloseKey(HKEY key) {
-    RegCloseKey(key);
-}
-using KeyHandle = UniqueHandle<HKEY, CloseKey>;
+using Win32::RegistryKey;
 
 constexpr REGSAM ReadAccess = STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS;
 
@@ -32,8 +27,8 @@ std::wstring KeyPath(std::string_view key) {
     return Win32::Widen(key);
 }
 
-KeyHandle OpenKey(const std::wstring& path, REGSAM access) {
-    KeyHandle key;
+RegistryKey OpenKey(const std::wstring& path, REGSAM access) {
+    RegistryKey key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, access, key.put()) != ERROR_SUCCESS) {
         key.release();
     }
@@ -44,7 +39,7 @@ KeyHandle OpenKey(const std::wstring& path, REGSAM access) {
 // subkeys, then the key itself.
 bool DeleteTree(HKEY parent, const std::wstring& name) {
     {
-        KeyHandle key;
+        RegistryKey key;
         if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS) {
             key.release();
             return false;
@@ -74,7 +69,7 @@ class CurrentUserRegistry final : public Registry {
 
     Result<bool> WriteString(std::string_view key, std::string_view name,
                              std::string_view value) override {
-        KeyHandle handle;
+        RegistryKey handle;
         if (RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                             nullptr, handle.put(), nullptr) != ERROR_SUCCESS) {
             handle.release();
@@ -93,7 +88,7 @@ class CurrentUserRegistry final : public Registry {
 
     Result<std::optional<RegistryValue>> ReadValue(std::string_view key,
                                                    std::string_view name) override {
-        const KeyHandle handle = OpenKey(KeyPath(key), KEY_ALL_ACCESS);
+        const RegistryKey handle = OpenKey(KeyPath(key), KEY_ALL_ACCESS);
         if (!handle) {
             return std::optional<RegistryValue>();
         }
@@ -126,13 +121,13 @@ class CurrentUserRegistry final : public Registry {
     }
 
     Result<bool> ValueExists(std::string_view key, std::string_view name) override {
-        const KeyHandle handle = OpenKey(KeyPath(key), KEY_ALL_ACCESS);
+        const RegistryKey handle = OpenKey(KeyPath(key), KEY_ALL_ACCESS);
         return handle && RegQueryValueExW(handle.get(), Win32::Widen(name).c_str(), nullptr,
                                           nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     }
 
     Result<bool> DeleteValue(std::string_view key, std::string_view name) override {
-        const KeyHandle handle = OpenKey(KeyPath(key), KEY_ALL_ACCESS);
+        const RegistryKey handle = OpenKey(KeyPath(key), KEY_ALL_ACCESS);
         return handle && RegDeleteValueW(handle.get(), Win32::Widen(name).c_str()) == ERROR_SUCCESS;
     }
 

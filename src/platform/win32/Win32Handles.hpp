@@ -48,8 +48,8 @@ using LibraryModule = UniqueHandle<HMODULE, Detail::FreeLibraryModule>;
 using FileView = UniqueHandle<const void*, Detail::UnmapFileView>;
 // A string allocated with CoTaskMemAlloc by the callee.
 using TaskMemoryString = UniqueHandle<wchar_t*, Detail::FreeTaskMemory>;
-// The argument list of CommandLineToArgvW, one LocalAlloc block.
-using ArgumentList = UniqueHandle<LPWSTR*, Detail::FreeLocalMemory>;
+// One LocalAlloc block (FormatMessage's text, CommandLineToArgvW's list).
+template <typename Pointer> using LocalMemory = UniqueHandle<Pointer, Detail::FreeLocalMemory>;
 using GdiObject = UniqueHandle<HGDIOBJ, Detail::DeleteGdiObject>;
 using IconHandle = UniqueHandle<HICON, Detail::DestroyIconHandle>;
 // A device context of CreateCompatibleDC (not one of GetDC, which is released).

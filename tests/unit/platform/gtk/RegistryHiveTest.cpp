@@ -1,5 +1,7 @@
 #include "platform/gtk/RegistryHive.hpp"
 
+#include "platform/gtk/GtkHandles.hpp"
+
 #include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,9 +20,8 @@ using ::testing::HasSubstr;
 class RegistryHiveFile : public ::testing::Test {
   protected:
     RegistryHiveFile() {
-        gchar* made = g_dir_make_tmp("vtl-hive-XXXXXX", nullptr);
-        folder = made;
-        g_free(made);
+        const GlibString made(g_dir_make_tmp("vtl-hive-XXXXXX", nullptr));
+        folder = made.get();
         // The hive's own folder is made on the first call.
         path = folder + "/vantrel/registry.db";
     }
