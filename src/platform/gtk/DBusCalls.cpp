@@ -11,15 +11,12 @@ namespace {
 constexpr int CallTimeoutMs = 10000;
 
 SystemError TakeError(GError* error) {
+    const GErrorPtr owned(error);
     // The remote error's name is a prefix of the message only for GDBus.
-    if (error != nullptr) {
-        g_dbus_error_strip_remote_error(error);
+    if (owned) {
+        g_dbus_error_strip_remote_error(owned.get());
     }
-    SystemError system = SystemErrorFrom(error);
-    if (error != nullptr) {
-        g_error_free(error);
-    }
-    return system;
+    return SystemErrorFrom(owned.get());
 }
 
 } // namespace

@@ -1,23 +1,13 @@
 #pragma once
 
 #include "platform/SystemResult.hpp"
-#include "platform/UniqueHandle.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <gio/gio.h>
 
 namespace Vantrel::Platform::Gtk {
 
-namespace Detail {
-inline void UnreferenceConnection(GDBusConnection* connection) {
-    g_object_unref(connection);
-}
-inline void UnreferenceVariant(GVariant* variant) {
-    g_variant_unref(variant);
-}
-} // namespace Detail
-
-using BusConnection = UniqueHandle<GDBusConnection*, Detail::UnreferenceConnection>;
-using VariantPtr = UniqueHandle<GVariant*, Detail::UnreferenceVariant>;
+using BusConnection = GObjectPtr<GDBusConnection>;
 
 // The session or system bus, at the address of the standard environment
 // variables (DBUS_SESSION_BUS_ADDRESS, DBUS_SYSTEM_BUS_ADDRESS); the system's

@@ -79,7 +79,7 @@ class StatusNotifierTrayIcon final : public TrayIcon {
         if (popup_) {
             gtk_widget_destroy(popup_.get());
         }
-        if (statusIcon_.get()) {
+        if (statusIcon_) {
             g_signal_handlers_disconnect_by_data(statusIcon_.get(), this);
         }
     }
@@ -178,7 +178,7 @@ class StatusNotifierTrayIcon final : public TrayIcon {
     // tray; it is used only where no StatusNotifier watcher exists.
     void UpdateClassicIcon() {
         const bool wanted = visible_ && !watcherPresent_;
-        if (wanted && !statusIcon_.get()) {
+        if (wanted && !statusIcon_) {
             G_GNUC_BEGIN_IGNORE_DEPRECATIONS
             statusIcon_.reset(Gtk::AppIconPixbuf() != nullptr
                                   ? gtk_status_icon_new_from_pixbuf(Gtk::AppIconPixbuf())
@@ -189,7 +189,7 @@ class StatusNotifierTrayIcon final : public TrayIcon {
             g_signal_connect(statusIcon_.get(), "activate", G_CALLBACK(OnClassicActivate), this);
             g_signal_connect(statusIcon_.get(), "popup-menu", G_CALLBACK(OnClassicPopupMenu), this);
         }
-        if (statusIcon_.get()) {
+        if (statusIcon_) {
             G_GNUC_BEGIN_IGNORE_DEPRECATIONS
             gtk_status_icon_set_visible(statusIcon_.get(), wanted);
             G_GNUC_END_IGNORE_DEPRECATIONS

@@ -11,12 +11,6 @@ namespace {
 // Command IDs start above 0, which a menu reports for "no command".
 constexpr UINT FirstCommandId = 1;
 
-template <typename Interface> struct ComReleaser {
-    static void Release(Interface* object) { object->Release(); }
-};
-template <typename Interface>
-using ComHandle = UniqueHandle<Interface*, &ComReleaser<Interface>::Release>;
-
 // COM is needed for the decoder only while decoding; the UI thread may or may
 // not have it already.
 class ComScope {
@@ -35,12 +29,11 @@ class ComScope {
 };
 
 SystemError DecoderError(HRESULT result) {
-    wchar_t* text = nullptr;
+    LocalMemory<wchar_t*> text;
     FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = text != nullptr ? Narrow(text) : "";
-    LocalFree(text);
+        nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(text.put()), 0, nullptr);
+    std::string message = text ? Narrow(text.get()) : "";
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
         message.pop_back();
     }
@@ -66,10 +59,10 @@ BitmapHandle CreateBitmap32(int pixels, void** bits) {
 
 Result<BitmapHandle> Decode(const std::string& bytes, int pixels) {
     const ComScope com;
-    ComHandle<IWICImagingFactory> factory;
+    ComInterface<IWICImagingFactory> factory;
     HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                       IID_PPV_ARGS(factory.put()));
-    ComHandle<IWICStream> stream;
+    ComInterface<IWICStream> stream;
     if (SUCCEEDED(result)) {
         result = factory.get()->CreateStream(stream.put());
     }
@@ -78,16 +71,16 @@ Result<BitmapHandle> Decode(const std::string& bytes, int pixels) {
             reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
             static_cast<DWORD>(bytes.size()));
     }
-    ComHandle<IWICBitmapDecoder> decoder;
+    ComInterface<IWICBitmapDecoder> decoder;
     if (SUCCEEDED(result)) {
         result = factory.get()->CreateDecoderFromStream(
             stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put());
     }
-    ComHandle<IWICBitmapFrameDecode> frame;
+    ComInterface<IWICBitmapFrameDecode> frame;
     if (SUCCEEDED(result)) {
         result = decoder.get()->GetFrame(0, frame.put());
     }
-    ComHandle<IWICBitmapScaler> scaler;
+    ComInterface<IWICBitmapScaler> scaler;
     if (SUCCEEDED(result)) {
         result = factory.get()->CreateBitmapScaler(scaler.put());
     }
@@ -96,7 +89,7 @@ Result<BitmapHandle> Decode(const std::string& bytes, int pixels) {
             scaler.get()->Initialize(frame.get(), static_cast<UINT>(pixels),
                                      static_cast<UINT>(pixels), WICBitmapInterpolationModeFant);
     }
-    ComHandle<IWICFormatConverter> converter;
+    ComInterface<IWICFormatConverter> converter;
     if (SUCCEEDED(result)) {
         result = factory.get()->CreateFormatConverter(converter.put());
     }

@@ -2,7 +2,7 @@
 
 #include "platform/MenuItem.hpp"
 #include "platform/SystemResult.hpp"
-#include "platform/UniqueHandle.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
@@ -12,8 +12,6 @@
 #include <vector>
 
 namespace Vantrel::Platform::Win32 {
-
-using BitmapHandle = UniqueHandle<HBITMAP, DeleteObject>;
 
 // Menu images are 16 by 16 at 96 DPI.
 int MenuImagePixels(HWND window);

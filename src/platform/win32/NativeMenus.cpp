@@ -1,6 +1,7 @@
 #include "platform/NativeMenus.hpp"
 
 #include "platform/win32/MenuBuilder.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
@@ -24,24 +25,23 @@ class Win32NativeMenus final : public NativeMenus {
     ~Win32NativeMenus() override {
         if (window_ != nullptr && IsWindow(window_)) {
             RemoveWindowSubclass(window_, &Procedure, reinterpret_cast<UINT_PTR>(this));
-            if (GetMenu(window_) == bar_) {
+            if (GetMenu(window_) == bar_.get()) {
                 ::SetMenu(window_, nullptr);
             }
         }
-        DestroyMenu(bar_);
     }
 
     void AttachBar() override {
         // The client area gets smaller; the window's resize event lays the
         // browser out below the bar.
-        if (window_ != nullptr && GetMenu(window_) != bar_) {
-            ::SetMenu(window_, bar_);
+        if (window_ != nullptr && GetMenu(window_) != bar_.get()) {
+            ::SetMenu(window_, bar_.get());
         }
     }
 
     Result<void> SetMenu(const TMenu& menu) override {
-        Result<void> filled = contents_.Fill(bar_, menu, Win32::MenuImagePixels(window_));
-        if (window_ != nullptr && GetMenu(window_) == bar_) {
+        Result<void> filled = contents_.Fill(bar_.get(), menu, Win32::MenuImagePixels(window_));
+        if (window_ != nullptr && GetMenu(window_) == bar_.get()) {
             DrawMenuBar(window_);
         }
         return filled;
@@ -65,8 +65,9 @@ class Win32NativeMenus final : public NativeMenus {
 
     HWND window_;
     std::function<void(std::int32_t)> itemClicked_;
-    HMENU bar_;
+    // Before the bar, so the bar goes first and its item bitmaps after it.
     Win32::MenuContents contents_;
+    Win32::MenuHandle bar_;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "platform/SystemPower.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/SessionEnd.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 namespace Vantrel::Platform {
 
@@ -9,15 +9,10 @@ namespace Win32 {
 
 namespace {
 
-void CloseToken(HANDLE token) {
-    CloseHandle(token);
-}
-using TokenHandle = UniqueHandle<HANDLE, CloseToken>;
-
 // Its own failures go unreported: the request then fails with the system's
 // own reason.
 void EnableShutdownPrivilege() {
-    TokenHandle token;
+    KernelHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
                           token.put())) {
         token.release();

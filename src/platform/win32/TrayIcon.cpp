@@ -2,6 +2,7 @@
 
 #include "platform/win32/MenuBuilder.hpp"
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 #include "platform/win32/WindowClass.hpp"
 
 #include <windows.h>
@@ -35,19 +36,15 @@ class Win32TrayIcon final : public TrayIcon {
         window_ = CreateWindowExW(WS_EX_TOOLWINDOW, TrayWindowClass, L"", WS_POPUP, 0, 0, 0, 0,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), this);
         taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
-        icon_ = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON),
-                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        icon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON",
+                                                  IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                  GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
     }
     ~Win32TrayIcon() override {
         Hide();
         if (window_ != nullptr) {
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             DestroyWindow(window_);
-        }
-        DestroyMenu(menu_);
-        if (icon_ != nullptr) {
-            DestroyIcon(icon_);
         }
     }
 
@@ -66,7 +63,7 @@ class Win32TrayIcon final : public TrayIcon {
     bool Visible() const override { return visible_; }
 
     Result<void> SetMenu(const TMenu& menu) override {
-        return contents_.Fill(menu_, menu, Win32::MenuImagePixels(window_));
+        return contents_.Fill(menu_.get(), menu, Win32::MenuImagePixels(window_));
     }
 
   private:
@@ -77,7 +74,7 @@ class Win32TrayIcon final : public TrayIcon {
         data.uID = TrayIconId;
         data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         data.uCallbackMessage = TrayCallbackMessage;
-        data.hIcon = icon_ != nullptr ? icon_ : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
+        data.hIcon = icon_ ? icon_.get() : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
         wcsncpy(data.szTip, tooltip_.c_str(), std::size(data.szTip) - 1);
         Shell_NotifyIconW(action, &data);
     }
@@ -88,9 +85,9 @@ class Win32TrayIcon final : public TrayIcon {
         // Without the foreground the menu would not close when the user
         // clicks elsewhere.
         SetForegroundWindow(window_);
-        const UINT command =
-            static_cast<UINT>(TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                             pointer.x, pointer.y, 0, window_, nullptr));
+        const UINT command = static_cast<UINT>(
+            TrackPopupMenu(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, pointer.x,
+                           pointer.y, 0, window_, nullptr));
         PostMessageW(window_, WM_NULL, 0, 0);
         if (const std::optional<std::int32_t> tag = contents_.TagOf(command)) {
             if (events_.menuItemClicked) {
@@ -130,12 +127,13 @@ class Win32TrayIcon final : public TrayIcon {
 
     Events events_;
     std::wstring tooltip_;
-    HMENU menu_;
+    // Before the menu, so the menu goes first and its item bitmaps after it.
+    Win32::MenuContents contents_;
+    Win32::MenuHandle menu_;
     HWND window_ = nullptr;
-    HICON icon_ = nullptr;
+    Win32::IconHandle icon_;
     UINT taskbarCreated_ = 0;
     bool visible_ = false;
-    Win32::MenuContents contents_;
 };
 
 } // namespace

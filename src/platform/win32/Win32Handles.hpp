@@ -38,6 +38,12 @@ inline void DestroyIconHandle(HICON icon) {
 inline void DeleteDeviceContext(HDC context) {
     DeleteDC(context);
 }
+inline void DestroyMenuHandle(HMENU menu) {
+    DestroyMenu(menu);
+}
+template <typename Interface> void ReleaseInterface(Interface* object) {
+    object->Release();
+}
 } // namespace Detail
 
 // A process, thread, mutex, file or file-mapping handle. CreateFileW reports
@@ -51,8 +57,14 @@ using TaskMemoryString = UniqueHandle<wchar_t*, Detail::FreeTaskMemory>;
 // One LocalAlloc block (FormatMessage's text, CommandLineToArgvW's list).
 template <typename Pointer> using LocalMemory = UniqueHandle<Pointer, Detail::FreeLocalMemory>;
 using GdiObject = UniqueHandle<HGDIOBJ, Detail::DeleteGdiObject>;
+using BitmapHandle = UniqueHandle<HBITMAP, Detail::DeleteGdiObject>;
 using IconHandle = UniqueHandle<HICON, Detail::DestroyIconHandle>;
 // A device context of CreateCompatibleDC (not one of GetDC, which is released).
 using MemoryDeviceContext = UniqueHandle<HDC, Detail::DeleteDeviceContext>;
+// A menu not attached to a window (a window destroys its own menu bar).
+using MenuHandle = UniqueHandle<HMENU, Detail::DestroyMenuHandle>;
+// A reference on a COM object of the system (WIC's decoders).
+template <typename Interface>
+using ComInterface = UniqueHandle<Interface*, Detail::ReleaseInterface<Interface>>;
 
 } // namespace Vantrel::Platform::Win32

@@ -1,6 +1,7 @@
 #include "platform/Notifications.hpp"
 #include "platform/UiThread.hpp"
 #include "platform/win32/SessionEnd.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,16 +26,15 @@ std::vector<ExitRequest> requests;
 DWORD refusal = ERROR_SUCCESS;
 
 bool ShutdownPrivilegeEnabled() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    Platform::Win32::KernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) {
         return false;
     }
     PRIVILEGE_SET check = {};
     check.PrivilegeCount = 1;
     LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &check.Privilege[0].Luid);
     BOOL enabled = FALSE;
-    PrivilegeCheck(token, &check, &enabled);
-    CloseHandle(token);
+    PrivilegeCheck(token.get(), &check, &enabled);
     return enabled != FALSE;
 }
 
