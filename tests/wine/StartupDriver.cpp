@@ -8,6 +8,8 @@
 //   start PATH [ARG]      start the application (one optional argument); a
 //                         failed start is written as "retry: ..." and tried
 //                         again, three times in all
+//   second PATH           start the application again while the first runs;
+//                         write "second exit N" or "second alive"
 //   dialog TITLE          wait for a message box of that title; write its
 //                         text and button captions
 //   press ok|cancel|close press a button of that box, or close it
@@ -131,7 +133,7 @@ void WaitUntilGone(HWND window) {
     }
 }
 
-void Start(const std::wstring& path, const std::wstring& argument) {
+HANDLE StartProcess(const std::wstring& path, const std::wstring& argument) {
     std::wstring commandLine = L"\"" + path + L"\"";
     if (!argument.empty()) {
         commandLine += L" \"" + argument + L"\"";
@@ -154,7 +156,27 @@ void Start(const std::wstring& path, const std::wstring& argument) {
         Sleep(500);
     }
     CloseHandle(process.hThread);
-    application = process.hProcess;
+    return process.hProcess;
+}
+
+void Start(const std::wstring& path, const std::wstring& argument) {
+    application = StartProcess(path, argument);
+}
+
+// Another start of the program while the first runs: written as "second exit
+// N" when it ends within ten seconds, else "second alive" (and it is ended).
+void StartSecond(const std::wstring& path) {
+    const HANDLE second = StartProcess(path, L"");
+    if (WaitForSingleObject(second, 10000) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(second, &code);
+        Write("second exit " + std::to_string(code));
+    } else {
+        Write("second alive");
+        TerminateProcess(second, 0);
+        WaitForSingleObject(second, WaitLimit);
+    }
+    CloseHandle(second);
 }
 
 std::string Rect(const RECT& rect) {
@@ -276,6 +298,8 @@ int wmain(int argc, wchar_t** argv) {
                 argument = steps[++i].substr(6);
             }
             Start(path, argument);
+        } else if (step == L"second") {
+            StartSecond(operand());
         } else if (step == L"dialog") {
             dialog = WaitForWindow(L"#32770", operand());
             Write("dialog " + Narrow(TextOf(dialog)));

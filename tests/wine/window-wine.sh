@@ -267,6 +267,16 @@ SCRIPT
         [ "$(answers_to $uuid)" = "[]" ] || fail "a foreign document got: $(answers_to $uuid)"
     done
     ;;
+single-instance)
+    # A plain second start ends with code 0 while the first runs.
+    package
+    play second "$(winepath "$work/packaged.exe")" visible <<'SCRIPT'
+wait-navigate
+complete-navigation 1
+SCRIPT
+    expect "second exit 0"
+    expect "visible yes"
+    ;;
 functions)
     # The application, window and theme functions as one table of calls.
     # After each change the page waits for the close query, which the
