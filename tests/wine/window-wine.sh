@@ -282,7 +282,11 @@ functions)
     # After each change the page waits for the close query, which the
     # driver's close sends once it has read the window (the page refuses it).
     package WindowBorder=1
-    ack='wait-script vtl.events.onCloseQuery'
+    # A call of its own before each wait: the answers of the calls before it
+    # are then in the log's post records, not given out while the script
+    # waits.
+    sync='post file:///index.html {"id":10002,"uuid":"sync","data":{}}'
+    ack="$sync"$'\nwait-script vtl.events.onCloseQuery'
     # The zoom is read with the user's decimal separator: a comma, as the
     # user's own setting (the prefix is shared, so it is taken back).
     "$VTL_WINE64" reg add 'HKCU\Control Panel\International' /v sDecimal /d , /f >/dev/null 2>&1
@@ -339,6 +343,7 @@ post file:///index.html {"id":80003,"uuid":"u-set-luna","data":{"name":"Luna"}}
 post file:///index.html {"id":80003,"uuid":"u-set-unknown-theme","data":{"name":"No Such Theme"}}
 post file:///index.html {"id":80001,"uuid":"u-theme","data":{}}
 post file:///index.html {"id":60006,"uuid":"u-wrong-type","data":{"title":{}}}
+$sync
 SCRIPT
     # The answer to a call by its uuid, wherever the log has it: a call runs
     # from the UI thread's loop, after the engine's event.
