@@ -28,9 +28,17 @@ struct TMenuItem {
     bool IsSeparator() const { return Caption == "-"; }
 };
 
+// A sub-item as a menu shows it, with the caption it shows.
+struct TShownItem {
+    const TMenuItem* Item;
+    std::string Caption;
+};
+
 // The sub-items of `parent` as a menu shows them: a separator at the start or
-// the end, or right after another separator, is left out.
-std::vector<const TMenuItem*> ShownItems(const TMenuItem& parent);
+// the end, or right after another separator, is left out, and an item
+// without an access key gets one: its first letter or digit that no sibling
+// has as its key yet.
+std::vector<TShownItem> ShownItems(const TMenuItem& parent);
 
 // A caption in the underline form of GTK and D-Bus menus: "&x" marks x as
 // the access key ("_x"), "&&" is a literal ampersand and "_" stays a literal

@@ -114,11 +114,11 @@ void DBusMenu::SetMenu(const TMenu& menu, const DecodedMenuImages& images) {
 
 void DBusMenu::AddChildren(const TMenuItem& parent, std::int32_t parentId,
                            const DecodedMenuImages& images) {
-    for (const TMenuItem* item : ShownItems(parent)) {
+    for (const auto& [item, caption] : ShownItems(parent)) {
         const auto id = static_cast<std::int32_t>(nodes_.size());
         Node node;
         node.Separator = item->IsSeparator();
-        node.Label = UnderlineMnemonics(item->Caption);
+        node.Label = UnderlineMnemonics(caption);
         node.Enabled = item->Enabled;
         node.ReportsClicks = item->ReportsClicks && item->Items.empty();
         node.Tag = item->Tag;

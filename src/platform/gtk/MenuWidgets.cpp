@@ -21,13 +21,14 @@ GtkWidget* ImageWidget(GdkPixbuf* image, int scale) {
     return widget;
 }
 
-GtkWidget* CreateItem(const TMenuItem& item, const DecodedMenuImages& images, int scale,
+GtkWidget* CreateItem(const TMenuItem& item, const std::string& caption,
+                      const DecodedMenuImages& images, int scale,
                       const std::function<void(std::int32_t)>& clicked) {
     if (item.IsSeparator()) {
         return gtk_separator_menu_item_new();
     }
     GtkWidget* widget = gtk_menu_item_new();
-    GtkWidget* label = gtk_label_new_with_mnemonic(UnderlineMnemonics(item.Caption).c_str());
+    GtkWidget* label = gtk_label_new_with_mnemonic(UnderlineMnemonics(caption).c_str());
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     if (GdkPixbuf* image = images.ForItem(item)) {
@@ -55,8 +56,8 @@ GtkWidget* CreateItem(const TMenuItem& item, const DecodedMenuImages& images, in
 
 void FillMenuShell(GtkMenuShell* shell, const TMenuItem& parent, const DecodedMenuImages& images,
                    int scale, const std::function<void(std::int32_t)>& clicked) {
-    for (const TMenuItem* item : ShownItems(parent)) {
-        GtkWidget* widget = CreateItem(*item, images, scale, clicked);
+    for (const auto& [item, caption] : ShownItems(parent)) {
+        GtkWidget* widget = CreateItem(*item, caption, images, scale, clicked);
         gtk_widget_show_all(widget);
         gtk_menu_shell_append(shell, widget);
     }

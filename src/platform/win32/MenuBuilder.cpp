@@ -186,12 +186,12 @@ std::optional<std::int32_t> MenuContents::TagOf(UINT commandId) const {
 }
 
 void MenuContents::AddItems(HMENU menu, const TMenuItem& parent) {
-    for (const TMenuItem* item : ShownItems(parent)) {
+    for (const auto& [item, shownCaption] : ShownItems(parent)) {
         if (item->IsSeparator()) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             continue;
         }
-        std::wstring caption = Widen(item->Caption);
+        std::wstring caption = Widen(shownCaption);
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_STRING | MIIM_STATE | MIIM_ID;

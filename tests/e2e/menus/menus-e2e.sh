@@ -115,17 +115,17 @@ property() {
 [[ $(property ToolTip) == *"'packaged'"* ]] || fail "tooltip: $(property ToolTip)"
 [[ $(property IconPixmap) == *"(16, 16, "* ]] || fail "no 16-pixel icon: $(property IconPixmap | head -c 200)"
 
-# The menu as a panel reads it: ids, captions with their access keys,
-# separators and enabled states.
+# The menu as a panel reads it: ids, captions with their access keys (given
+# by the page or picked from the free letters), separators and enabled states.
 layout=$(gdbus call --session --dest "$item" --object-path /MenuBar \
     --method com.canonical.dbusmenu.GetLayout -- 0 -1 "['label', 'type', 'enabled', 'children-display']")
 summary=$(echo "$layout" | grep -oE "\(([0-9]+), \{[^}]*\}" | sed -E "s/[<>]//g")
 expected="(0, {'children-display': 'submenu'}
 (1, {'label': '_Show', 'enabled': true}
 (2, {'type': 'separator', 'enabled': true}
-(3, {'label': 'Off', 'enabled': false}
-(4, {'children-display': 'submenu', 'label': 'Sub', 'enabled': true}
-(5, {'label': 'Deep', 'enabled': true}"
+(3, {'label': '_Off', 'enabled': false}
+(4, {'children-display': 'submenu', 'label': 'S_ub', 'enabled': true}
+(5, {'label': '_Deep', 'enabled': true}"
 [ "$summary" = "$expected" ] || fail "menu layout:
 $summary
 expected:

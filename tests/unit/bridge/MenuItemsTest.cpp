@@ -41,15 +41,19 @@ TEST(FindMenuItem, SearchesDepthFirstWithTheStartingItemFirst) {
     EXPECT_EQ(FindMenuItem(*root.Items[1], 3), nullptr); // only below the starting item
 }
 
-TEST(ShownItems, LeaveOutSeparatorsAtTheEndsAndAfterAnother) {
+TEST(ShownItems, LeaveOutSeparatorsAtTheEndsAndAfterAnotherAndGiveEveryItemAnAccessKey) {
     const struct {
         std::vector<const char*> captions;
         std::string shown;
     } cases[] = {
-        {{"-", "a", "-", "-", "b", "-"}, "a - b"},
+        {{"-", "a", "-", "-", "b", "-"}, "&a - &b"},
         {{"-", "-"}, ""},
-        {{"a", "-", "b"}, "a - b"},
         {{}, ""},
+        // Keys the page chose stay and are not given again, in any case.
+        {{"Open", "&Options", "Save"}, "O&pen &Options &Save"},
+        {{"Sub", "Size", "s&t"}, "&Sub S&ize s&t"},
+        // Only letters and digits; "&&" is a literal ampersand.
+        {{"&&x", "1 2", "-", "..."}, "&&&x &1 2 - ..."},
     };
     for (const auto& c : cases) {
         TMenuItem parent;
@@ -57,8 +61,8 @@ TEST(ShownItems, LeaveOutSeparatorsAtTheEndsAndAfterAnother) {
             parent.Add().Caption = caption;
         }
         std::string shown;
-        for (const TMenuItem* item : Platform::ShownItems(parent)) {
-            shown += (shown.empty() ? "" : " ") + item->Caption;
+        for (const Platform::TShownItem& item : Platform::ShownItems(parent)) {
+            shown += (shown.empty() ? "" : " ") + item.Caption;
         }
         EXPECT_EQ(shown, c.shown) << c.captions.size();
     }

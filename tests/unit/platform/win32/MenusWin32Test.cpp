@@ -132,10 +132,11 @@ TEST(MenuBarWin32, ShowsTheMenuAboveTheClientAreaAndReportsCommandsByTag) {
     EXPECT_LT(after.bottom, before.bottom) << "the bar takes room from the client area";
 
     const HMENU menuBar = GetMenu(handle);
-    EXPECT_EQ(Captions(menuBar), "&File &Help Inert");
+    EXPECT_EQ(Captions(menuBar), "&File &Help &Inert");
     const HMENU fileMenu = ReadItem(menuBar, 0).submenu;
     ASSERT_NE(fileMenu, nullptr);
-    EXPECT_EQ(Captions(fileMenu), "&Open - Zero &Disabled") << "separators only between items";
+    EXPECT_EQ(Captions(fileMenu), "&Open - &Zero &Disabled")
+        << "separators only between items, an access key for every item";
     const ItemInfo open = ReadItem(fileMenu, 0);
     const ItemInfo disabled = ReadItem(fileMenu, 3);
     EXPECT_FALSE(open.disabled);
@@ -149,7 +150,7 @@ TEST(MenuBarWin32, ShowsTheMenuAboveTheClientAreaAndReportsCommandsByTag) {
     EXPECT_EQ(bitmap.bmBitsPixel, 32);
     EXPECT_EQ(ReadItem(fileMenu, 2).bitmap, nullptr);
     const HMENU helpMenu = ReadItem(menuBar, 1).submenu;
-    EXPECT_EQ(Captions(helpMenu), "R&&D");
+    EXPECT_EQ(Captions(helpMenu), "&R&&D");
     EXPECT_EQ(ReadItem(menuBar, 2).submenu, nullptr);
 
     for (const ItemInfo& item : {open, ReadItem(fileMenu, 2), ReadItem(helpMenu, 0)}) {
@@ -166,7 +167,7 @@ TEST(MenuBarWin32, ShowsTheMenuAboveTheClientAreaAndReportsCommandsByTag) {
     ASSERT_FALSE(shown.Ok());
     EXPECT_EQ(shown.ErrorMessage().rfind("Cannot decode the image MainMenuImg1: ", 0), 0u)
         << shown.ErrorMessage();
-    EXPECT_EQ(Captions(GetMenu(handle)), "&File &Help Inert");
+    EXPECT_EQ(Captions(GetMenu(handle)), "&File &Help &Inert");
     EXPECT_EQ(ReadItem(GetMenu(handle), 2).bitmap, nullptr);
 }
 
