@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The menu bar and the tray icon end to end on Linux, in one start of a
-# packaged probe app under the real WebKitGTK engine and openbox. The menu
-# bar is clicked with xdotool; the tray icon is found, read and clicked over
-# D-Bus through a StatusNotifier watcher of ours that appears only after the
-# icon is shown, as when a panel starts late.
-# Before that watcher, the icon docks in trayer, a classic (XEmbed) tray, and
-# is clicked there.
+# packaged probe app under the real WebKitGTK engine and the test display's
+# window manager. The menu bar is clicked with xdotool. The tray icon first
+# docks in trayer, a classic (XEmbed) tray, and is clicked there; then a
+# StatusNotifier watcher of ours appears, as when a panel starts late, and
+# the icon is found, read and clicked over D-Bus through it.
 # The build passes the programs through the environment: VTL_RUNTIME,
 # VTL_PACK, VTL_ENGINE, VTL_CLOSE_WINDOW, VTL_WATCHER, VTL_SCREENSHOT.
 # VTL_KEEP=1 keeps the work folder (with a screenshot) for a look.
@@ -23,14 +22,12 @@ export LANG=C.UTF-8
 
 # Programs run from the work folder end with the case.
 cp "$VTL_WATCHER" "$work/watcher"
-openbox --sm-disable >/dev/null 2>&1 &
-openbox_pid=$!
 # One icon's room, so the icon sits in the middle.
 trayer --edge bottom --align left --widthtype pixel --width 32 --heighttype pixel --height 32 \
     --SetDockType true >/dev/null 2>&1 &
 trayer_pid=$!
 menus_end() {
-    kill "$openbox_pid" "$trayer_pid" 2>/dev/null || true
+    kill "$trayer_pid" 2>/dev/null || true
     if [ -n "${VTL_KEEP:-}" ]; then
         pkill -f "^$work/" 2>/dev/null || true
         echo "kept $work" >&2
