@@ -2,6 +2,7 @@
 
 #include "bridge/BridgeProtocol.hpp"
 #include "platform/CommandRunner.hpp"
+#include "platform/DesktopShell.hpp"
 #include "platform/FileDialogs.hpp"
 #include "platform/NativeMenus.hpp"
 #include "platform/Notifications.hpp"

@@ -24,6 +24,7 @@ class NativeMenus;
 class SystemPower;
 class WindowList;
 class CommandRunner;
+class DesktopShell;
 } // namespace Vantrel::Platform
 
 namespace Vantrel::Bridge {
@@ -44,6 +45,7 @@ struct TBridgeServices {
     std::unique_ptr<Platform::SystemPower> SystemPower;
     std::unique_ptr<Platform::WindowList> WindowList;
     std::unique_ptr<Platform::CommandRunner> CommandRunner;
+    std::unique_ptr<Platform::DesktopShell> Shell;
 };
 
 // Everything a handler may touch, handed to each one. The host, the settings,

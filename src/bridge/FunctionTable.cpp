@@ -1,9 +1,14 @@
 #include "bridge/FunctionTable.hpp"
 
 #include "bridge/App.hpp"
+#include "bridge/Base64.hpp"
+#include "bridge/Dialogs.hpp"
+#include "bridge/Files.hpp"
+#include "bridge/Folders.hpp"
 #include "bridge/MainMenu.hpp"
 #include "bridge/Registry.hpp"
 #include "bridge/Runtime.hpp"
+#include "bridge/Shell.hpp"
 #include "bridge/System.hpp"
 #include "bridge/Themes.hpp"
 #include "bridge/TrayMenu.hpp"
@@ -40,6 +45,23 @@ constexpr std::array Functions{
     TBridgeFunction{14002, "vtl.trayMenu.hideIcon", None, Answered, TrayMenuHideIcon},
     TBridgeFunction{14003, "vtl.trayMenu.setItems", Object, Answered, TrayMenuSetItems},
     TBridgeFunction{14004, "vtl.trayMenu.updateItem", Object, Answered, TrayMenuUpdateItem},
+    TBridgeFunction{20001, "vtl.dialogs.openFile", Object, Answered, DialogsOpenFile},
+    TBridgeFunction{20002, "vtl.dialogs.saveFile", Object, Answered, DialogsSaveFile},
+    TBridgeFunction{20003, "vtl.dialogs.selFolder", Object, Answered, DialogsSelFolder},
+    TBridgeFunction{30001, "vtl.files.fileExists", Object, Answered, FilesFileExists},
+    TBridgeFunction{30002, "vtl.files.deleteFile", Object, Answered, FilesDeleteFile},
+    TBridgeFunction{30003, "vtl.files.writeTextFile", Object, Answered, FilesWriteTextFile},
+    TBridgeFunction{30004, "vtl.files.extractFile", Object, Answered, FilesExtractFile},
+    TBridgeFunction{40001, "vtl.folders.dirExists", Object, Answered, FoldersDirExists},
+    TBridgeFunction{40002, "vtl.folders.deleteDir", Object, Answered, FoldersDeleteDir},
+    TBridgeFunction{40003, "vtl.folders.getTempDir", None, Answered, FoldersGetTempDir},
+    TBridgeFunction{40004, "vtl.folders.getUserDocumentsDir", None, Answered,
+                    FoldersGetUserDocumentsDir},
+    TBridgeFunction{40005, "vtl.folders.getUserDesktopDir", None, Answered,
+                    FoldersGetUserDesktopDir},
+    TBridgeFunction{40006, "vtl.folders.getAppExecutableDir", None, Answered,
+                    FoldersGetAppExecutableDir},
+    TBridgeFunction{40007, "vtl.folders.getAppDataDir", None, Answered, FoldersGetAppDataDir},
     TBridgeFunction{50001, "vtl.app.close", None, Never, AppClose},
     TBridgeFunction{50002, "vtl.app.inFullscreen", None, Answered, AppInFullscreen},
     TBridgeFunction{50003, "vtl.app.enterFullscreen", None, Never, AppEnterFullscreen},
@@ -55,9 +77,14 @@ constexpr std::array Functions{
     TBridgeFunction{60008, "vtl.window.setZoom", Object, Answered, WindowSetZoom},
     TBridgeFunction{60009, "vtl.window.getSize", None, Answered, WindowGetSize},
     TBridgeFunction{60010, "vtl.window.setSize", Object, Answered, WindowSetSize},
+    TBridgeFunction{70001, "vtl.shell.execute", Object, Answered, ShellExecute},
+    TBridgeFunction{70002, "vtl.shell.explore", Object, Answered, ShellExplore},
+    TBridgeFunction{70003, "vtl.shell.command", Object, Answered, ShellCommand},
+    TBridgeFunction{70004, "vtl.shell.windows", None, Answered, ShellWindows},
     TBridgeFunction{80001, "vtl.themes.getTheme", None, Answered, ThemesGetTheme},
     TBridgeFunction{80002, "vtl.themes.getThemes", None, Answered, ThemesGetThemes},
     TBridgeFunction{80003, "vtl.themes.setTheme", Object, Answered, ThemesSetTheme},
+    TBridgeFunction{90001, "vtl.base64.decodeToFile", Object, Answered, Base64DecodeToFile},
 };
 
 } // namespace

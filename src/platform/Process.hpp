@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NativeWindowHandle.hpp"
+#include "platform/SystemResult.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +14,9 @@ NativeWindowHandle ActiveWindow();
 
 // Opens `path` the way the desktop shell would: a program is started with
 // `arguments` (a command-line text, "" for none), any other file opens in
-// its associated program. True when the shell reports success.
-bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindowHandle owner);
+// its associated program. The system's message when it could not.
+Result<void> ShellOpen(const std::string& path, const std::string& arguments,
+                       NativeWindowHandle owner);
 
 // One argument for a command-line text that ShellOpen and the program's own
 // argument reading give back unchanged, whatever it holds: always enclosed

@@ -5,13 +5,17 @@
 #include "bridge/MainMenu.hpp"
 #include "bridge/System.hpp"
 #include "bridge/TrayMenu.hpp"
+#include "platform/CommandRunner.hpp"
+#include "platform/DesktopShell.hpp"
 #include "platform/ExecutablePath.hpp"
+#include "platform/FileDialogs.hpp"
 #include "platform/NativeMenus.hpp"
 #include "platform/Notifications.hpp"
 #include "platform/Registry.hpp"
 #include "platform/SystemPower.hpp"
 #include "platform/TrayIcon.hpp"
 #include "platform/UiThread.hpp"
+#include "platform/WindowList.hpp"
 #include "runtime/ExeZipLoader.hpp"
 #include "runtime/MainWindowSettings.hpp"
 #include "shared/Paths.hpp"
@@ -93,6 +97,10 @@ void TMainForm::FormCreate() {
             Bridge::NotificationCenterReceiveLocalNotification(context, name);
         });
     CreateMenuServices(context);
+    context.Services.FileDialogs = Platform::FileDialogs::Create();
+    context.Services.CommandRunner = Platform::CommandRunner::Create();
+    context.Services.WindowList = Platform::WindowList::Create();
+    context.Services.Shell = Platform::DesktopShell::Create();
 
     if (FStartup.AppZip != nullptr) {
         std::ostringstream script;

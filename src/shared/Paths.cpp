@@ -13,6 +13,10 @@ std::size_t FileNameStart(std::string_view path, PathStyle style) {
     return delimiter == std::string_view::npos ? 0 : delimiter + 1;
 }
 
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 } // namespace
 
 char PathDelimiter(PathStyle style) {
@@ -63,6 +67,30 @@ std::string IncludeTrailingPathDelimiter(std::string_view path, PathStyle style)
         result.push_back(PathDelimiter(style));
     }
     return result;
+}
+
+std::string ResolveAppPath(std::string_view path, std::string_view appDirPath, PathStyle style) {
+    const bool absolute = style == PathStyle::Windows
+                              ? (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') ||
+                                    path.starts_with("\\\\")
+                              : path.starts_with('/');
+    if (absolute) {
+        return std::string(path);
+    }
+    const char delimiter = PathDelimiter(style);
+    const char other = style == PathStyle::Windows ? '/' : '\\';
+    std::string relative(path);
+    for (char& c : relative) {
+        if (c == other) {
+            c = delimiter;
+        }
+    }
+    // \data\a.txt names the same file as data\a.txt; the doubled delimiter
+    // after the folder would only confuse the shell's operations.
+    const std::size_t start = relative.find_first_not_of(delimiter);
+    const std::string folder =
+        appDirPath.empty() ? std::string() : IncludeTrailingPathDelimiter(appDirPath, style);
+    return folder + relative.substr(start == std::string::npos ? relative.size() : start);
 }
 
 bool IsAppPageAddress(std::string_view address) {

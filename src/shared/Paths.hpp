@@ -30,6 +30,14 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension,
                           PathStyle style = NativePathStyle);
 std::string IncludeTrailingPathDelimiter(std::string_view path, PathStyle style = NativePathStyle);
 
+// A path a page gives, made absolute: one the target calls absolute (a drive
+// letter and colon or "\\\\" on Windows, a leading "/" on Linux) stays as it
+// is; any other is taken below `appDirPath` (the executable's folder with its
+// trailing delimiter). Either separator is accepted, so pages written for one
+// system run on the other; the result uses the target's.
+std::string ResolveAppPath(std::string_view path, std::string_view appDirPath,
+                           PathStyle style = NativePathStyle);
+
 // A filesystem path from UTF-8 text and back (the one place is the platform
 // layer's, which code below this module uses directly).
 using Platform::PathFromUtf8;

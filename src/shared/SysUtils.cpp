@@ -58,7 +58,7 @@ std::string TSysUtils::GetTempDirPath() {
 }
 
 bool TSysUtils::ShellExec(const std::string& FilePath, const std::string& Arguments) {
-    return Platform::ShellOpen(FilePath, Arguments, Platform::ActiveWindow());
+    return Platform::ShellOpen(FilePath, Arguments, Platform::ActiveWindow()).Ok();
 }
 
 bool TSysUtils::ShellOpen(const std::string& FilePath) {

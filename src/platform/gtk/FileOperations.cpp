@@ -1,9 +1,22 @@
 #include "platform/FileOperations.hpp"
 
+#include "platform/UniqueHandle.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 namespace Vantrel::Platform {
+
+namespace {
+void CloseDescriptor(int descriptor) {
+    close(descriptor);
+}
+using FileDescriptor = UniqueHandle<int, CloseDescriptor, -1>;
+} // namespace
 
 bool DeleteFolderTree(const std::string& path) {
     std::error_code error;
@@ -12,6 +25,28 @@ bool DeleteFolderTree(const std::string& path) {
     }
     std::filesystem::remove_all(path, error);
     return !error;
+}
+
+Result<void> WriteWholeFile(const std::string& path, std::string_view bytes) {
+    FileDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file) {
+        return LastSystemError();
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = write(file.get(), bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return LastSystemError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    // A full disk may show only when the data is flushed at close.
+    if (close(file.release()) != 0) {
+        return LastSystemError();
+    }
+    return {};
 }
 
 } // namespace Vantrel::Platform

@@ -19,14 +19,20 @@ std::string FromGlib(const char* path) {
     return path != nullptr ? WithoutTrailingSlash(path) : "";
 }
 
+// Where a desktop has not set up its user folders, files go home.
+std::string UserDirectoryOrHome(GUserDirectory directory) {
+    const char* path = g_get_user_special_dir(directory);
+    return FromGlib(path != nullptr ? path : g_get_home_dir());
+}
+
 } // namespace
 
 std::string KnownFolderPath(KnownFolder folder) {
     switch (folder) {
     case KnownFolder::Desktop:
-        return FromGlib(g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP));
+        return UserDirectoryOrHome(G_USER_DIRECTORY_DESKTOP);
     case KnownFolder::Documents:
-        return FromGlib(g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS));
+        return UserDirectoryOrHome(G_USER_DIRECTORY_DOCUMENTS);
     case KnownFolder::RoamingAppData:
         return FromGlib(g_get_user_config_dir());
     case KnownFolder::LocalAppData:

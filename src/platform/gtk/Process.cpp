@@ -2,6 +2,7 @@
 
 #include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
+#include "platform/gtk/SystemError.hpp"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -91,21 +92,46 @@ std::string QuoteCommandLineArgument(const std::string& argument) {
     return quoted + '"';
 }
 
-bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindowHandle) {
-    if (IsExecutableFile(path)) {
-        std::vector<std::string> argv{path};
+Result<void> ShellOpen(const std::string& path, const std::string& arguments, NativeWindowHandle) {
+    // A program named without a folder is looked for on the PATH, as the
+    // shell would.
+    std::string program = path;
+    if (!IsExecutableFile(program) && program.find('/') == std::string::npos) {
+        if (gchar* found = g_find_program_in_path(path.c_str())) {
+            program = found;
+            g_free(found);
+        }
+    }
+    if (IsExecutableFile(program)) {
+        std::vector<std::string> argv{program};
         for (std::string& argument : SplitArguments(arguments)) {
             argv.push_back(std::move(argument));
         }
         auto pointers = ArgumentPointers(argv);
-        return g_spawn_async(nullptr, pointers.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                             nullptr, nullptr) != FALSE;
+        GError* error = nullptr;
+        if (!g_spawn_async(nullptr, pointers.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                           nullptr, &error)) {
+            const SystemError failure = Gtk::SystemErrorFrom(error);
+            g_clear_error(&error);
+            return failure;
+        }
+        return {};
     }
-    // Documents and addresses open in the desktop's associated program.
+    // Documents, folders and addresses open in the desktop's associated
+    // program; a relative path is taken from the current folder.
     const Gtk::GlibString scheme(g_uri_parse_scheme(path.c_str()));
-    const Gtk::GlibString uri(scheme ? g_strdup(path.c_str())
-                                     : g_filename_to_uri(path.c_str(), nullptr, nullptr));
-    return uri && g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
+    Gtk::GErrorPtr error;
+    Gtk::GlibString uri;
+    if (scheme) {
+        uri.reset(g_strdup(path.c_str()));
+    } else {
+        const Gtk::GlibString absolute(g_canonicalize_filename(path.c_str(), nullptr));
+        uri.reset(g_filename_to_uri(absolute.get(), nullptr, error.put()));
+    }
+    if (uri && g_app_info_launch_default_for_uri(uri.get(), nullptr, error.put())) {
+        return {};
+    }
+    return Gtk::SystemErrorFrom(error.get());
 }
 
 std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle, const std::string& path,

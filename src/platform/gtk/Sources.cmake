@@ -35,3 +35,7 @@ vtl_embed_picture(${PROJECT_SOURCE_DIR}/resources/icons/vantrel.ico AppIconIco)
 # The user's registry hive.
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 target_link_libraries(vtl_platform PRIVATE PkgConfig::SQLITE3)
+
+# The desktop's window list reads the X server's window properties.
+find_package(X11 REQUIRED)
+target_link_libraries(vtl_platform PUBLIC X11::X11)

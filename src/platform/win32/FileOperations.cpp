@@ -1,12 +1,22 @@
 #include "platform/FileOperations.hpp"
 
+#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
 
 #include <windows.h>
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 namespace Vantrel::Platform {
+
+namespace {
+void CloseFile(HANDLE handle) {
+    CloseHandle(handle);
+}
+using FileHandle = UniqueHandle<HANDLE, CloseFile>;
+} // namespace
 
 bool DeleteFolderTree(const std::string& path) {
     // The shell takes a list of paths ended by an empty one.
@@ -18,6 +28,24 @@ bool DeleteFolderTree(const std::string& path) {
     // No error box either: nobody is there to answer it during start-up.
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
     return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+}
+
+Result<void> WriteWholeFile(const std::string& path, std::string_view bytes) {
+    const HANDLE created = CreateFileW(Win32::Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                       nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
+        return LastSystemError();
+    }
+    const FileHandle file(created);
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr) || written == 0) {
+            return LastSystemError();
+        }
+        bytes.remove_prefix(written);
+    }
+    return {};
 }
 
 } // namespace Vantrel::Platform

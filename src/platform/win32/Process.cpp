@@ -55,13 +55,23 @@ std::string QuoteCommandLineArgument(const std::string& argument) {
     return quoted + '"';
 }
 
-bool ShellOpen(const std::string& path, const std::string& arguments, NativeWindowHandle owner) {
+Result<void> ShellOpen(const std::string& path, const std::string& arguments,
+                       NativeWindowHandle owner) {
     const std::wstring widePath = Win32::Widen(path);
     const std::wstring wideArguments = Win32::Widen(arguments);
-    const HINSTANCE result = ShellExecuteW(static_cast<HWND>(owner), L"open", widePath.c_str(),
-                                           wideArguments.empty() ? nullptr : wideArguments.c_str(),
-                                           nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    SHELLEXECUTEINFOW request = {};
+    request.cbSize = sizeof request;
+    // The caller reports a failure; the shell shows no box of its own.
+    request.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    request.hwnd = static_cast<HWND>(owner);
+    request.lpVerb = L"open";
+    request.lpFile = widePath.c_str();
+    request.lpParameters = wideArguments.empty() ? nullptr : wideArguments.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&request)) {
+        return LastSystemError();
+    }
+    return {};
 }
 
 std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle owner, const std::string& path,

@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <regex>
-#include <set>
 #include <string>
 
 namespace Vantrel::Bridge {
@@ -54,16 +53,6 @@ std::map<std::string, PageFunction> ReadPageObject() {
     return functions;
 }
 
-// Functions the page object offers that the runtime does not answer yet.
-// Each family's change removes its IDs from here and adds its table rows.
-const std::set<std::int32_t> FunctionsToCome{
-    20001, 20002, 20003,                             // dialogs
-    30001, 30002, 30003, 30004,                      // files
-    40001, 40002, 40003, 40004, 40005, 40006, 40007, // folders
-    70001, 70002, 70003, 70004,                      // shell
-    90001,                                           // base64
-};
-
 TEST(PageObjectTable, EveryTableRowIsThePageObjectsFunction) {
     const std::map<std::string, PageFunction> page = ReadPageObject();
     for (const TBridgeFunction& function : BridgeFunctions()) {
@@ -71,16 +60,14 @@ TEST(PageObjectTable, EveryTableRowIsThePageObjectsFunction) {
         ASSERT_NE(found, page.end()) << function.ScriptName;
         EXPECT_EQ(found->second.Id, function.Id) << function.ScriptName;
         EXPECT_EQ(found->second.Arguments, function.Arguments) << function.ScriptName;
-        EXPECT_FALSE(FunctionsToCome.contains(function.Id)) << function.Id << " has come";
     }
 }
 
-TEST(PageObjectTable, EveryPageObjectFunctionIsInTheTableOrToCome) {
+TEST(PageObjectTable, EveryPageObjectFunctionIsInTheTable) {
     const std::map<std::string, PageFunction> page = ReadPageObject();
     EXPECT_EQ(page.size(), 55u);
     for (const auto& [name, function] : page) {
-        EXPECT_TRUE(FindBridgeFunction(BridgeFunctions(), function.Id) != nullptr ||
-                    FunctionsToCome.contains(function.Id))
+        EXPECT_NE(FindBridgeFunction(BridgeFunctions(), function.Id), nullptr)
             << name << " " << function.Id;
     }
 }

@@ -1,0 +1,106 @@
+#include "bridge/Base64.hpp"
+
+#include "bridge/BridgeArguments.hpp"
+#include "bridge/BridgeProtocol.hpp"
+#include "bridge/Files.hpp"
+#include "shared/Paths.hpp"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace Vantrel::Bridge {
+
+namespace {
+
+int AlphabetValue(char c) {
+    if (c >= 'A' && c <= 'Z') {
+        return c - 'A';
+    }
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 26;
+    }
+    if (c >= '0' && c <= '9') {
+        return c - '0' + 52;
+    }
+    if (c == '+') {
+        return 62;
+    }
+    if (c == '/') {
+        return 63;
+    }
+    return -1;
+}
+
+bool IsLineBreakOrBlank(char c) {
+    return c == '\r' || c == '\n' || c == ' ' || c == '\t';
+}
+
+std::string DescribeCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+        return std::string("'") + c + "'";
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", byte);
+    return std::string("byte ") + code;
+}
+
+} // namespace
+
+std::string DecodeBase64(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    std::uint32_t pending = 0;
+    int pendingBits = 0;
+    std::size_t symbols = 0;
+    bool padded = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsLineBreakOrBlank(c)) {
+            continue;
+        }
+        if (c == '=') {
+            padded = true;
+            continue;
+        }
+        const int value = AlphabetValue(c);
+        if (value < 0) {
+            throw EBase64Error("Invalid Base64 text: " + DescribeCharacter(c) + " at position " +
+                               std::to_string(i + 1) + " is not in the Base64 alphabet");
+        }
+        if (padded) {
+            throw EBase64Error("Invalid Base64 text: it goes on after its padding at position " +
+                               std::to_string(i + 1));
+        }
+        pending = ((pending << 6) | static_cast<std::uint32_t>(value)) & 0xFFFFFF;
+        pendingBits += 6;
+        ++symbols;
+        if (pendingBits >= 8) {
+            pendingBits -= 8;
+            bytes.push_back(static_cast<char>((pending >> pendingBits) & 0xFF));
+        }
+    }
+    if (symbols % 4 == 1) {
+        throw EBase64Error("Invalid Base64 text: it ends in the middle of a byte");
+    }
+    return bytes;
+}
+
+void Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call) {
+    const std::string filePath = GetArgString(call.Data, "filePath", "");
+    if (filePath.empty()) {
+        context.SendFailure(call.Uuid, Result::Fixed("Missing filePath"));
+        return;
+    }
+    const std::string path = Shared::Paths::ResolveAppPath(filePath, context.AppDirPath);
+    try {
+        const std::string contents = GetArgString(call.Data, "contents", "");
+        WriteFileCreatingFolders(path, DecodeBase64(contents));
+    } catch (const std::exception& error) {
+        context.SendFailure(call.Uuid, Result::Escaped(error.what()));
+        return;
+    }
+    context.SendSuccess(call.Uuid, Result::Literal(true));
+}
+
+} // namespace Vantrel::Bridge

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "bridge/BridgeContext.hpp"
+#include "bridge/CallMessage.hpp"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// vtl.base64: files from Base64 text.
+namespace Vantrel::Bridge {
+
+class EBase64Error : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bytes of Base64 text (RFC 2045). Line breaks and blanks are skipped;
+// any other character outside the alphabet, text after the padding, or a
+// last group too short to hold a byte throws EBase64Error. Nothing else is
+// removed first, so a data-URL prefix is an error.
+std::string DecodeBase64(std::string_view text);
+
+void Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call);
+
+} // namespace Vantrel::Bridge

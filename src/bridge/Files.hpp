@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bridge/BridgeContext.hpp"
+#include "bridge/CallMessage.hpp"
+
+#include <string>
+#include <string_view>
+
+// vtl.files: files next to the application and out of its archive.
+namespace Vantrel::Bridge {
+
+// What writeTextFile stores for `contents`: the UTF-8 byte-order mark, then
+// every line ended by CR LF. The text ends at its first NUL; CR LF, a lone CR
+// and a lone LF each end a line, and a break at the very end adds no line.
+std::string TextFileBytes(std::string_view contents);
+
+// Creates the file's folder and its missing parents, then the file with
+// `bytes`, replacing one that exists. Throws std::runtime_error with the
+// system's reason when the file cannot be written.
+void WriteFileCreatingFolders(const std::string& path, std::string_view bytes);
+
+// A file (not a folder) exists at the path; links are followed.
+bool FileExistsAt(const std::string& path);
+// Deletes a file; false for a folder or when the system refuses.
+bool DeleteFileAt(const std::string& path);
+
+enum class TExtractOutcome { Extracted, NotFound };
+// Copies the archive entry `dirName` + `sourceFile` (the two joined as they
+// are) to `targetFile`. Nothing is created when the entry is missing, and an
+// entry that cannot be read leaves the target as it was. Throws
+// std::runtime_error when the entry cannot be read or the target written.
+TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_view dirName,
+                               std::string_view sourceFile, const std::string& targetFile);
+
+void FilesFileExists(TBridgeContext& context, const TCallMessage& call);
+void FilesDeleteFile(TBridgeContext& context, const TCallMessage& call);
+void FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call);
+void FilesExtractFile(TBridgeContext& context, const TCallMessage& call);
+
+} // namespace Vantrel::Bridge

@@ -1,0 +1,119 @@
+#include "platform/FileDialogs.hpp"
+
+#include "platform/UniqueHandle.hpp"
+
+#include <gtk/gtk.h>
+
+namespace Vantrel::Platform {
+
+namespace {
+
+void UnreferenceObject(gpointer object) {
+    g_object_unref(object);
+}
+using DialogPtr = UniqueHandle<GtkFileChooserNative*, UnreferenceObject>;
+
+void FreeText(gchar* text) {
+    g_free(text);
+}
+using GlibText = UniqueHandle<gchar*, FreeText>;
+
+// The toolkit's file chooser, which is the desktop portal's where the
+// desktop offers one. Each kind is created on first use and kept, so the
+// folder a user went to is where the next call starts.
+class GtkFileDialogs : public FileDialogs {
+  public:
+    DialogChoice OpenFile(NativeWindowHandle owner, const FileDialogOptions& options) override {
+        GtkFileChooserNative* dialog =
+            Dialog(open_, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", options.Title);
+        SetFileTypes(dialog, options.FileTypes);
+        // The open chooser has no name field; a full path selects its file.
+        if (g_path_is_absolute(options.FileName.c_str())) {
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(dialog), options.FileName.c_str());
+        }
+        return Run(dialog, owner);
+    }
+
+    DialogChoice SaveFile(NativeWindowHandle owner, const FileDialogOptions& options,
+                          bool overwritePrompt) override {
+        GtkFileChooserNative* dialog =
+            Dialog(save_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", options.Title);
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        SetFileTypes(dialog, options.FileTypes);
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, overwritePrompt);
+        if (g_path_is_absolute(options.FileName.c_str())) {
+            const GlibText folder(g_path_get_dirname(options.FileName.c_str()));
+            const GlibText name(g_path_get_basename(options.FileName.c_str()));
+            gtk_file_chooser_set_current_folder(chooser, folder.get());
+            gtk_file_chooser_set_current_name(chooser, name.get());
+        } else {
+            gtk_file_chooser_set_current_name(chooser, options.FileName.c_str());
+        }
+        return Run(dialog, owner);
+    }
+
+    DialogChoice SelectFolder(NativeWindowHandle owner, const std::string& title) override {
+        GtkFileChooserNative* dialog =
+            Dialog(folder_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", title);
+        return Run(dialog, owner);
+    }
+
+  private:
+    static GtkFileChooserNative* Dialog(DialogPtr& dialog, GtkFileChooserAction action,
+                                        const char* acceptLabel, const std::string& title) {
+        if (!dialog) {
+            dialog.reset(gtk_file_chooser_native_new(title.c_str(), nullptr, action, acceptLabel,
+                                                     "_Cancel"));
+            // Only what the file system can open: pages get paths, not URIs.
+            gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog.get()), TRUE);
+        }
+        gtk_native_dialog_set_title(GTK_NATIVE_DIALOG(dialog.get()), title.c_str());
+        return dialog.get();
+    }
+
+    static void SetFileTypes(GtkFileChooserNative* dialog, const std::vector<FileType>& types) {
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        GSList* old = gtk_file_chooser_list_filters(chooser);
+        for (GSList* item = old; item != nullptr; item = item->next) {
+            gtk_file_chooser_remove_filter(chooser, GTK_FILE_FILTER(item->data));
+        }
+        g_slist_free(old);
+        for (const FileType& type : types) {
+            GtkFileFilter* filter = gtk_file_filter_new();
+            gtk_file_filter_set_name(filter, type.Name.c_str());
+            // "*.*" is every file on Windows, where names need no dot.
+            gtk_file_filter_add_pattern(filter, type.Mask == "*.*" ? "*" : type.Mask.c_str());
+            gtk_file_chooser_add_filter(chooser, filter);
+        }
+    }
+
+    static DialogChoice Run(GtkFileChooserNative* dialog, NativeWindowHandle owner) {
+        GtkNativeDialog* native = GTK_NATIVE_DIALOG(dialog);
+        gtk_native_dialog_set_transient_for(native, owner != nullptr ? GTK_WINDOW(owner) : nullptr);
+        gtk_native_dialog_set_modal(native, TRUE);
+        const gint response = gtk_native_dialog_run(native);
+        // The owner may close while the dialog is up; the dialog must not
+        // keep pointing at it.
+        gtk_native_dialog_set_transient_for(native, nullptr);
+        if (response != GTK_RESPONSE_ACCEPT) {
+            return std::optional<std::string>();
+        }
+        const GlibText path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+        if (!path) {
+            return std::optional<std::string>();
+        }
+        return std::optional<std::string>(path.get());
+    }
+
+    DialogPtr open_;
+    DialogPtr save_;
+    DialogPtr folder_;
+};
+
+} // namespace
+
+std::unique_ptr<FileDialogs> FileDialogs::Create() {
+    return std::make_unique<GtkFileDialogs>();
+}
+
+} // namespace Vantrel::Platform

@@ -1,0 +1,124 @@
+#include "platform/FileDialogs.hpp"
+
+#include "platform/UniqueHandle.hpp"
+#include "platform/win32/WideText.hpp"
+
+#include <windows.h>
+
+#include <objbase.h>
+#include <shobjidl.h>
+
+#include <vector>
+
+namespace Vantrel::Platform {
+
+namespace {
+
+template <typename Interface> void ReleaseInterface(Interface* object) {
+    object->Release();
+}
+template <typename Interface>
+using InterfacePtr = UniqueHandle<Interface*, ReleaseInterface<Interface>>;
+
+void FreeTaskMemory(wchar_t* text) {
+    CoTaskMemFree(text);
+}
+using TaskMemoryText = UniqueHandle<wchar_t*, FreeTaskMemory>;
+
+SystemError DialogError(HRESULT result) {
+    SetLastError(static_cast<DWORD>(result));
+    return LastSystemError();
+}
+
+// The common item dialogs. Each call takes a dialog of its own: the system
+// lets a dialog's file types be set only once, and it keeps the folder last
+// used per application itself.
+class CommonItemDialogs : public FileDialogs {
+  public:
+    CommonItemDialogs() {
+        // The dialogs are COM objects of the calling thread's apartment.
+        const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        comInitialized_ = SUCCEEDED(result);
+    }
+    ~CommonItemDialogs() override {
+        if (comInitialized_) {
+            CoUninitialize();
+        }
+    }
+
+    DialogChoice OpenFile(NativeWindowHandle owner, const FileDialogOptions& options) override {
+        return Show(CLSID_FileOpenDialog, owner, options.Title, &options, 0);
+    }
+
+    DialogChoice SaveFile(NativeWindowHandle owner, const FileDialogOptions& options,
+                          bool overwritePrompt) override {
+        return Show(CLSID_FileSaveDialog, owner, options.Title, &options,
+                    overwritePrompt ? FOS_OVERWRITEPROMPT : 0);
+    }
+
+    DialogChoice SelectFolder(NativeWindowHandle owner, const std::string& title) override {
+        return Show(CLSID_FileOpenDialog, owner, title, nullptr,
+                    FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    }
+
+  private:
+    static DialogChoice Show(const CLSID& kind, NativeWindowHandle owner, const std::string& title,
+                             const FileDialogOptions* options, FILEOPENDIALOGOPTIONS extra) {
+        InterfacePtr<IFileDialog> dialog;
+        HRESULT result = CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
+                                          reinterpret_cast<void**>(dialog.put()));
+        if (FAILED(result)) {
+            return DialogError(result);
+        }
+        FILEOPENDIALOGOPTIONS flags = 0;
+        dialog.get()->GetOptions(&flags);
+        // The save dialog asks before replacing a file by default; here only
+        // when the caller wants it.
+        flags &= ~static_cast<FILEOPENDIALOGOPTIONS>(FOS_OVERWRITEPROMPT);
+        dialog.get()->SetOptions(flags | extra);
+        dialog.get()->SetTitle(Win32::Widen(title).c_str());
+        if (options != nullptr) {
+            dialog.get()->SetFileName(Win32::Widen(options->FileName).c_str());
+            std::vector<std::wstring> texts;
+            for (const FileType& type : options->FileTypes) {
+                texts.push_back(Win32::Widen(type.Name));
+                texts.push_back(Win32::Widen(type.Mask));
+            }
+            std::vector<COMDLG_FILTERSPEC> specs;
+            for (std::size_t i = 0; i < texts.size(); i += 2) {
+                specs.push_back({texts[i].c_str(), texts[i + 1].c_str()});
+            }
+            if (!specs.empty()) {
+                dialog.get()->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+            }
+        }
+        result = dialog.get()->Show(static_cast<HWND>(owner));
+        if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) {
+            return std::optional<std::string>();
+        }
+        if (FAILED(result)) {
+            return DialogError(result);
+        }
+        InterfacePtr<IShellItem> item;
+        result = dialog.get()->GetResult(item.put());
+        if (FAILED(result)) {
+            return DialogError(result);
+        }
+        TaskMemoryText path;
+        result = item.get()->GetDisplayName(SIGDN_FILESYSPATH, path.put());
+        if (FAILED(result)) {
+            return DialogError(result);
+        }
+        return std::optional<std::string>(Win32::Narrow(path.get()));
+    }
+
+    bool comInitialized_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<FileDialogs> FileDialogs::Create() {
+    return std::make_unique<CommonItemDialogs>();
+}
+
+} // namespace Vantrel::Platform

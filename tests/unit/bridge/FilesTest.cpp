@@ -1,0 +1,297 @@
+#include "bridge/Files.hpp"
+
+#include "HandlerTesting.hpp"
+#include "archive/MemIniFile.hpp"
+#include "archive/ZipArchive.hpp"
+#include "archive/ZipWriter.hpp"
+#include "bridge/Base64.hpp"
+#include "platform/Target.hpp"
+#include "shared/SysUtils.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace Vantrel::Bridge {
+namespace {
+
+using Testing::Answer;
+using Testing::ReadBytes;
+using Testing::WriteBytes;
+
+const nlohmann::json Fixed(const char* text) {
+    return text;
+}
+
+TEST(TextFileBytes, LinesEndInCrLfAfterTheByteOrderMark) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string contents;
+        std::string bytes;
+    } cases[] = {
+        {"", bom},
+        {"x\ny", bom + "x\r\ny\r\n"},
+        {"x\r\ny\rz\n", bom + "x\r\ny\r\nz\r\n"},
+        {"a\n\nb", bom + "a\r\n\r\nb\r\n"},
+        {"\n", bom + "\r\n"},
+        {"\r\n\r\n", bom + "\r\n\r\n"},
+        {"\n\r", bom + "\r\n\r\n"},
+        {std::string("ab\0cd\nef", 8), bom + "ab\r\n"},
+        {std::string("\0x", 2), bom},
+        {"\xE2\x82\xAC", bom + "\xE2\x82\xAC\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextFileBytes(c.contents), c.bytes) << nlohmann::json(c.contents).dump();
+    }
+}
+
+TEST(DecodeBase64, DecodesTheAlphabetAndSkipsLineBreaks) {
+    const struct {
+        std::string text;
+        std::string bytes;
+    } cases[] = {
+        {"", ""},
+        {"aGk=", "hi"},
+        {"aGk", "hi"},
+        {"aGVsbG8=", "hello"},
+        {"AP8=", std::string("\0\xFF", 2)},
+        {"+/+/", "\xFB\xFF\xBF"},
+        {"aGVs\r\nbG8=\r\n", "hello"},
+        {" aG Vs\tbG8= ", "hello"},
+        {"YQ==", "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeBase64(c.text), c.bytes) << c.text;
+    }
+}
+
+TEST(DecodeBase64, RejectsWhatIsNotBase64) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"data:image/png;base64,AAAA",
+         "Invalid Base64 text: ':' at position 5 is not in the Base64 alphabet"},
+        {"aGk-", "Invalid Base64 text: '-' at position 4 is not in the Base64 alphabet"},
+        {"aG\xC3\xA9",
+         "Invalid Base64 text: byte 0xC3 at position 3 is not in the Base64 alphabet"},
+        {"YQ==YQ==", "Invalid Base64 text: it goes on after its padding at position 5"},
+        {"aGVsb", "Invalid Base64 text: it ends in the middle of a byte"},
+    };
+    for (const auto& c : cases) {
+        try {
+            DecodeBase64(c.text);
+            ADD_FAILURE() << c.text << " was decoded";
+        } catch (const EBase64Error& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+}
+
+class FileFunctions : public Testing::HandlerTest {
+  protected:
+    FileFunctions() { module.Context.AppDirPath = app.FolderText(); }
+    std::filesystem::path InApp(const char* relative) const { return app.Path() / relative; }
+    Testing::TemporaryFolder app;
+};
+
+TEST_F(FileFunctions, MissingArgumentsFailInTheirOrder) {
+    const struct {
+        std::int32_t id;
+        nlohmann::json data;
+        const char* failure;
+    } cases[] = {
+        {30001, nlohmann::json::object(), "Missing filePath"},
+        {30001, {{"filePath", ""}}, "Missing filePath"},
+        {30001, {{"filePath", nullptr}}, "Missing filePath"},
+        {30002, nlohmann::json::object(), "Missing filePath"},
+        {30003, {{"contents", "x"}}, "Missing filePath"},
+        {30004, nlohmann::json::object(), "Missing sourceFile"},
+        {30004, {{"targetFile", "t"}}, "Missing sourceFile"},
+        {30004, {{"sourceFile", "/a"}}, "Missing targetFile"},
+        {40001, nlohmann::json::object(), "Missing dirPath"},
+        {40002, {{"dirPath", ""}}, "Missing dirPath"},
+        {90001, {{"contents", "aGk="}}, "Missing filePath"},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = Call(c.id, c.data);
+        EXPECT_FALSE(answer.success) << c.id << " " << c.data.dump();
+        EXPECT_EQ(answer.result, Fixed(c.failure)) << c.id << " " << c.data.dump();
+    }
+}
+
+TEST_F(FileFunctions, AnArgumentOfTheWrongTypeIsAnsweredAsAFailure) {
+    const Answer answer = Call(30001, {{"filePath", {{"nested", 1}}}});
+    EXPECT_FALSE(answer.success);
+    EXPECT_EQ(answer.result, "Argument 'filePath' must be text, not an object");
+    // Inside writeTextFile's own catch: the same message, escaped.
+    EXPECT_EQ(Call(30003, {{"filePath", "a.txt"}, {"contents", {1, 2}}}).result,
+              "Argument 'contents' must be text, not an array");
+}
+
+TEST_F(FileFunctions, WriteTextFileCreatesItsFoldersBelowTheExecutable) {
+    const Answer answer = Call(30003, {{"filePath", "out/a.txt"}, {"contents", "x\ny"}});
+    EXPECT_TRUE(answer.success);
+    EXPECT_EQ(answer.result, true);
+    EXPECT_EQ(ReadBytes(InApp("out/a.txt")), "\xEF\xBB\xBFx\r\ny\r\n");
+
+    // Replaced, not appended; the Windows separator works on every target.
+    EXPECT_TRUE(Call(30003, {{"filePath", "\\out\\a.txt"}, {"contents", ""}}).success);
+    EXPECT_EQ(ReadBytes(InApp("out/a.txt")), "\xEF\xBB\xBF");
+
+    // A number given as the contents is written as its JSON text.
+    EXPECT_TRUE(Call(30003, {{"filePath", "n.txt"}, {"contents", 1.5}}).success);
+    EXPECT_EQ(ReadBytes(InApp("n.txt")), "\xEF\xBB\xBF"
+                                         "1.5\r\n");
+}
+
+TEST_F(FileFunctions, WriteFailuresAnswerTheSystemsMessageAsValidJson) {
+    // A folder stands where the file should go.
+    std::filesystem::create_directories(InApp("taken"));
+    const Answer answer = Call(30003, {{"filePath", "taken"}, {"contents", "x"}});
+    EXPECT_FALSE(answer.success);
+    ASSERT_TRUE(answer.result.is_string());
+    const std::string message = answer.result.get<std::string>();
+    EXPECT_EQ(message.rfind("Cannot create file \"", 0), 0u) << message;
+    EXPECT_GT(message.size(), std::string("Cannot create file \"\". ").size() +
+                                  module.Context.AppDirPath.size() + 8)
+        << "no reason given: " << message;
+}
+
+TEST_F(FileFunctions, ExistenceAndDeletionAnswerFalseRatherThanFail) {
+    WriteBytes(InApp("data/a.txt"), "a");
+    std::filesystem::create_directories(InApp("cache/sub"));
+    WriteBytes(InApp("cache/sub/b.txt"), "b");
+
+    const struct {
+        std::int32_t id;
+        const char* argument;
+        const char* path;
+        bool result;
+    } cases[] = {
+        {30001, "filePath", "data/a.txt", true},
+        {30001, "filePath", "\\data\\a.txt", true},
+        {30001, "filePath", "data", false},
+        {30001, "filePath", "data/missing.txt", false},
+        {40001, "dirPath", "data", true},
+        {40001, "dirPath", "data/a.txt", false},
+        {40001, "dirPath", "nowhere", false},
+        {30002, "filePath", "data", false},
+        {30002, "filePath", "data/missing.txt", false},
+        {30002, "filePath", "data/a.txt", true},
+        {30001, "filePath", "data/a.txt", false},
+        {40002, "dirPath", "nowhere", false},
+        {40002, "dirPath", "cache", true},
+        {40001, "dirPath", "cache", false},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = Call(c.id, {{c.argument, c.path}});
+        EXPECT_TRUE(answer.success) << c.id << " " << c.path;
+        EXPECT_EQ(answer.result, c.result) << c.id << " " << c.path;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(InApp("data")));
+}
+
+TEST_F(FileFunctions, AbsolutePathsAreUsedAsTheyAre) {
+    Testing::TemporaryFolder elsewhere;
+    WriteBytes(elsewhere.Path() / "x.txt", "x");
+    const std::string absolute = Platform::Utf8FromPath(elsewhere.Path() / "x.txt");
+    EXPECT_EQ(Call(30001, {{"filePath", absolute}}).result, true);
+}
+
+TEST_F(FileFunctions, DecodeToFileWritesTheBytes) {
+    EXPECT_TRUE(Call(90001, {{"filePath", "img/dot.bin"}, {"contents", "AP8K"}}).success);
+    EXPECT_EQ(ReadBytes(InApp("img/dot.bin")), std::string("\0\xFF\n", 3));
+    EXPECT_TRUE(Call(90001, {{"filePath", "empty.bin"}}).success);
+    EXPECT_TRUE(std::filesystem::exists(InApp("empty.bin")));
+    EXPECT_EQ(ReadBytes(InApp("empty.bin")), "");
+
+    const Answer bad =
+        Call(90001, {{"filePath", "bad.bin"}, {"contents", "data:text/plain;base64,aGk="}});
+    EXPECT_FALSE(bad.success);
+    EXPECT_EQ(bad.result, "Invalid Base64 text: ':' at position 5 is not in the Base64 alphabet");
+    EXPECT_FALSE(std::filesystem::exists(InApp("bad.bin")));
+}
+
+TEST_F(FileFunctions, FoldersEndInOneDelimiter) {
+    EXPECT_EQ(Call(40006).result, app.FolderText());
+    EXPECT_EQ(Call(40003).result, Shared::TSysUtils::GetTempDirPath());
+    EXPECT_EQ(Call(40004).result, Shared::TSysUtils::GetUserDocumentsDirPath());
+    EXPECT_EQ(Call(40005).result, Shared::TSysUtils::GetUserDesktopDirPath());
+    EXPECT_EQ(Call(40007).result, Shared::TSysUtils::GetUserAppDataDirPath());
+    EXPECT_TRUE(std::filesystem::is_directory(
+        Platform::PathFromUtf8(Call(40003).result.get<std::string>())));
+    const char delimiter = Platform::IsWindows ? '\\' : '/';
+    for (const std::int32_t id : {40003, 40004, 40005, 40006, 40007}) {
+        const std::string folder = Call(id).result.get<std::string>();
+        ASSERT_GT(folder.size(), 1u) << id;
+        EXPECT_EQ(folder.back(), delimiter) << id;
+        EXPECT_NE(folder[folder.size() - 2], delimiter) << id;
+    }
+}
+
+std::vector<std::byte> ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::ostringstream out;
+    Archive::TZipWriter writer(out, {"secret"});
+    for (const auto& [name, content] : entries) {
+        writer.AddEntry(name, std::as_bytes(std::span(content.data(), content.size())));
+    }
+    writer.Finish();
+    const std::string bytes = out.str();
+    const auto* data = reinterpret_cast<const std::byte*>(bytes.data());
+    return {data, data + bytes.size()};
+}
+
+class ExtractFile : public FileFunctions {
+  protected:
+    ExtractFile() {
+        zip.SetPassword("secret");
+        zip.SetStream(ZipOf({{"app/data/list.json", "[1,2]"}, {"app/index.html", "<p>"}}));
+        ini.SetText("[App]\nDirName=app\n");
+        module.Context.ExeZip = &zip;
+        module.Context.ProjectINI = &ini;
+    }
+    Answer Extract(const std::string& source, const std::filesystem::path& target) {
+        return Call(30004,
+                    {{"sourceFile", source}, {"targetFile", Platform::Utf8FromPath(target)}});
+    }
+    Archive::TZipArchive zip;
+    Archive::TMemIniFile ini;
+};
+
+TEST_F(ExtractFile, CopiesTheEntryNamedByDirNameAndTheSource) {
+    EXPECT_EQ(Extract("/data/list.json", InApp("list.json")).result, true);
+    EXPECT_EQ(ReadBytes(InApp("list.json")), "[1,2]");
+    // Entry names match without regard to the case of A to Z.
+    EXPECT_EQ(Extract("/INDEX.html", InApp("i.html")).result, true);
+    EXPECT_EQ(ReadBytes(InApp("i.html")), "<p>");
+}
+
+TEST_F(ExtractFile, AMissingEntryLeavesTheTargetAlone) {
+    WriteBytes(InApp("kept.txt"), "kept");
+    for (const char* source : {"data/list.json", "/data/none.json", "/data"}) {
+        const Answer answer = Extract(source, InApp("kept.txt"));
+        EXPECT_FALSE(answer.success) << source;
+        EXPECT_EQ(answer.result, "File not found") << source;
+        EXPECT_FALSE(Extract(source, InApp("new.txt")).success);
+    }
+    EXPECT_EQ(ReadBytes(InApp("kept.txt")), "kept");
+    EXPECT_FALSE(std::filesystem::exists(InApp("new.txt")));
+}
+
+TEST_F(ExtractFile, ATargetThatCannotBeCreatedIsAnsweredWithTheReason) {
+    // Its folder is not created.
+    const Answer answer = Extract("/data/list.json", InApp("no \"such\" folder/list.json"));
+    EXPECT_FALSE(answer.success);
+    ASSERT_TRUE(answer.result.is_string());
+    EXPECT_NE(answer.result.get<std::string>().find("no \"such\" folder"), std::string::npos)
+        << answer.result;
+}
+
+TEST_F(ExtractFile, WithoutAnArchiveNothingIsFound) {
+    module.Context.ExeZip = nullptr;
+    EXPECT_EQ(Extract("/data/list.json", InApp("list.json")).result, "File not found");
+}
+
+} // namespace
+} // namespace Vantrel::Bridge
