@@ -64,8 +64,12 @@ class GtkFileDialogs : public FileDialogs {
         if (!dialog) {
             dialog.reset(gtk_file_chooser_native_new(title.c_str(), nullptr, action, acceptLabel,
                                                      "_Cancel"));
+            GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
             // Only what the file system can open: pages get paths, not URIs.
-            gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog.get()), TRUE);
+            gtk_file_chooser_set_local_only(chooser, TRUE);
+            // A folder to start in, as the system dialogs of Windows have;
+            // the toolkit's list of recent files cannot select a folder.
+            gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
         }
         gtk_native_dialog_set_title(GTK_NATIVE_DIALOG(dialog.get()), title.c_str());
         return dialog.get();

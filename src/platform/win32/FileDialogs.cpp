@@ -53,7 +53,7 @@ class CommonItemDialogs : public FileDialogs {
     DialogChoice SaveFile(NativeWindowHandle owner, const FileDialogOptions& options,
                           bool overwritePrompt) override {
         return Show(CLSID_FileSaveDialog, owner, options.Title, &options,
-                    overwritePrompt ? FOS_OVERWRITEPROMPT : 0);
+                    overwritePrompt ? FILEOPENDIALOGOPTIONS{FOS_OVERWRITEPROMPT} : 0);
     }
 
     DialogChoice SelectFolder(NativeWindowHandle owner, const std::string& title) override {
