@@ -84,6 +84,7 @@ TEST(SessionScript, StopsAtTheFirstLineItCannotRead) {
              Case{"sleep -5", 1, "sleep needs a number of milliseconds, not \"-5\""},
              Case{"\n\nwait-navigate now", 3, "unexpected text after wait-navigate: now"},
              Case{"wait-script", 1, "wait-script needs a text to look for"},
+             Case{"wait-answer", 1, "wait-answer needs a uuid"},
              Case{"key press 65", 1, "key needs down, up, system-down or system-up, not \"press\""},
              Case{"key down 0x", 1, "key: \"0x\" is no virtual key"},
          }) {
@@ -255,6 +256,7 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
          "request file:///missing.css Stylesheet\n"
          "request https://example.org/lib.js Script\n"
          "post file:///index.html {\"id\":1,\"uuid\":\"u-1\"}\n"
+         "wait-answer u-1\n"
          "title Caf\xC3\xA9 \"one\"\n"
          "new-window file:///page2.html\n"
          "permission file:///index.html Notifications\n"
@@ -298,6 +300,8 @@ TEST_F(FakeSessionTest, PlaysThePageAgainstTheControlAndLogsItsAnswers) {
     EXPECT_EQ(CallArguments("ICoreWebView2::PostWebMessageAsJson"),
               std::vector<std::string>{"{\"result\":\"hi\\n\",\"success\":true,\"uuid\":\"u-1\"}"});
 
+    EXPECT_EQ(Records("wait-answer").at(0)["answer"],
+              "{\"result\":\"hi\\n\",\"success\":true,\"uuid\":\"u-1\"}");
     EXPECT_EQ(title, "Caf\xC3\xA9 \"one\"");
     EXPECT_TRUE(Records("new-window").at(0)["handled"].get<bool>());
     EXPECT_EQ(Records("permission").at(0)["state"], "Allow");

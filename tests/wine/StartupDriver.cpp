@@ -44,6 +44,13 @@
 //                         message); after a right click wait for the pop-up
 //                         menu ("tray-menu open")
 //   tray-pick             pick the open pop-up menu's first item by keys
+//   open-window CAPTION   open a top-level window of the driver's own
+//   file-dialog TITLE     wait for a file or folder dialog of that title;
+//                         write "file-dialog TITLE" and its file types
+//                         ("file-type TEXT", in their order)
+//   choose TEXT           type TEXT as the dialog's file name and press its
+//                         default button
+//   cancel                press the dialog's cancel button
 // The last line is "done", or "failed: ..." when a step could not be made.
 #include <windows.h>
 
@@ -261,6 +268,53 @@ HWND MainWindow() {
     return mainWindow;
 }
 
+// The first control of the class among the window's descendants.
+HWND FindDescendant(HWND window, const wchar_t* className) {
+    struct Search {
+        const wchar_t* className;
+        HWND found;
+    } search{className, nullptr};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            wchar_t name[64] = {};
+            GetClassNameW(child, name, 64);
+            if (lstrcmpiW(name, search->className) == 0 && IsWindowVisible(child)) {
+                search->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void WriteFileTypes(HWND fileDialog) {
+    const HWND types = FindDescendant(fileDialog, L"ComboBox");
+    if (types == nullptr) {
+        return;
+    }
+    const auto count = SendMessageW(types, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        if (SendMessageW(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 511) {
+            SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(text));
+        }
+        Write("file-type " + Narrow(text));
+    }
+}
+
+void PressAndWait(HWND window, int button) {
+    const HWND item = GetDlgItem(window, button);
+    if (item == nullptr) {
+        Fail("the dialog has no such button");
+    }
+    PostMessageW(item, BM_CLICK, 0, 0);
+    WaitUntilGone(window);
+}
+
 void TypeKeys(HWND edit, const std::wstring& text) {
     for (const wchar_t c : text) {
         const SHORT key = VkKeyScanW(c);
@@ -442,6 +496,32 @@ int wmain(int argc, wchar_t** argv) {
                 }
                 Sleep(50);
             }
+        } else if (step == L"open-window") {
+            // A caption only: nobody needs to click it.
+            if (CreateWindowExW(0, L"STATIC", operand().c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                100, nullptr, nullptr, nullptr, nullptr) == nullptr) {
+                Fail("cannot open a window");
+            }
+        } else if (step == L"file-dialog") {
+            const std::wstring title = operand();
+            dialog = WaitForWindow(L"#32770", title);
+            Write("file-dialog " + Narrow(title));
+            WriteFileTypes(dialog);
+        } else if (step == L"choose") {
+            const std::wstring text = operand();
+            const HWND name = dialog != nullptr ? FindDescendant(dialog, L"Edit") : nullptr;
+            if (name == nullptr) {
+                Fail("the dialog has no name field");
+            }
+            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            PressAndWait(dialog, IDOK);
+            dialog = nullptr;
+        } else if (step == L"cancel") {
+            if (dialog == nullptr) {
+                Fail("no dialog to cancel");
+            }
+            PressAndWait(dialog, IDCANCEL);
+            dialog = nullptr;
         } else {
             Fail("unknown step " + Narrow(step));
         }

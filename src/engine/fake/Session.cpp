@@ -117,6 +117,8 @@ class Session {
     std::size_t scriptsTaken_ = 0;
     // The answers posted while a post command's message is handled.
     std::optional<std::vector<std::string>> answers_;
+    // Every answer posted since the session began, for wait-answer.
+    std::vector<std::string> allAnswers_;
     // The navigation in progress, as wait-navigate began it.
     std::string navigationUri_;
     UINT64 navigationId_ = 0;
@@ -140,8 +142,11 @@ void Session::OnCall(const Call& call) {
         navigations_.push_back(call.argument);
     } else if (call.method == "ICoreWebView2::ExecuteScript") {
         scripts_.push_back(call.argument);
-    } else if (call.method == "ICoreWebView2::PostWebMessageAsJson" && answers_) {
-        answers_->push_back(call.argument);
+    } else if (call.method == "ICoreWebView2::PostWebMessageAsJson") {
+        if (answers_) {
+            answers_->push_back(call.argument);
+        }
+        allAnswers_.push_back(call.argument);
     }
     if (!IsPropertyRead(call.method)) {
         WriteLine(Json{{"kind", "call"}, {"method", call.method}, {"argument", call.argument}});
@@ -186,6 +191,7 @@ void Session::Start() {
         scripts_.clear();
         scriptsTaken_ = 0;
         answers_.reset();
+        allAnswers_.clear();
         navigationUri_.clear();
         navigationId_ = 0;
     }
@@ -410,6 +416,26 @@ void Session::Run(const Step& step) {
             throw Stop{"no script containing \"" + step.text + "\" was run"};
         }
         Log(Json{{"kind", "wait-script"}, {"match", step.text}, {"script", found}});
+        return;
+    }
+    case StepKind::WaitAnswer: {
+        // Calls are answered after the event that carried them, and a dialog
+        // may keep one open for as long as its user takes.
+        std::string found;
+        const bool seen = WaitFor([&] {
+            for (const std::string& answer : allAnswers_) {
+                const Json parsed = Json::parse(answer, nullptr, false);
+                if (parsed.is_object() && parsed.value("uuid", Json()) == step.text) {
+                    found = answer;
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (!seen) {
+            throw Stop{"no answer to \"" + step.text + "\" came"};
+        }
+        Log(Json{{"kind", "wait-answer"}, {"uuid", step.text}, {"answer", found}});
         return;
     }
     }

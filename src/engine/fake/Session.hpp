@@ -24,6 +24,8 @@
 //   permission URI KIND     raises PermissionRequested (Notifications...)
 //   wait-script TEXT        waits for an ExecuteScript whose script contains
 //                           TEXT and that no earlier wait-script took
+//   wait-answer UUID        waits for the program's answer to the call with
+//                           that uuid (also one posted before)
 //   key down|up|system-down|system-up VIRTUALKEY
 //                           raises the controller's AcceleratorKeyPressed
 //                           for the key (decimal or 0x hexadecimal), as when
@@ -49,6 +51,7 @@
 //   {"kind":"new-window","uri":U,"handled":true}
 //   {"kind":"permission","uri":U,"permission":"Notifications","state":"Allow"}
 //   {"kind":"wait-script","match":TEXT,"script":SCRIPT}
+//   {"kind":"wait-answer","uuid":U,"answer":TEXT}
 //   {"kind":"key","event":"down","key":83,"handled":true}
 //   {"kind":"end"}                       the script has been played
 //   {"kind":"error","line":N,"message":M} and the session stops

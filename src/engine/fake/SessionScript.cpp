@@ -201,6 +201,10 @@ struct LineParser {
             step.kind = StepKind::WaitScript;
             return RestOfLine(step.text, "a text to look for");
         }
+        if (command == "wait-answer") {
+            step.kind = StepKind::WaitAnswer;
+            return Word(step.text, "a uuid") && NoMore();
+        }
         if (command == "key") {
             step.kind = StepKind::Key;
             const std::string_view kind = TakeWord(rest);

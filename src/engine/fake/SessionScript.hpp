@@ -23,6 +23,7 @@ enum class StepKind {
     NewWindow,          // new-window URI
     Permission,         // permission URI KIND
     WaitScript,         // wait-script TEXT
+    WaitAnswer,         // wait-answer UUID
     Key,                // key down|up|system-down|system-up VIRTUALKEY
     Sleep,              // sleep MS
 };
@@ -33,7 +34,8 @@ struct Step {
     // The address of request, new-window and permission; the document
     // source of post.
     std::string uri;
-    // The message of post, the title, the text wait-script looks for.
+    // The message of post, the title, the text wait-script looks for, the
+    // uuid wait-answer waits for.
     std::string text;
     COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
     COREWEBVIEW2_PERMISSION_KIND permission = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;

@@ -19,10 +19,12 @@ std::string FromGlib(const char* path) {
     return path != nullptr ? WithoutTrailingSlash(path) : "";
 }
 
-// Where a desktop has not set up its user folders, files go home.
+// Where a desktop has not set up its user folders (GLib then names a
+// Desktop folder that may not exist), files go home.
 std::string UserDirectoryOrHome(GUserDirectory directory) {
     const char* path = g_get_user_special_dir(directory);
-    return FromGlib(path != nullptr ? path : g_get_home_dir());
+    const bool usable = path != nullptr && g_file_test(path, G_FILE_TEST_IS_DIR);
+    return FromGlib(usable ? path : g_get_home_dir());
 }
 
 } // namespace

@@ -26,7 +26,7 @@ export XDG_DATA_HOME=$work/xdg/data XDG_CACHE_HOME=$work/xdg/cache XDG_CONFIG_HO
 export XDG_RUNTIME_DIR=$work/xdg/runtime
 mkdir -p "$HOME/Docs" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-# The documents folder is set up, the desktop folder is not.
+# The documents folder is set up, the desktop folder is not: it is home.
 echo 'XDG_DOCUMENTS_DIR="$HOME/Docs"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 export LANG=C.UTF-8
 
@@ -139,7 +139,7 @@ bytes_are() { [ "$(hex "$1")" = "$2" ] || fail "$1 holds $(hex "$1")"; }
 expect_ok appDir "$(text "$work/")"
 expect_ok tempDir "$(text "${TMPDIR:-/tmp}/")"
 expect_ok documentsDir "$(text "$HOME/Docs/")"
-expect_ok desktopDir "$(text "$HOME/Desktop/")"
+expect_ok desktopDir "$(text "$HOME/")"
 expect_ok appDataDir "$(text "$XDG_CONFIG_HOME/")"
 
 expect_ok write true
