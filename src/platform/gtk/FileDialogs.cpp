@@ -26,6 +26,9 @@ class GtkFileDialogs : public FileDialogs {
     DialogChoice OpenFile(NativeWindowHandle owner, const FileDialogOptions& options) override {
         GtkFileChooserNative* dialog =
             Dialog(open_, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", options.Title);
+        if (dialog == nullptr) {
+            return AlreadyOpen();
+        }
         SetFileTypes(dialog, options.FileTypes);
         // The open chooser has no name field; a full path selects its file.
         if (g_path_is_absolute(options.FileName.c_str())) {
@@ -38,6 +41,9 @@ class GtkFileDialogs : public FileDialogs {
                           bool overwritePrompt) override {
         GtkFileChooserNative* dialog =
             Dialog(save_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", options.Title);
+        if (dialog == nullptr) {
+            return AlreadyOpen();
+        }
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         SetFileTypes(dialog, options.FileTypes);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, overwritePrompt);
@@ -55,12 +61,20 @@ class GtkFileDialogs : public FileDialogs {
     DialogChoice SelectFolder(NativeWindowHandle owner, const std::string& title) override {
         GtkFileChooserNative* dialog =
             Dialog(folder_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", title);
+        if (dialog == nullptr) {
+            return AlreadyOpen();
+        }
         return Run(dialog, owner);
     }
 
   private:
+    // The dialog of the kind, titled; nullptr while it is still open for an
+    // earlier call (one made from inside its nested loop).
     static GtkFileChooserNative* Dialog(DialogPtr& dialog, GtkFileChooserAction action,
                                         const char* acceptLabel, const std::string& title) {
+        if (dialog && gtk_native_dialog_get_visible(GTK_NATIVE_DIALOG(dialog.get()))) {
+            return nullptr;
+        }
         if (!dialog) {
             dialog.reset(gtk_file_chooser_native_new(title.c_str(), nullptr, action, acceptLabel,
                                                      "_Cancel"));
@@ -74,6 +88,8 @@ class GtkFileDialogs : public FileDialogs {
         gtk_native_dialog_set_title(GTK_NATIVE_DIALOG(dialog.get()), title.c_str());
         return dialog.get();
     }
+
+    static DialogChoice AlreadyOpen() { return SystemError{"The dialog is already open"}; }
 
     static void SetFileTypes(GtkFileChooserNative* dialog, const std::vector<FileType>& types) {
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
