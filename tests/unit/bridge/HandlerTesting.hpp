@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/BridgeHost.hpp"
+#include "BridgeTestHost.hpp"
 #include "bridge/BrowserExternalModule.hpp"
 #include "platform/Utf8Path.hpp"
 
@@ -15,19 +15,9 @@
 #include <string>
 #include <vector>
 
-// Calling page functions the way the page does and reading their answers.
+// Calling page functions the way the page does and reading their answers,
+// and the files the file functions work on.
 namespace Vantrel::Bridge::Testing {
-
-class RecordingHost : public IBridgeHost {
-  public:
-    void PostWebMessageAsJson(const std::string& json) override { answers.push_back(json); }
-    void ExecuteScript(const std::string& script) override { scripts.push_back(script); }
-    double ZoomFactor() override { return zoom; }
-    void SetZoomFactor(double factor) override { zoom = factor; }
-    double zoom = 1.0;
-    std::vector<std::string> answers;
-    std::vector<std::string> scripts;
-};
 
 struct Answer {
     bool success = false;
