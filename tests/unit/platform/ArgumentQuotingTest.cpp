@@ -46,7 +46,8 @@ TEST(QuoteCommandLineArgument, ArgumentsArriveWholeInTheStartedProgram) {
     }
     const std::string program =
         Shared::Paths::Utf8FromPath(std::filesystem::absolute(VTL_ECHO_ARGUMENTS));
-    ASSERT_TRUE(ShellOpen(program, parameters, nullptr));
+    const Result<void> opened = ShellOpen(program, parameters, nullptr);
+    ASSERT_TRUE(opened.Ok()) << opened.ErrorMessage();
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!std::filesystem::exists(output) && std::chrono::steady_clock::now() < deadline) {
