@@ -277,11 +277,11 @@ HWND FindDescendant(HWND window, const wchar_t* className) {
     EnumChildWindows(
         window,
         [](HWND child, LPARAM data) -> BOOL {
-            auto* search = reinterpret_cast<Search*>(data);
+            auto* wanted = reinterpret_cast<Search*>(data);
             wchar_t name[64] = {};
             GetClassNameW(child, name, 64);
-            if (lstrcmpiW(name, search->className) == 0 && IsWindowVisible(child)) {
-                search->found = child;
+            if (lstrcmpiW(name, wanted->className) == 0 && IsWindowVisible(child)) {
+                wanted->found = child;
                 return FALSE;
             }
             return TRUE;
