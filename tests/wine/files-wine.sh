@@ -105,9 +105,9 @@ expect_failed() {
 hex() { od -An -tx1 "$1" | tr -d ' \n'; }
 
 expect_ok appDir "$(json "$dir")"
-jq -e 'select(.uuid == "tempDir") | .result | test("^C:\\\\users\\\\.*\\\\Temp\\\\$")' "$work/answers" >/dev/null ||
+answer tempDir | jq -e '.result | test("^C:\\\\users\\\\.*\\\\Temp\\\\$")' >/dev/null ||
     fail "tempDir: $(answer tempDir)"
-jq -e 'select(.uuid == "appDataDir") | .result | test("^C:\\\\users\\\\.*\\\\AppData\\\\Roaming\\\\$")' "$work/answers" >/dev/null ||
+answer appDataDir | jq -e '.result | test("^C:\\\\users\\\\.*\\\\AppData\\\\Roaming\\\\$")' >/dev/null ||
     fail "appDataDir: $(answer appDataDir)"
 expect_ok write true
 [ "$(hex "$work/out/a.txt")" = efbbbf780d0a790d0a ] || fail "out/a.txt holds $(hex "$work/out/a.txt")"
@@ -131,8 +131,7 @@ expect_ok deleteDir true
 expect_failed deleteDirMissing "Missing dirPath"
 expect_ok echo '"hi\r\n"'
 expect_ok bothStreams '"one\r\ntwo\r\n"'
-expect_ok workingDir "$(json "${dir}choose
-")"
+expect_ok workingDir "$(json "${dir}choose"$'\r\n')"
 expect_failed commandMissing "Missing command"
 expect_ok execute true
 for ((i = 0; i < 50; i++)); do
@@ -140,12 +139,12 @@ for ((i = 0; i < 50; i++)); do
     sleep 0.1
 done
 [ "$(tr -d '\r\n' <"$work/marker.txt" 2>/dev/null)" = ran ] || fail "the executed command left no marker"
-jq -e 'select(.uuid == "executeMissingFile") | .success == false and (.result | length > 0)' "$work/answers" >/dev/null ||
+answer executeMissingFile | jq -e '.success == false and (.result | length > 0)' >/dev/null ||
     fail "executeMissingFile: $(answer executeMissingFile)"
 expect_failed executeMissing "Missing filePath"
 expect_failed exploreMissing "Missing filePath"
-jq -e 'select(.uuid == "windows") | .result | index("Driver Window") != null and index("Files Test") != null' \
-    "$work/answers" >/dev/null || fail "windows: $(answer windows)"
+answer windows | jq -e '.result | index("Driver Window") != null and index("Files Test") != null' >/dev/null ||
+    fail "windows: $(answer windows)"
 
 [ "$(sed -n '/^file-dialog Pick a file$/,/^file-dialog Open file$/p' "$work/seen" | grep '^file-type')" = "file-type Text files
 file-type All files" ] || fail "file types: $(grep '^file-' "$work/seen")"

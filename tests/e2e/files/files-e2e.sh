@@ -128,10 +128,6 @@ expect_failed() {
     [ "$(result "$1")" = "$(jq -cn --arg text "$2" '{failed: $text}')" ] ||
         fail "$1: $(result "$1"), expected the failure $2"
 }
-expect_failed_starting() {
-    jq -e --arg name "$1" --arg start "$2" '.[$name].failed | startswith($start)' \
-        "$work/results.clean.json" >/dev/null || fail "$1: $(result "$1"), expected a failure starting $2"
-}
 text() { jq -n --arg text "$1" '$text'; }
 hex() { od -An -tx1 "$1" | tr -d ' \n'; }
 bytes_are() { [ "$(hex "$1")" = "$2" ] || fail "$1 holds $(hex "$1")"; }
