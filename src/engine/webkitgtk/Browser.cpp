@@ -46,14 +46,13 @@ HRESULT Browser::Open(GtkWidget* parent) {
     const std::string pageObject = PageScripts::WebViewObjectScript(names_);
     const std::string bridge = PageScripts::BridgeScript(names_);
     const UserScriptPtr scripts[] = {
-        UserScriptPtr(webkit_user_script_new(pageObject.c_str(),
-                                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, appPages,
-                                             nullptr)),
-        UserScriptPtr(webkit_user_script_new_for_world(
-            bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, PageScripts::BridgeWorld, appPages,
-            nullptr))};
+        UserScriptPtr(
+            webkit_user_script_new(pageObject.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, appPages, nullptr)),
+        UserScriptPtr(
+            webkit_user_script_new_for_world(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                             PageScripts::BridgeWorld, appPages, nullptr))};
     for (const UserScriptPtr& script : scripts) {
         webkit_user_content_manager_add_script(contentManager_.get(), script.get());
     }
