@@ -25,6 +25,8 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // The loader library: loaded at first need, kept for the rest of the process.
+// Its code stays mapped even after the state goes in static destruction: the
+// engine's threads may still run it while the process ends.
 
 struct LoaderState {
     std::mutex mutex;
@@ -52,7 +54,8 @@ HRESULT LoaderEntryPoints(TEdgeLoaderEntryPoints& entryPoints) {
         if (WebView2LoaderPath.empty()) {
             return E_FAIL;
         }
-        loader.library = Platform::DynamicLibrary::Load(WebView2LoaderPath);
+        loader.library =
+            Platform::DynamicLibrary::Load(WebView2LoaderPath, Platform::LibraryLifetime::Process);
         if (!loader.library) {
             return E_FAIL;
         }

@@ -5,13 +5,24 @@
 
 namespace Vantrel::Platform {
 
+// How long a loaded library's code stays mapped.
+enum class LibraryLifetime {
+    // Until the object goes.
+    Object,
+    // Until the process ends, whatever becomes of the object: for a library
+    // that starts threads of its own (a browser engine), which may still run
+    // its code while the process shuts down.
+    Process,
+};
+
 // A shared library loaded at run time (LoadLibraryW / dlopen), released when
 // the object goes.
 class DynamicLibrary {
   public:
     // Loads the library at `path` (UTF-8). Empty when it cannot be loaded;
     // `LastError()` then says why.
-    static DynamicLibrary Load(const std::string& path);
+    static DynamicLibrary Load(const std::string& path,
+                               LibraryLifetime lifetime = LibraryLifetime::Object);
 
     DynamicLibrary();
     DynamicLibrary(DynamicLibrary&&) noexcept;

@@ -76,7 +76,10 @@ bool TSysUtils::CheckEdgeIsInstalled(const std::string& EdgeLoaderDllPath) {
     if (!std::filesystem::is_regular_file(Paths::PathFromUtf8(EdgeLoaderDllPath), error)) {
         return false;
     }
-    const auto loader = Platform::DynamicLibrary::Load(EdgeLoaderDllPath);
+    // The library the browser uses later: once its engine has registered
+    // its types and started its threads, it is never unmapped.
+    const auto loader =
+        Platform::DynamicLibrary::Load(EdgeLoaderDllPath, Platform::LibraryLifetime::Process);
     if (!loader) {
         return false;
     }

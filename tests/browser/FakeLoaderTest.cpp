@@ -113,6 +113,26 @@ TEST(LoaderEntryPoints, MicrosoftsExportSetLacksOurVersionFunctionName) {
     EXPECT_EQ(library.Symbol(GetCoreWebView2BrowserVersionStringName), nullptr);
 }
 
+// A library's state survives its object only when it is kept for the
+// process: a browser engine's threads may run its code after its owner goes.
+TEST(LibraryLifetime, OnlyAKeptLibraryOutlivesItsObject) {
+    using StateFunction = int*();
+    const std::string path = LoaderPath(VTL_TEST_LIBRARY_STATE_FILE);
+    const auto stateAfterRelease = [&](Platform::LibraryLifetime lifetime) {
+        {
+            const Platform::DynamicLibrary library = Platform::DynamicLibrary::Load(path, lifetime);
+            EXPECT_TRUE(library) << library.LastError();
+            if (library) {
+                *library.FunctionNamed<StateFunction>("VantrelTestLibraryState")() = 42;
+            }
+        }
+        const Platform::DynamicLibrary again = Platform::DynamicLibrary::Load(path);
+        return *again.FunctionNamed<StateFunction>("VantrelTestLibraryState")();
+    };
+    EXPECT_EQ(stateAfterRelease(Platform::LibraryLifetime::Object), 0);
+    EXPECT_EQ(stateAfterRelease(Platform::LibraryLifetime::Process), 42);
+}
+
 TEST_F(FakeLoaderTest, CreatesTheBrowserAndCallsOurHandlersBack) {
     auto* create = library.FunctionNamed<CreateCoreWebView2EnvironmentFunction>(
         CreateCoreWebView2EnvironmentName);

@@ -8,9 +8,10 @@ struct DynamicLibrary::Handle {
     Gtk::LibraryHandle library;
 };
 
-DynamicLibrary DynamicLibrary::Load(const std::string& path) {
+DynamicLibrary DynamicLibrary::Load(const std::string& path, LibraryLifetime lifetime) {
     DynamicLibrary result;
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const int keep = lifetime == LibraryLifetime::Process ? RTLD_NODELETE : 0;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | keep);
     if (library == nullptr) {
         const char* error = dlerror();
         result.lastError_ = error != nullptr ? error : "cannot load " + path;

@@ -11,7 +11,7 @@ struct DynamicLibrary::Handle {
     Win32::LibraryModule library;
 };
 
-DynamicLibrary DynamicLibrary::Load(const std::string& path) {
+DynamicLibrary DynamicLibrary::Load(const std::string& path, LibraryLifetime lifetime) {
     DynamicLibrary result;
     HMODULE library = LoadLibraryW(Win32::Widen(path).c_str());
     if (library == nullptr) {
@@ -21,6 +21,15 @@ DynamicLibrary DynamicLibrary::Load(const std::string& path) {
     }
     result.handle_ = std::make_unique<Handle>();
     result.handle_->library.reset(library);
+    // A pinned module stays mapped whatever FreeLibrary calls follow.
+    HMODULE pinned = nullptr;
+    if (lifetime == LibraryLifetime::Process &&
+        !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(library), &pinned)) {
+        result.lastError_ =
+            "cannot keep " + path + " loaded (error " + std::to_string(GetLastError()) + ")";
+        result.handle_.reset();
+    }
     return result;
 }
 
