@@ -21,6 +21,8 @@ packages=(
     openbox libglib2.0-bin trayer
     # reading the fake engine's JSON-lines log in the Wine window tests
     jq
+    # a local HTTP server for pages of another origin in the security tests
+    python3
     # the example app's font, and the probe app's
     fonts-dejavu-core
     # fuzz targets: clang with libFuzzer

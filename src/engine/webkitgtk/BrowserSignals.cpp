@@ -53,10 +53,18 @@ COREWEBVIEW2_PERMISSION_KIND PermissionKindOf(WebKitPermissionRequest* request) 
                    ? COREWEBVIEW2_PERMISSION_KIND_CAMERA
                    : COREWEBVIEW2_PERMISSION_KIND_MICROPHONE;
     }
-    if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
-        return COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ;
-    }
     return COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+}
+
+// WebKit does not say which frame a request comes from. Location, camera,
+// microphone, screen and notifications it refuses by itself to frames of
+// another origin than the top document's (unless the top document delegates
+// them by an iframe's `allow`), so these are the top document's to answer.
+// For any other kind the asker is unknown: WebKit's own handling decides.
+bool AskedByTopDocumentsOrigin(WebKitPermissionRequest* request) {
+    return WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request) ||
+           WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
+           WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request);
 }
 
 } // namespace
@@ -171,7 +179,7 @@ gboolean Browser::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
 gboolean Browser::OnPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request,
                                       gpointer data) {
     auto* self = static_cast<Browser*>(data);
-    if (self->permissionRequested_.Empty()) {
+    if (self->permissionRequested_.Empty() || !AskedByTopDocumentsOrigin(request)) {
         return FALSE;
     }
     const ComPtr<Browser> keepAlive(self);

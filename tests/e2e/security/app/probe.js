@@ -1,0 +1,74 @@
+// The app's own page: makes its own calls, embeds a page of another origin,
+// opens one in a popup and goes to one itself, which comes back here. What
+// it saw goes to results.json beside the executable; then the app closes.
+(function () {
+  'use strict';
+  const foreign = 'http://127.0.0.1:' + serverPort + '/';
+  const results = JSON.parse(sessionStorage.getItem('results') || '{}');
+  const save = () => sessionStorage.setItem('results', JSON.stringify(results));
+  const settle = async (call) => {
+    try {
+      return { ok: await call() };
+    } catch (failure) {
+      return { failed: String(failure) };
+    }
+  };
+  const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  // The next message another window posts to this one, with the given role.
+  const reportOf = (role, ms) => new Promise((resolve) => {
+    const listener = (event) => {
+      if (event.data && event.data.role === role) {
+        window.removeEventListener('message', listener);
+        resolve(event.data);
+      }
+    };
+    window.addEventListener('message', listener);
+    setTimeout(() => resolve({ role: role, silent: true }), ms);
+  });
+  const permissions = () => Promise.all([
+    new Promise((resolve) => navigator.geolocation.getCurrentPosition(
+      () => resolve('granted'), (error) => resolve('geolocation error ' + error.code), { timeout: 5000 })),
+    Notification.requestPermission().then(String, (error) => 'notification error ' + error),
+  ]);
+
+  async function firstVisit() {
+    results.before = await settle(() => vtl.files.writeTextFile({ filePath: 'app-before.txt', contents: 'app' }));
+    results.ownPermissions = await permissions();
+
+    const frame = document.createElement('iframe');
+    frame.src = foreign + 'frame.html';
+    const frameReport = reportOf('frame', 20000);
+    document.body.appendChild(frame);
+    results.frame = await frameReport;
+
+    const popupReport = reportOf('popup', 20000);
+    const popup = window.open(foreign + 'popup.html');
+    results.popupOpened = popup !== null;
+    results.popup = await popupReport;
+
+    results.phase = 'away';
+    save();
+    location.href = foreign + 'foreign.html';
+  }
+
+  async function cameBack() {
+    results.phase = 'back';
+    results.after = await settle(() => vtl.files.writeTextFile({ filePath: 'app-after.txt', contents: 'app' }));
+    // Room for anything the foreign pages posted to be answered, were it.
+    await delay(2000);
+    await vtl.files.writeTextFile({ filePath: 'results.json', contents: JSON.stringify(results) });
+    vtl.app.close();
+  }
+
+  let started = false;
+  window.addEventListener('pageshow', () => {
+    const phase = JSON.parse(sessionStorage.getItem('results') || '{}').phase;
+    if (phase === 'away') {
+      Object.assign(results, JSON.parse(sessionStorage.getItem('results')));
+      cameBack();
+    } else if (!started) {
+      started = true;
+      firstVisit();
+    }
+  });
+})();

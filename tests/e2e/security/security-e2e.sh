@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Only the app's own pages reach native code, end to end on Linux: a packaged
+# probe app under the real WebKitGTK engine embeds a page of a local HTTP
+# server (127.0.0.1, a free port), opens one in a popup and goes to one
+# itself. Those pages try every way they have to write a file through the
+# bridge; none may appear, while the app page's own calls still work and a
+# permission the embedded page asks for is not granted. One start of the app.
+# The build passes the programs through the environment: VTL_RUNTIME,
+# VTL_PACK, VTL_ENGINE. Needs a display and a session bus
+# (scripts/test-env.sh).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../common.sh"
+e2e_begin security
+server=""
+stop_server() {
+    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+    e2e_end
+}
+trap stop_server EXIT
+
+export HOME=$work/home
+export XDG_DATA_HOME=$work/xdg/data XDG_CACHE_HOME=$work/xdg/cache XDG_CONFIG_HOME=$work/xdg/config
+export XDG_RUNTIME_DIR=$work/xdg/runtime
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export LANG=C.UTF-8
+
+# Port 0: the system picks a free port, which the server names on its first
+# line. Every request it gets goes to its error stream.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$here/site" \
+    >"$work/server.stdout" 2>"$work/server.stderr" &
+server=$!
+port=""
+for ((i = 0; i < 100; i++)); do
+    port=$(sed -n 's/^Serving HTTP on [0-9.]* port \([0-9]*\).*/\1/p' "$work/server.stdout")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the HTTP server did not start: $(cat "$work/server.stderr")"
+
+cp -r "$here/app" "$work/app"
+echo "const serverPort = $port;" >"$work/app/server.js"
+"$VTL_PACK" build "$work/app" --runtime "$VTL_RUNTIME" -o "$work/packaged" --ini "$here/app/vtl.ini" \
+    --loader "$VTL_ENGINE" >"$work/vtlpack.log" 2>&1 || fail "vtlpack: $(cat "$work/vtlpack.log")"
+
+start security
+expect_exit "$last_pid" 90
+[ -f "$work/results.json" ] || fail "the probe page wrote no results"
+results=$(cat "$work/results.json")
+echo "results: $results"
+grep -o 'GET /report/[^ ]*' "$work/server.stderr" || true
+
+field() { jq -c "$1" <<<"$results"; }
+# The app page's own calls, before and after the foreign pages had their go.
+[ "$(field .before)" = '{"ok":true}' ] || fail "the app's first call: $(field .before)"
+[ "$(field .after)" = '{"ok":true}' ] || fail "the app's call after coming back: $(field .after)"
+[ -f "$work/app-before.txt" ] && [ -f "$work/app-after.txt" ] || fail "the app's own files are missing"
+[ "$(field .phase)" = '"back"' ] || fail "the page did not come back: $(field .phase)"
+
+# Each foreign page ran its tries (it reported to the server), got no
+# answer, and wrote nothing.
+for role in frame popup foreign; do
+    grep -q "GET /report/$role" "$work/server.stderr" || fail "the $role page never reported"
+done
+[ "$(field '.frame.answers')" = '[]' ] || fail "the embedded page got answers: $(field .frame)"
+[ "$(field '.popup.answers')" = '[]' ] || fail "the popup got answers: $(field .popup)"
+stolen=$(find "$work" -maxdepth 2 -name 'stolen-*')
+[ -z "$stolen" ] || fail "a foreign page wrote files: $stolen"
+
+# The embedded page of another origin is not granted what the app's page is.
+[ "$(field '.frame.permissions')" = '["geolocation error 1","denied"]' ] ||
+    fail "the embedded page's permissions: $(field '.frame.permissions')"
+[ "$(field '.ownPermissions[1]')" = '"granted"' ] ||
+    fail "the app page's own permissions: $(field '.ownPermissions')"
