@@ -10,6 +10,7 @@ shift 2
 declare -A corpus=(
     [vtl_fuzz_zip_archive]=zip [vtl_fuzz_appended_archive]=image
     [vtl_fuzz_settings]=settings [vtl_fuzz_call_message]=call
+    [vtl_fuzz_menu_items]=menu
 )
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${!corpus[@]}")

@@ -143,8 +143,14 @@ TEST_F(MainFormTest, AnswersTheApplicationsPagesThroughTheBrowser) {
     Open("");
     engine.WebView()->RaiseWebMessageReceived("file:///index.html",
                                               R"({"id":10001,"uuid":"u1","data":{}})");
-    engine.WebView()->RaiseWebMessageReceived("about:blank",
-                                              R"({"id":10001,"uuid":"u2","data":{}})");
+    // The browser names the document that posted; none of these is ours.
+    for (const char* foreign :
+         {"about:blank", "https://example.com/index.html", "data:text/html,<p>x</p>",
+          "blob:https://example.com/5c1e7a4e-0a6b-4a43-9d2f-1f0c1b8e2d11",
+          "blob:file:///5c1e7a4e-0a6b-4a43-9d2f-1f0c1b8e2d11", "file://host/share/index.html"}) {
+        engine.WebView()->RaiseWebMessageReceived(
+            foreign, R"({"id":10001,"uuid":")" + std::string(foreign) + R"(","data":{}})");
+    }
     // Calls run after the browser's event, from the UI thread's loop.
     EXPECT_THAT(engine.WebView()->postedJsonMessages, testing::IsEmpty());
     Platform::UiThread::ProcessPending();
