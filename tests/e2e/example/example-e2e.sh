@@ -23,6 +23,7 @@ export LANG=C.UTF-8
 case $page_name in
 home) page=index.html button=ask-again result=hello expected='version 2023.2' ;;
 window) page=window.html button=zoom-in result=view-result expected='Zoom 1.25' ;;
+files) page=files.html button=write-note result=note-result expected='Saved notes/hello.txt' ;;
 system) page=system.html button=save-setting result=setting-result expected='Stored: blue' ;;
 menus) page=menus.html button=set-menu result=menu-result expected='The window has a menu bar' ;;
 *) fail "unknown page $page_name" ;;
@@ -54,6 +55,12 @@ done
 [ "$shown" = "E2E-RESULT:$expected" ] || fail "after clicking #$button
 expected: $expected
 shown:    ${shown#E2E-}"
+# What the click left on disk, where a page writes beside the app.
+if [ "$page_name" = files ]; then
+    printf '\xEF\xBB\xBFWritten by Hello Vantrel.\r\n' >"$work/expected-note"
+    cmp -s "$work/expected-note" "$work/notes/hello.txt" ||
+        fail "notes/hello.txt: $(od -c "$work/notes/hello.txt" 2>&1 | head -n 3)"
+fi
 # Closed as a person would, so that the engine's processes are gone before
 # the work folder is removed.
 close_box "$window"
