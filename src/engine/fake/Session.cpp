@@ -16,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -105,6 +106,10 @@ class Session {
     bool WaitFor(const std::function<bool()>& condition);
     // Runs `work` on the UI thread with the current web view and waits for it.
     void OnUiThread(const std::function<void(FakeWebView&)>& work);
+    // Waits until the UI thread has run what was posted to it so far, as a
+    // call dispatched after the event that carried it. Gives up after the
+    // wait limit: a call may close the window and end the loop.
+    void Settle();
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -214,6 +219,14 @@ bool Session::WaitFor(const std::function<bool()>& condition) {
         changed_.wait_for(lock, 20ms);
     }
     return true;
+}
+
+void Session::Settle() {
+    // Shared: the UI thread may run it after this wait has given up.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> settled = done->get_future();
+    Platform::UiThread::Post([done] { done->set_value(); });
+    settled.wait_for(waitLimit_);
 }
 
 void Session::OnUiThread(const std::function<void(FakeWebView&)>& work) {
@@ -342,6 +355,7 @@ void Session::Run(const Step& step) {
         OnUiThread([&](FakeWebView& webView) {
             webView.RaiseWebMessageReceived(step.uri, step.text, text);
         });
+        Settle();
         std::vector<std::string> answers;
         {
             const std::lock_guard lock(mutex_);

@@ -46,7 +46,9 @@
 //       "response" is null when none was set
 //   {"kind":"complete-navigation","uri":U,"success":true,"status":0}
 //   {"kind":"post","source":S,"message":JSON,"answers":[TEXT...]}
-//       answers: the PostWebMessageAsJson texts posted while it was handled
+//       answers: the PostWebMessageAsJson texts posted while it was handled,
+//       including the dispatch the program posted from its event (a call
+//       that opens a dialog answers later: see wait-answer)
 //   {"kind":"title","title":T}
 //   {"kind":"new-window","uri":U,"handled":true}
 //   {"kind":"permission","uri":U,"permission":"Notifications","state":"Allow"}
