@@ -44,8 +44,10 @@ bool Browser::ServeSchemeRequest(WebKitURISchemeRequest* request) {
     if (!IsOpen() || webResourceRequested_.Empty()) {
         return false;
     }
-    const std::string address =
-        SchemeAddress::FromEngine(webkit_uri_scheme_request_get_uri(request));
+    // A fragment names a place in the document, never a resource: WebView2's
+    // requests carry none, and the runtime would take it as part of the name.
+    std::string address = SchemeAddress::FromEngine(webkit_uri_scheme_request_get_uri(request));
+    address.erase(std::min(address.find('#'), address.size()));
     // WebKit does not say what a request is for, so a filter of any context
     // matches by its address alone.
     const bool filtered =

@@ -326,6 +326,10 @@ TEST_F(WebKitGtkEngine, ServesPagesModulesAndFetchThroughTheRequestHandlerAtFile
     // The module ran, so its type was accepted; it travels as a real header.
     Run("fetch('js/util.js').then(r => { window.scriptType = r.headers.get('content-type'); })");
     EXPECT_EQ(WaitForValue("window.scriptType"), "\"application/javascript; charset=utf-8\"");
+
+    // A link to a place in another page asks for that page.
+    ASSERT_TRUE(NavigateAndWait("file:///frame.html#part"));
+    EXPECT_EQ(requested.back(), "file:///frame.html");
 }
 
 TEST_F(WebKitGtkEngine, AnAddressNobodyAnswersFailsTheNavigation) {
