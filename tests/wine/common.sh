@@ -37,3 +37,28 @@ run_driver() {
 }
 
 expect() { grep -qxF -- "$1" "$work/seen" || fail "the driver did not see: $1"; }
+
+# le32 NUMBER: the number as four little-endian bytes.
+le32() {
+    local n=$1
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((n & 255)) $((n >> 8 & 255)) \
+        $((n >> 16 & 255)) $((n >> 24 & 255)))"
+}
+
+# sign_afterwards FILE: what code signing does to a finished executable:
+# pads it to 8 bytes, appends a certificate table (one WIN_CERTIFICATE with
+# 512 bytes of signature) and points the certificate directory entry at it.
+sign_afterwards() {
+    local file=$1 header optional magic directories size table length
+    header=$(od -An -tu4 -j60 -N4 "$file" | tr -d ' ')
+    optional=$((header + 24))
+    magic=$(od -An -tu2 -j"$optional" -N2 "$file" | tr -d ' ')
+    directories=$((optional + (magic == 0x20B ? 108 : 92)))
+    size=$(stat -c %s "$file")
+    head -c $(((8 - size % 8) % 8)) /dev/zero >>"$file"
+    table=$(stat -c %s "$file")
+    length=$((8 + 512))
+    { le32 "$length"; le32 $((0x00020200)); head -c 512 /dev/zero | tr '\0' 'Z'; } >>"$file"
+    { le32 "$table"; le32 "$length"; } |
+        dd of="$file" bs=1 seek=$((directories + 4 + 4 * 8)) conv=notrunc status=none
+}

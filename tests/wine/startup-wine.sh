@@ -78,6 +78,9 @@ runtime-missing-no-installer-entry)
 password-typed)
     echo "120.0.2210.91" >"$version_file"
     package Password=Se3cret
+    # Signed after packaging, the app still finds its archive (and with it
+    # its name and password) before the certificate table.
+    sign_afterwards "$work/packaged.exe"
     # The last key lets start-up go on to the main window.
     drive start "$app" prompt "Wine Test" type-but-last Se3cret alive type t window "Wine Test" terminate
     expect "alive yes"
