@@ -46,8 +46,15 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-void AddSubItems(const nlohmann::json& array, TMenuItem& parent, TMenu& menu, TMenuKind kind,
-                 const TBridgeContext& context) {
+// Far deeper than any menu a person can use, and shallow enough that
+// building, drawing and freeing a tree this deep stays within the stack.
+constexpr int MaxMenuDepth = 64;
+
+void BuildMenuItem(int depth, const nlohmann::json& object, TMenuItem& item, TMenu& menu,
+                   TMenuKind kind, const TBridgeContext& context);
+
+void AddSubItems(int depth, const nlohmann::json& array, TMenuItem& parent, TMenu& menu,
+                 TMenuKind kind, const TBridgeContext& context) {
     for (const nlohmann::json& element : array) {
         // The item is there before its object is looked at: a wrong element
         // leaves an empty entry behind.
@@ -55,7 +62,7 @@ void AddSubItems(const nlohmann::json& array, TMenuItem& parent, TMenu& menu, TM
         if (!element.is_object()) {
             throw std::runtime_error("A menu item must be a JSON object");
         }
-        BuildMenuItem(element, item, menu, kind, context);
+        BuildMenuItem(depth, element, item, menu, kind, context);
     }
 }
 
@@ -118,8 +125,18 @@ std::optional<std::int32_t> AddMenuImage(const TBridgeContext& context, const st
     return static_cast<std::int32_t>(index);
 }
 
-void BuildMenuItem(const nlohmann::json& object, TMenuItem& item, TMenu& menu, TMenuKind kind,
-                   const TBridgeContext& context) {
+namespace {
+
+// Fills `item`, at `depth` in the tree, from one menu-item object, and its
+// sub-items recursively. Raises EWrongMenuItem for a wrong object anywhere
+// below, EArgumentError for an `enabled` that is not a Boolean,
+// std::runtime_error for an element that is not an object or an image file
+// that cannot be read; what was built before stays.
+void BuildMenuItem(int depth, const nlohmann::json& object, TMenuItem& item, TMenu& menu,
+                   TMenuKind kind, const TBridgeContext& context) {
+    if (depth > MaxMenuDepth) {
+        throw EWrongMenuItem();
+    }
     std::string caption;
     std::string id;
     if (!TryGetArgString(object, "caption", caption) || !TryGetArgString(object, "id", id)) {
@@ -144,8 +161,10 @@ void BuildMenuItem(const nlohmann::json& object, TMenuItem& item, TMenu& menu, T
         throw EWrongMenuItem();
     }
     item.ReportsClicks = false;
-    AddSubItems(*items, item, menu, kind, context);
+    AddSubItems(depth + 1, *items, item, menu, kind, context);
 }
+
+} // namespace
 
 void SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget target) {
     const std::string items = GetArgString(call.Data, "items", "");
@@ -162,7 +181,7 @@ void SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget
         return;
     }
     try {
-        AddSubItems(array, menu.Root, menu, target.Kind, context);
+        AddSubItems(1, array, menu.Root, menu, target.Kind, context);
     } catch (const EWrongMenuItem&) {
         // The images loaded so far stay with the menu, as later updates
         // number theirs after them.

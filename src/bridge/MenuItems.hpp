@@ -40,20 +40,12 @@ std::string ReadMenuImage(const TBridgeContext& context, const std::string& name
 std::optional<std::int32_t> AddMenuImage(const TBridgeContext& context, const std::string& name,
                                          TMenu& menu, TMenuKind kind);
 
-// An item object without a readable `caption` or `id`, or whose `items` is
-// not an array.
+// An item object without a readable `caption` or `id`, whose `items` is not
+// an array, or that lies deeper than any usable menu (64 levels).
 class EWrongMenuItem : public std::runtime_error {
   public:
     EWrongMenuItem() : std::runtime_error("Wrong menu item JSON") {}
 };
-
-// Fills `item` from one menu-item object, and its sub-items recursively.
-// Raises EWrongMenuItem for a wrong object anywhere below, EArgumentError for
-// an `enabled` that is not a Boolean, std::runtime_error for an element that
-// is not an object or an image file that cannot be read; what was built
-// before stays.
-void BuildMenuItem(const nlohmann::json& object, TMenuItem& item, TMenu& menu, TMenuKind kind,
-                   const TBridgeContext& context);
 
 // One of the two menus as the handlers see it: the bridge's copy of its tree
 // and images, and the system's drawing of it.

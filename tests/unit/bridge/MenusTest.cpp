@@ -220,6 +220,19 @@ TEST_F(Menus, SetItemsBuildsTheTreeFromTheJsonText) {
     EXPECT_EQ(menuBar->attached, static_cast<int>(std::size(cases)));
 }
 
+// Items text of `depth` levels, one item a level.
+std::string Nested(int depth) {
+    std::string items;
+    for (int i = 0; i < depth; ++i) {
+        items += R"([{"id":1,"caption":"a","items":)";
+    }
+    items += "[]";
+    for (int i = 0; i < depth; ++i) {
+        items += "}]";
+    }
+    return items;
+}
+
 TEST_F(Menus, SetItemsFailuresAndWhatTheMenuKeeps) {
     const char* built = R"([{"id":1,"caption":"Keep"}])";
     const struct {
@@ -258,6 +271,12 @@ TEST_F(Menus, SetItemsFailuresAndWhatTheMenuKeeps) {
          Failed("Wrong menu item JSON"),
          true,
          ""},
+        // Deep enough to overflow the stack of any code that walks it.
+        {"nested ten thousand deep",
+         {{"items", Nested(10000)}},
+         Failed("Wrong menu item JSON"),
+         true,
+         ""},
         // Errors the handler does not expect answer with their message; the
         // menu keeps what was built before, the empty entry included.
         {"element not an object",
@@ -280,6 +299,8 @@ TEST_F(Menus, SetItemsFailuresAndWhatTheMenuKeeps) {
         EXPECT_EQ(barShown.items, c.shown);
         EXPECT_EQ(DescribeTopLevel(module.Context.MainMenuItems), c.shown);
     }
+    EXPECT_EQ(SetItems(MainSetItems, Nested(64)), Succeeded);
+    EXPECT_EQ(Call(MainSetItems, {{"items", Nested(65)}}), Failed("Wrong menu item JSON"));
 }
 
 TEST_F(Menus, ImagesComeFromTheArchiveThenBesideTheExecutableThenThePath) {
