@@ -11,6 +11,7 @@ declare -A corpus=(
     [vtl_fuzz_zip_archive]=zip [vtl_fuzz_appended_archive]=image
     [vtl_fuzz_settings]=settings [vtl_fuzz_call_message]=call
     [vtl_fuzz_menu_items]=menu
+    [vtl_fuzz_icon_file]=icon [vtl_fuzz_pe_resources]=resources
 )
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${!corpus[@]}")

@@ -14,6 +14,8 @@ packages=(
     wine wine64
     # tests: a display, a session bus, input, archives made by other tools
     xvfb xauth dbus dbus-x11 xdotool x11-utils zip unzip
+    # reading back the icons stamped into a Windows executable (wrestool)
+    icoutils
     # a notification server for the notification tests
     dunst
     # a real window manager on the test display (menus are clicked in it);

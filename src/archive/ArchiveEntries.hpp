@@ -10,6 +10,9 @@ namespace Vantrel::Archive {
 inline constexpr std::string_view SettingsEntryName = "vtl.ini";
 inline constexpr std::string_view WebViewScriptEntryName = "vtl-webviewjs";
 inline constexpr std::string_view InstallerEntryName = "WebView2Installer.exe";
+// The application's icon, which a Linux runtime gives its windows (Windows
+// runtimes carry it as their own resource instead).
+inline constexpr std::string_view IconEntryName = "vtl-icon.ico";
 
 inline constexpr std::string_view Win64LoaderEntryName = "WebView2LoaderWin64.dll";
 inline constexpr std::string_view Win32LoaderEntryName = "WebView2LoaderWin32.dll";

@@ -16,6 +16,21 @@ class EFileStreamError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The texts of a version resource that UpdateExeInfo writes, UTF-8.
+struct TExeVersionTexts {
+    std::string CompanyName;
+    std::string FileDescription;
+    std::string FileVersion;
+    std::string InternalName;
+    std::string LegalCopyright;
+    std::string LegalTrademarks;
+    std::string OriginalFileName;
+    std::string ProgramID;
+    std::string ProductName;
+    std::string ProductVersion;
+    std::string Comments;
+};
+
 // Finds, reads, extracts and appends the archive carried after the image of
 // an executable: by default the running program's own file.
 class TExeUtils {
@@ -55,6 +70,23 @@ class TExeUtils {
     // With nothing appended it reports and exits like GetZipFromExe; throws
     // EZipError when the archive cannot be read.
     void OpenZipFromExe(TZipArchive& zip);
+
+    // Replaces the executable's "MAINICON" icon group and its images by the
+    // images of the icon file: images become RT_ICON 100, 101, ... and the
+    // group is written anew, both in language 1033. Throws EPeResourceError
+    // whose message names the failed step ("Icon file is too large", "Icon
+    // file is invalid", ...); the executable is then left as it was.
+    static void ChangeExeIcon(const std::string& exePath, const std::string& icoPath);
+
+    // Writes the texts over the values of the executable's version
+    // information, in place, for every translation it lists, and stores the
+    // block as RT_VERSION 1 in the neutral language, where the system's
+    // version queries look first. Values the block lacks are skipped. False
+    // when the file has no version information, cannot be rewritten, or a
+    // text does not fit the room of its value (the texts are never cut);
+    // `failure` then receives why. The file changes only on success.
+    static bool UpdateExeInfo(const std::string& exePath, const TExeVersionTexts& texts,
+                              std::string* failure = nullptr);
 
   private:
     static constexpr std::size_t BlockSize = 10240;

@@ -4,6 +4,7 @@
 #include "archive/ArchivePassword.hpp"
 #include "archive/ExeUtils.hpp"
 #include "browser/EdgeEx.hpp"
+#include "platform/ApplicationIcon.hpp"
 #include "platform/Environment.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "platform/Process.hpp"
@@ -105,6 +106,14 @@ void LoadProjectSettings() {
         AppZip->Extract(static_cast<std::size_t>(index), settings);
     }
     AppIni->LoadFromBytes(settings.str());
+}
+
+void UseApplicationIconFromArchive() {
+    std::ostringstream icon;
+    if (const int index = AppZip->FindFile(Archive::IconEntryName); index >= 0) {
+        AppZip->Extract(static_cast<std::size_t>(index), icon);
+    }
+    Platform::UseApplicationIcon(icon.str());
 }
 
 void SetBrowserEnvironment() {
@@ -237,6 +246,7 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
         EndStartUp();
     }
     LoadProjectSettings();
+    UseApplicationIconFromArchive();
 
     AppID = AppIni->ReadString(SettingsSection, "ID", "");
     AppName = AppIni->ReadString(SettingsSection, "Name", "");

@@ -272,12 +272,13 @@ std::string TStrUtils::GetRandomString(std::int32_t ALength, std::string_view AC
 
 void TStrUtils::GetUrlArguments(std::string_view URL, std::vector<std::string>& Arguments) {
     Arguments.clear();
+    // A "?" inside the fragment belongs to the fragment.
+    URL = URL.substr(0, URL.find('#'));
     const std::size_t question = URL.find('?');
     if (question == std::string_view::npos) {
         return;
     }
-    std::string_view query = URL.substr(question + 1);
-    query = query.substr(0, query.find('#'));
+    const std::string_view query = URL.substr(question + 1);
     if (query.empty()) {
         return;
     }
@@ -311,8 +312,9 @@ void TStrUtils::StrToResolution(std::string_view Value, std::int32_t& Width, std
 }
 
 std::string TStrUtils::AddLeadingZeroes(std::int32_t Number, std::int32_t Length) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*d", Length, Number);
+    const int size = std::snprintf(nullptr, 0, "%.*d", Length, Number);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*d", Length, Number);
     return text;
 }
 

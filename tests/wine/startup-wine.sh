@@ -4,7 +4,8 @@
 # operates its windows through window messages.
 #   startup-wine.sh CASE
 # From the build: VTL_WINE64, VTL_RUNTIME, VTL_PACK (vtlpack.exe),
-# VTL_TEST_LOADER, VTL_TEST_INSTALLER, VTL_DRIVER. Run inside
+# VTL_TEST_LOADER, VTL_TEST_INSTALLER, VTL_DRIVER, and for the stamped
+# case VTL_RESOURCE_PROBE, VTL_WRESTOOL and VTL_TEST_ICON. Run inside
 # scripts/test-env.sh (display, Wine prefix, running wineserver).
 set -euo pipefail
 
@@ -28,9 +29,10 @@ package() {
     "$VTL_WINE64" "$VTL_PACK" build "$(winepath "$work/app")" --runtime "$(winepath "$VTL_RUNTIME")" \
         -o "$(winepath "$work/packaged.exe")" --ini "$(winepath "$work/vtl.ini")" \
         --loader "$(winepath "$VTL_TEST_LOADER")" ${installer:+--installer "$(winepath "$installer")"} \
-        >"$work/vtlpack.log" 2>&1 || fail "vtlpack: $(cat "$work/vtlpack.log")"
+        "${stamp[@]}" >"$work/vtlpack.log" 2>&1 || fail "vtlpack: $(cat "$work/vtlpack.log")"
 }
 
+stamp=()
 drive() { run_driver 60 "$@"; }
 
 app=$(winepath "$work/packaged.exe")
@@ -76,7 +78,12 @@ runtime-missing-no-installer-entry)
     [ ! -e "$data_folder" ] || fail "the data folder is still there"
     ;;
 password-typed)
+    # The runtime gets its own icon and version texts here, and must still
+    # find its archive.
     echo "120.0.2210.91" >"$version_file"
+    company=$(printf 'Caf\xc3\xa9 & Co')
+    stamp=(--icon "$(winepath "$VTL_TEST_ICON")" --product-name "Wine Test Product"
+        --company-name "$company" --file-version 2.5.0.1)
     package Password=Se3cret
     # Signed after packaging, the app still finds its archive (and with it
     # its name and password) before the certificate table.
@@ -85,6 +92,28 @@ password-typed)
     drive start "$app" prompt "Wine Test" type-but-last Se3cret alive type t window "Wine Test" terminate
     expect "alive yes"
     [ -f "$data_folder/Win64/WebView2LoaderWin64.dll" ] || fail "the loader library is missing"
+
+    "$VTL_WINE64" "$VTL_RESOURCE_PROBE" "$app" 2>/dev/null | tr -d '\r' >"$work/seen" ||
+        fail "the resource probe failed: $(cat "$work/seen")"
+    images=$(od -An -tu2 -j4 -N2 "$VTL_TEST_ICON" | tr -d ' ')
+    expect "group $images"
+    for ((i = 0; i < images; i++)); do
+        size=$(od -An -tu4 -j$((6 + 16 * i + 8)) -N4 "$VTL_TEST_ICON" | tr -d ' ')
+        expect "icon $((100 + i)) $size 1033"
+    done
+    expect "ProductName=Wine Test Product"
+    expect "CompanyName=$company"
+    expect "FileVersion=2.5.0.1"
+    expect "ProductVersion=1.0.0.0"
+    expect "InternalName=$app_id"
+    expect "OriginalFilename=packaged.exe"
+    expect "Comments="
+    # A tool of its own reads the group back into an icon file. wrestool
+    # writes some bytes more after the icon file, even for what windres made.
+    "$VTL_WRESTOOL" -x --type=14 --name=MAINICON -o "$work/extracted.ico" "$work/packaged.exe" ||
+        fail "wrestool cannot extract the icon group"
+    cmp -n "$(stat -c %s "$VTL_TEST_ICON")" "$work/extracted.ico" "$VTL_TEST_ICON" ||
+        fail "the extracted icon differs from the input"
     ;;
 password-wrong-case-then-close-box)
     echo "120.0.2210.91" >"$version_file"

@@ -6,7 +6,9 @@
 #include "archive/ZipWriter.hpp"
 #include "platform/MappedFile.hpp"
 #include "platform/Utf8Path.hpp"
+#include "shared/SysUtils.hpp"
 #include "vtlpack/AppSettings.hpp"
+#include "vtlpack/PackageIdentity.hpp"
 #include "vtlpack/ProgressBar.hpp"
 
 #include <algorithm>
@@ -186,16 +188,28 @@ class PartialFile {
     fs::path path_;
 };
 
-void WritePackagedApp(const fs::path& runtime, const std::string& settings,
-                      const std::vector<PlannedEntry>& entries, const fs::path& target,
-                      Console& console) {
+void CopyRuntime(const fs::path& runtime, const fs::path& target) {
+    const std::string runtimeBytes = ReadWholeFile(runtime, "the runtime");
     errno = 0;
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) {
         throw EVtlpackError("cannot create " + Quoted(target) + ": " + DescribeErrno());
     }
-    const std::string runtimeBytes = ReadWholeFile(runtime, "the runtime");
     out.write(runtimeBytes.data(), static_cast<std::streamsize>(runtimeBytes.size()));
+    out.close();
+    if (!out) {
+        throw EVtlpackError("cannot write " + Quoted(target) + ": " + DescribeErrno());
+    }
+}
+
+// Appends the archive to the runtime already at `target`.
+void AppendArchive(const std::string& settings, const std::vector<PlannedEntry>& entries,
+                   const fs::path& target, Console& console) {
+    errno = 0;
+    std::ofstream out(target, std::ios::binary | std::ios::app);
+    if (!out) {
+        throw EVtlpackError("cannot write " + Quoted(target) + ": " + DescribeErrno());
+    }
 
     std::uint64_t totalBytes = settings.size();
     for (const PlannedEntry& entry : entries) {
@@ -231,6 +245,28 @@ void WritePackagedApp(const fs::path& runtime, const std::string& settings,
         throw EVtlpackError("cannot write " + Quoted(target) + ": " + DescribeErrno());
     }
     progress.Finish();
+}
+
+void WriteTextFile(const fs::path& path, std::string_view text) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        throw EVtlpackError("cannot write " + Quoted(path) + ": " + DescribeErrno());
+    }
+}
+
+// OUT.desktop beside OUT, with the icon beside it as OUT.ico.
+void WriteDesktopEntry(const fs::path& output, const RequiredSettings& settings,
+                       const PackageIdentity& identity, const std::string& iconBytes) {
+    std::optional<fs::path> iconPath;
+    if (identity.icon) {
+        iconPath = fs::path(output).replace_extension(".ico");
+        WriteTextFile(*iconPath, iconBytes);
+    }
+    WriteTextFile(fs::path(output).replace_extension(".desktop"),
+                  MakeDesktopEntry(settings, identity, output, iconPath));
 }
 
 } // namespace
@@ -286,17 +322,48 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
         entries.push_back(PlanFile(std::string(Archive::InstallerEntryName), *options.installer,
                                    "the installer"));
     }
+    PackageIdentity identity = ReadPackageSection(settings, settingsPath.parent_path());
+    if (options.icon) {
+        identity.icon = options.icon;
+    }
+    for (const auto& [key, text] : options.versionTexts) {
+        identity.texts.insert_or_assign(key, text);
+    }
+    std::string iconBytes;
+    if (identity.icon) {
+        iconBytes = ReadIconFile(*identity.icon);
+    }
+    if (target == Archive::RuntimeTarget::Linux && identity.icon) {
+        entries.push_back(
+            PlanFile(std::string(Archive::IconEntryName), *identity.icon, "the icon"));
+    }
+    if (options.desktopEntry && target != Archive::RuntimeTarget::Linux) {
+        throw EVtlpackError("--desktop-entry is for Linux runtimes only");
+    }
     auto appFiles = PlanAppFiles(options.appDir, required.dirName, !options.ini, console);
     std::move(appFiles.begin(), appFiles.end(), std::back_inserter(entries));
 
     const fs::path output = fs::absolute(options.output, error);
     PartialFile partial(TemporaryPathBeside(error ? options.output : output));
-    WritePackagedApp(options.runtime, settings, entries, partial.Path(), console);
+    CopyRuntime(options.runtime, partial.Path());
+    // The runtime is stamped before the archive is appended: the archive
+    // then starts where the stamped image ends.
+    if (target != Archive::RuntimeTarget::Linux) {
+        StampWindowsRuntime(partial.Path(), identity, required,
+                            Utf8FromPath(options.output.filename()));
+    }
+    AppendArchive(settings, entries, partial.Path(), console);
     // A Linux runtime must stay executable.
     fs::permissions(partial.Path(), fs::status(options.runtime, error).permissions(), error);
     partial.MoveTo(options.output);
+    if (options.desktopEntry) {
+        WriteDesktopEntry(output, required, identity, iconBytes);
+    }
     console.out << "built " << Utf8FromPath(options.output) << ": " << entries.size() + 1
-                << " entries\n";
+                << " entries, "
+                << Shared::TSysUtils::FormatByteSize(
+                       Shared::TSysUtils::GetSizeOfFile(Utf8FromPath(options.output)))
+                << "\n";
 }
 
 } // namespace Vantrel::Vtlpack

@@ -3,7 +3,9 @@
 #include "vtlpack/Vtlpack.hpp"
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
 
 namespace Vantrel::Vtlpack {
 
@@ -15,6 +17,13 @@ struct BuildOptions {
     std::optional<std::filesystem::path> webViewScript;
     std::optional<std::filesystem::path> loader;
     std::optional<std::filesystem::path> installer;
+    // The application's icon: stamped into a Windows runtime, carried in the
+    // archive for a Linux one. Overrides Icon of the settings' [Package].
+    std::optional<std::filesystem::path> icon;
+    // Version texts by their [Package] key; they override that section's.
+    std::map<std::string, std::string, std::less<>> versionTexts;
+    // Also write a desktop entry (and the icon) beside a Linux output.
+    bool desktopEntry = false;
 };
 
 // Writes a fresh copy of the runtime with the app's archive appended. The

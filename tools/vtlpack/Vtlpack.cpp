@@ -5,7 +5,9 @@
 #include "platform/Utf8Path.hpp"
 #include "vtlpack/ArchiveCommands.hpp"
 #include "vtlpack/BuildCommand.hpp"
+#include "vtlpack/PackageIdentity.hpp"
 
+#include <algorithm>
 #include <ostream>
 
 namespace Vantrel::Vtlpack {
@@ -15,10 +17,21 @@ namespace {
 constexpr const char* Usage =
     "usage:\n"
     "  vtlpack build APPDIR --runtime RUNTIME -o OUT [--ini FILE] [--webviewjs FILE]\n"
-    "                [--loader FILE] [--installer FILE]\n"
+    "                [--loader FILE] [--installer FILE] [--icon FILE.ico] [--desktop-entry]\n"
+    "                [--company-name TEXT] [--file-description TEXT] [--file-version TEXT]\n"
+    "                [--internal-name TEXT] [--legal-copyright TEXT] [--legal-trademarks TEXT]\n"
+    "                [--original-filename TEXT] [--program-id TEXT] [--product-name TEXT]\n"
+    "                [--product-version TEXT] [--comments TEXT]\n"
     "      Builds OUT: a copy of RUNTIME with the app's archive appended. APPDIR becomes\n"
     "      the DirName folder of the archive; the settings come from --ini, else from\n"
-    "      APPDIR/vtl.ini.\n"
+    "      APPDIR/vtl.ini. A Windows runtime gets the icon and the version texts as its\n"
+    "      own resources (texts default to the app's Name and ID, versions to 1.0.0.0;\n"
+    "      each holds at most 255 characters, versions 7); a Linux runtime shows the\n"
+    "      icon on its windows, and --desktop-entry writes OUT.desktop and OUT.ico.\n"
+    "      Section [Package] of the settings may give them too: Icon (relative to the\n"
+    "      settings file) and CompanyName, FileDescription, FileVersion, InternalName,\n"
+    "      LegalCopyright, LegalTrademarks, OriginalFilename, ProgramID, ProductName,\n"
+    "      ProductVersion, Comments. Options win over the section.\n"
     "  vtlpack list FILE\n"
     "      Lists the archive of a packaged application.\n"
     "  vtlpack extract FILE DIR\n"
@@ -52,6 +65,17 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& arguments) {
             options.loader = value();
         } else if (argument == "--installer") {
             options.installer = value();
+        } else if (argument == "--icon") {
+            options.icon = value();
+        } else if (argument == "--desktop-entry") {
+            options.desktopEntry = true;
+        } else if (const auto field =
+                       std::ranges::find(VersionFields, argument, &VersionField::option);
+                   field != VersionFields.end()) {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError(argument + " needs a value");
+            }
+            options.versionTexts.insert_or_assign(std::string(field->key), arguments[++i]);
         } else if (argument.starts_with("-") && argument != "-") {
             throw UsageError("unknown option " + argument);
         } else if (!haveAppDir) {

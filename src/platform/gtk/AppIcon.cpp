@@ -8,12 +8,19 @@ namespace Vantrel::Platform::Gtk {
 
 namespace {
 
-PixbufPtr DecodeAppIcon() {
-    const std::span<const unsigned char> ico = AppIconIco();
+PixbufPtr DecodeIcon(std::string_view ico) {
     TMenu menu;
-    menu.Images.push_back({"AppIcon", std::string(ico.begin(), ico.end())});
+    menu.Images.push_back({"AppIcon", std::string(ico)});
     DecodedMenuImages decoded = DecodeMenuImages(menu, 48);
     return std::move(decoded.Images.front());
+}
+
+PixbufPtr& CurrentIcon() {
+    static PixbufPtr icon = [] {
+        const std::span<const unsigned char> ico = AppIconIco();
+        return DecodeIcon(std::string_view(reinterpret_cast<const char*>(ico.data()), ico.size()));
+    }();
+    return icon;
 }
 
 GVariant* Pixmap(GdkPixbuf* source, int size) {
@@ -37,8 +44,13 @@ GVariant* Pixmap(GdkPixbuf* source, int size) {
 } // namespace
 
 GdkPixbuf* AppIconPixbuf() {
-    static const PixbufPtr icon = DecodeAppIcon();
-    return icon.get();
+    return CurrentIcon().get();
+}
+
+void UseAppIconFile(std::string_view iconFile) {
+    if (PixbufPtr icon = DecodeIcon(iconFile)) {
+        CurrentIcon() = std::move(icon);
+    }
 }
 
 GVariant* AppIconPixmaps() {

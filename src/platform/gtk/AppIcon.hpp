@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <span>
+#include <string_view>
 
 namespace Vantrel::Platform::Gtk {
 
@@ -16,5 +17,9 @@ GVariant* AppIconPixmaps();
 
 // The icon decoded at 48 pixels square; owned here, null when undecodable.
 GdkPixbuf* AppIconPixbuf();
+
+// Replaces the compiled-in icon by the application's own (an icon file's
+// bytes) for AppIconPixbuf and AppIconPixmaps; undecodable bytes are ignored.
+void UseAppIconFile(std::string_view iconFile);
 
 } // namespace Vantrel::Platform::Gtk

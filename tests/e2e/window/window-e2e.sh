@@ -35,11 +35,24 @@ pack() {
         echo "$pair" >>"$work/vtl.ini"
     done
     "$VTL_PACK" build "$work/app" --runtime "$VTL_RUNTIME" -o "$work/packaged" --ini "$work/vtl.ini" \
-        --loader "$VTL_ENGINE" ${webviewjs:+--webviewjs "$webviewjs"} >"$work/vtlpack.log" 2>&1 ||
+        --loader "$VTL_ENGINE" ${webviewjs:+--webviewjs "$webviewjs"} ${icon:+--icon "$icon"} \
+        >"$work/vtlpack.log" 2>&1 ||
         fail "vtlpack: $(cat "$work/vtlpack.log")"
     # A file beside the executable, not in the archive.
     mkdir -p "$work/data"
     printf '{"beside":true}' >"$work/data/beside.json"
+}
+
+# red_icon FILE: a 16 by 16 icon file of one colour, opaque red.
+red_icon() {
+    {
+        printf '\0\0\1\0\1\0' # reserved, type icon, one image
+        printf '\x10\x10\0\0\1\0\x20\0\x68\x04\0\0\x16\0\0\0' # 16x16, 32 bits, 1128 bytes at 22
+        printf '\x28\0\0\0\x10\0\0\0\x20\0\0\0\1\0\x20\0' # header, height doubled for the mask
+        printf '\0%.0s' {1..24}
+        printf '\0\0\xff\xff%.0s' {1..256} # BGRA
+        printf '\0%.0s' {1..64} # the AND mask
+    } >"$1"
 }
 
 probe_results='E2E:{"jsType":"application/javascript; charset=utf-8","upperJsType":"application/javascript; charset=utf-8","htmlType":"text/html; charset=utf-8","blankName":"blank in name","beside":"{\"beside\":true}","css":"rgb(1, 2, 3)","image":"2x3","font":true,"hello":"2023.2","isRuntime":true,"backToBack":["2023.2",true],"unanswered":{"heard":[],"after":true}}'
@@ -101,9 +114,16 @@ expected: $probe_results
 actual:   $actual"
     ;;
 default-geometry)
+    # The app's own icon, from its archive, on its window.
+    icon=$work/red.ico
+    red_icon "$icon"
     pack
     start app
     window=$(wait_window '^E2E:') || fail "no window"
+    # Width, height and the first two pixels: 48 by 48, opaque red 0xFFFF0000.
+    icon_start=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0, $1, $2, $3' _NET_WM_ICON)
+    [ "$icon_start" = "_NET_WM_ICON = 48, 48, 4294901760, 4294901760" ] ||
+        fail "the window lacks the app's icon: $icon_start"
     read -r screen_width screen_height < <(xdotool getdisplaygeometry)
     # The outer window, frame included, is the size given; the window
     # manager may need a moment to settle it.

@@ -105,6 +105,34 @@ inline void SignAfterwards(Bytes& file, std::uint32_t size = 0x200) {
     put32(directories + 4 + 4 * 8 + 4, 8 + size);
 }
 
+struct IconImageSpec {
+    std::uint8_t width;
+    std::uint32_t size;
+};
+
+// An icon file whose images are recognisable bytes of the given sizes.
+inline Bytes MakeIconFile(const std::vector<IconImageSpec>& images, std::uint16_t count = 0xFFFF) {
+    ImageWriter ico;
+    ico.Put(2, 1, 2);
+    ico.Put(4, count == 0xFFFF ? images.size() : count, 2);
+    std::uint64_t offset = 6 + 16 * images.size();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::uint64_t entry = 6 + 16 * i;
+        ico.Put(entry, images[i].width, 1);
+        ico.Put(entry + 1, images[i].width, 1);
+        ico.Put(entry + 4, 1, 2);
+        ico.Put(entry + 6, 32, 2);
+        ico.Put(entry + 8, images[i].size, 4);
+        ico.Put(entry + 12, offset, 4);
+        for (std::uint32_t b = 0; b < images[i].size; ++b) {
+            ico.Put(offset + b, (i * 31 + b) & 0xFF, 1);
+        }
+        offset += images[i].size;
+    }
+    ico.ExtendTo(6);
+    return ico.Take();
+}
+
 struct ElfImage {
     bool is64 = true;
     std::uint64_t segmentSize = 0; // one segment from offset 0

@@ -1,11 +1,13 @@
 #include "shared/SysUtils.hpp"
 
 #include "platform/Environment.hpp"
+#include "platform/Locale.hpp"
 #include "platform/Process.hpp"
 #include "platform/Target.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -134,6 +136,118 @@ TEST(SysUtils, ShellExecAsAdminAndWaitAnswersZeroWhenNothingStarts) {
     TemporaryFolder folder;
     EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait(nullptr, Utf8(folder.Path() / "missing.exe"), ""),
               0u);
+}
+
+TEST(SysUtils, FormatByteSizeUsesTheLargestUnitItExceeds) {
+    const std::string separator = Platform::UserDecimalSeparator();
+    const struct {
+        std::int64_t bytes;
+        std::string text;
+    } cases[] = {
+        {0, "0 bytes"},
+        {1024, "1024 bytes"},
+        {1025, "1 KB"},
+        {1536, "1" + separator + "5 KB"},
+        {1048576, "1024 KB"},
+        {1073741824, "1024 MB"},
+        {1073741825, "1 GB"},
+        {5LL * 1073741824 + 1073741824 / 3, "5" + separator + "33 GB"},
+        {1048576 + 1048576 / 100, "1" + separator + "01 MB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TSysUtils::FormatByteSize(c.bytes), c.text) << c.bytes;
+    }
+}
+
+TEST(SysUtils, DirectoryListingsAndSizes) {
+    TemporaryFolder folder;
+    const fs::path root = folder.Path();
+    fs::create_directories(root / "sub" / "deeper");
+    fs::create_directories(root / "Second.dir");
+    for (const auto& [name, size] : std::initializer_list<std::pair<const char*, std::size_t>>{
+             {"a.txt", 10}, {"b.TXT", 20}, {"c.bin", 30}, {"noext", 5}, {"sub/inner.txt", 1000}}) {
+        std::ofstream(root / name, std::ios::binary) << std::string(size, 'x');
+    }
+    const auto listed = [&](bool includeDirs, const char* mask) {
+        std::vector<std::string> list{"stale"};
+        TSysUtils::GetDirectoryFiles(Utf8(root), includeDirs, list, mask);
+        std::vector<std::string> names;
+        for (const std::string& path : list) {
+            names.push_back(Utf8(fs::path(std::u8string(path.begin(), path.end())).filename()));
+        }
+        // Folders come first; within each group the system's order is kept.
+        const auto firstFile = std::find_if(names.begin(), names.end(), [&](const auto& name) {
+            return !fs::is_directory(root / name);
+        });
+        EXPECT_TRUE(std::all_of(firstFile, names.end(),
+                                [&](const auto& name) { return !fs::is_directory(root / name); }));
+        std::sort(names.begin(), firstFile);
+        std::sort(firstFile, names.end());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(listed(false, "*.*"), (Names{"a.txt", "b.TXT", "c.bin", "noext"}));
+    EXPECT_EQ(listed(true, "*.*"),
+              (Names{"Second.dir", "sub", "a.txt", "b.TXT", "c.bin", "noext"}));
+    EXPECT_EQ(listed(true, "?.bin"), (Names{"c.bin"}));
+    EXPECT_EQ(listed(false, "*.txt"),
+              Platform::IsWindows ? (Names{"a.txt", "b.TXT"}) : (Names{"a.txt"}));
+    std::vector<std::string> none{"stale"};
+    TSysUtils::GetDirectoryFiles(Utf8(root / "missing"), true, none, "*.*");
+    EXPECT_TRUE(none.empty());
+
+    EXPECT_EQ(TSysUtils::GetSizeOfFile(Utf8(root / "c.bin")), 30);
+    EXPECT_EQ(TSysUtils::GetSizeOfFile(Utf8(root / "missing")), -1);
+    EXPECT_EQ(TSysUtils::GetSizeOfDir(Utf8(root), true), 65) << "only what lies directly inside";
+    EXPECT_EQ(TSysUtils::GetSubdirectoriesCount(Utf8(root)), 2);
+    EXPECT_EQ(TSysUtils::GetSubdirectoriesCount(Utf8(root / "missing")), 0);
+
+    ASSERT_TRUE(TSysUtils::CopyDirectory(Utf8(root / "sub"), Utf8(root / "copy")));
+    EXPECT_EQ(TSysUtils::GetSizeOfFile(Utf8(root / "copy" / "inner.txt")), 1000);
+    EXPECT_TRUE(fs::is_directory(root / "copy" / "deeper"));
+    ASSERT_TRUE(TSysUtils::CopyFile(Utf8(root / "a.txt"), Utf8(root / "c.bin")));
+    EXPECT_EQ(TSysUtils::GetSizeOfFile(Utf8(root / "c.bin")), 10);
+    EXPECT_FALSE(TSysUtils::CopyFile(Utf8(root / "missing"), Utf8(root / "d.bin")));
+    EXPECT_TRUE(TSysUtils::FilesHaveSameDateTime(Utf8(root / "a.txt"), Utf8(root / "a.txt")));
+    EXPECT_THROW(TSysUtils::FilesHaveSameDateTime(Utf8(root / "a.txt"), Utf8(root / "missing")),
+                 fs::filesystem_error);
+}
+
+TEST(SysUtils, RemoveUTFBoomFromFileDropsOnlyAByteOrderMark) {
+    TemporaryFolder folder;
+    const struct {
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"\xEF\xBB\xBF[App]\nID=x\n", "[App]\nID=x\n"},
+        {"\xEF\xBB\xBF", ""},
+        {"[App]\n", "[App]\n"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFtwo", "\xEF\xBB\xBFtwo"},
+    };
+    const fs::path file = folder.Path() / "vtl.ini";
+    for (const auto& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
+        TSysUtils::RemoveUTFBoomFromFile(Utf8(file));
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.expected);
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "ab";
+    EXPECT_THROW(TSysUtils::RemoveUTFBoomFromFile(Utf8(file)), std::runtime_error);
+    EXPECT_THROW(TSysUtils::RemoveUTFBoomFromFile(Utf8(folder.Path() / "missing")),
+                 std::runtime_error);
+}
+
+TEST(SysUtils, RelativeNamesAreExpandedAgainstTheBaseFolder) {
+    const std::string base = Platform::IsWindows ? "C:\\apps\\demo" : "/apps/demo";
+    const std::string d(1, Delimiter);
+    EXPECT_EQ(TSysUtils::ExpandFileNameRelBaseDir("www" + d + "." + d + "index.html", base),
+              base + d + "www" + d + "index.html");
+    EXPECT_EQ(TSysUtils::ExpandFileNameRelBaseDir(".." + d + "icon.ico", base + d),
+              (Platform::IsWindows ? "C:\\apps" : "/apps") + d + "icon.ico");
+    const std::string absolute = Platform::IsWindows ? "D:\\x\\y.ico" : "/x/y.ico";
+    EXPECT_EQ(TSysUtils::ExpandFileNameRelBaseDir(absolute, base), absolute);
+    EXPECT_EQ(TSysUtils::GetParentDirPath(base + d + "www"), base + d);
+    EXPECT_EQ(TSysUtils::GetParentDirPath(base + d + "www" + d), base + d);
 }
 
 } // namespace

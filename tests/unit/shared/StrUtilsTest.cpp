@@ -104,6 +104,9 @@ TEST(StrUtils, UrlArgumentsAreDecodedInOrder) {
     EXPECT_TRUE(arguments.empty());
     TStrUtils::GetUrlArguments("https://x/?bad=%zz%4", arguments);
     EXPECT_THAT(arguments, ElementsAre("bad=%zz%4"));
+    // A "?" inside the fragment is no query.
+    TStrUtils::GetUrlArguments("x.html#a?b=1", arguments);
+    EXPECT_TRUE(arguments.empty());
 }
 
 TEST(StrUtils, ResolutionIsFoundAnywhereButNeedsLowerCaseX) {
@@ -134,6 +137,8 @@ TEST(StrUtils, LeadingZeroesPadButNeverCut) {
     EXPECT_EQ(TStrUtils::AddLeadingZeroes(12345, 3), "12345");
     EXPECT_EQ(TStrUtils::AddLeadingZeroes(-7, 3), "-007");
     EXPECT_EQ(TStrUtils::AddLeadingZeroes(0, 0), "");
+    EXPECT_EQ(TStrUtils::AddLeadingZeroes(7, 40), std::string(39, '0') + "7");
+    EXPECT_EQ(TStrUtils::AddLeadingZeroes(-7, 40), "-" + std::string(39, '0') + "7");
 }
 
 TEST(StrUtils, PathPrefixTests) {

@@ -5,6 +5,8 @@
 #include "archive/ArchiveEntries.hpp"
 #include "archive/ArchivePassword.hpp"
 #include "archive/ExeUtils.hpp"
+#include "archive/PeResources.hpp"
+#include "archive/VersionInfo.hpp"
 #include "archive/ZipWriter.hpp"
 #include "platform/Target.hpp"
 
@@ -35,6 +37,12 @@ fs::path ProgramBesideTests(const std::string& folder, const std::string& name) 
 
 fs::path ProbeProgram() {
     return ProgramBesideTests(".", "vtl_archive_probe");
+}
+// A Windows runtime with the icon group and version template the packager
+// stamps (see tests/unit/archive).
+fs::path TemplateRuntime() {
+    return (TestExecutableFolder() / ".." / "archive" / "template-runtime64.exe")
+        .lexically_normal();
 }
 fs::path VtlpackProgram() {
     return ProgramBesideTests(VTL_VTLPACK_FOLDER, "vtlpack");
@@ -307,6 +315,43 @@ TEST_F(VtlpackTest, RefusesWhatItCannotBuildAndLeavesNoOutput) {
                                              "-o",    output, "--ini",     settingsFile(Settings)};
          },
          1, "is not a PE or ELF executable"},
+        {"bad icon",
+         [&] {
+             WriteFile(folder_ / "bad.ico", ToBytes("MZ not an icon"));
+             return std::vector<std::string>{"build",     app,
+                                             "--runtime", probe,
+                                             "-o",        output,
+                                             "--ini",     settingsFile(Settings),
+                                             "--icon",    Path("bad.ico")};
+         },
+         1, "Icon file is invalid"},
+        {"product name longer than its room",
+         [&] {
+             return std::vector<std::string>{"build",
+                                             app,
+                                             "--runtime",
+                                             Utf8FromPath(TemplateRuntime()),
+                                             "-o",
+                                             output,
+                                             "--product-name",
+                                             std::string(256, 'p'),
+                                             "--ini",
+                                             settingsFile(Settings)};
+         },
+         1, "ProductName \"ppp"},
+        {"desktop entry for a Windows runtime",
+         [&] {
+             return std::vector<std::string>{"build",
+                                             app,
+                                             "--runtime",
+                                             Utf8FromPath(TemplateRuntime()),
+                                             "-o",
+                                             output,
+                                             "--desktop-entry",
+                                             "--ini",
+                                             settingsFile(Settings)};
+         },
+         1, "for Linux runtimes only"},
         {"missing output",
          [&] {
              return std::vector<std::string>{"build", app, "--runtime", probe};
@@ -359,6 +404,91 @@ TEST_F(VtlpackTest, StoresTheLoaderUnderTheNameTheRuntimeExpects) {
         ASSERT_EQ(Run({"list", Path("packaged")}), 0) << err_;
         EXPECT_NE(out_.find(std::string("  ") + c.loaderName + "\n"), std::string::npos) << c.what;
     }
+}
+
+TEST_F(VtlpackTest, GivesAWindowsRuntimeItsIconAndTextsBeforeTheArchive) {
+    const Bytes icon = MakeIconFile({{16, 300}, {32, 900}, {48, 2000}});
+    WriteFile(AppDir() / "art" / "app.ico", icon);
+    WriteFile(AppDir() / "vtl.ini",
+              ToBytes(std::string(Settings) + "[Package]\nIcon=art/app.ico\nCompanyName=From "
+                                              "settings\nComments=Kept\n"));
+    const std::string packaged = Path("packaged.exe");
+    ASSERT_EQ(
+        Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(TemplateRuntime()), "-o",
+             packaged, "--company-name", "From the option", "--product-name", "Demo Product"}),
+        0)
+        << err_;
+    EXPECT_NE(out_.find(" MB\n"), std::string::npos) << "the summary gives the size: " << out_;
+
+    const Bytes stamped = ReadFile(PathFromUtf8(packaged));
+    const auto resources = Archive::TPeResources::Read(stamped);
+    const auto* group = resources.Find(Archive::ResourceType::GroupIcon,
+                                       Archive::ResourceNameFrom("MAINICON"), 1033);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->data.size(), 6u + 3 * 14);
+    const auto* version = resources.Find(Archive::ResourceType::Version, std::uint16_t{1}, 0);
+    ASSERT_NE(version, nullptr);
+    const auto text = [&](std::string_view key) {
+        const std::string_view path[] = {"StringFileInfo", "040904E4", key};
+        const auto slot = Archive::FindVersionText(version->data, path);
+        std::string value;
+        for (std::size_t i = 0; slot && i < slot->room; ++i) {
+            const auto unit = std::to_integer<char>(version->data[slot->offset + 2 * i]);
+            if (unit == 0) {
+                break;
+            }
+            value += unit;
+        }
+        return value;
+    };
+    EXPECT_EQ(text("CompanyName"), "From the option");
+    EXPECT_EQ(text("Comments"), "Kept");
+    EXPECT_EQ(text("ProductName"), "Demo Product");
+    EXPECT_EQ(text("FileDescription"), "D\xE9mo");
+    EXPECT_EQ(text("InternalName"), "com.example.demo");
+    EXPECT_EQ(text("OriginalFilename"), "packaged.exe");
+    EXPECT_EQ(text("FileVersion"), "1.0.0.0");
+    EXPECT_EQ(text("LegalCopyright"), "");
+
+    // The archive starts where the stamped image ends.
+    ASSERT_EQ(Run({"extract", packaged, Path("extracted")}), 0) << err_;
+    const FileTree extracted = ReadTree(folder_ / "extracted");
+    EXPECT_TRUE(extracted.at("www/index.html") == appFiles_.at("index.html"));
+    EXPECT_EQ(extracted.count("vtl-icon.ico"), 0u) << "Windows runtimes carry it themselves";
+}
+
+TEST_F(VtlpackTest, ALinuxRuntimeCarriesTheIconAndGetsADesktopEntry) {
+    const Bytes icon = MakeIconFile({{32, 500}});
+    WriteFile(Input("app.ico"), icon);
+    WriteFile(folder_ / "runtime",
+              MakeElf({.segmentSize = 0x200, .sections = {{0, 0, 0}}, .sectionTable = 0x200}));
+    WriteFile(AppDir() / "vtl.ini",
+              ToBytes(std::string(Settings) + "[Package]\nFileDescription=Says \"hi\"\n"));
+    fs::create_directories(folder_ / "out dir");
+    const fs::path packaged = folder_ / "out dir" / "demo$app";
+    ASSERT_EQ(
+        Run({"build", Utf8FromPath(AppDir()), "--runtime", Path("runtime"), "-o",
+             Utf8FromPath(packaged), "--icon", Utf8FromPath(Input("app.ico")), "--desktop-entry"}),
+        0)
+        << err_;
+    ASSERT_EQ(Run({"extract", Utf8FromPath(packaged), Path("extracted")}), 0) << err_;
+    EXPECT_TRUE(ReadTree(folder_ / "extracted").at("vtl-icon.ico") == icon);
+
+    const fs::path iconBeside = folder_ / "out dir" / "demo$app.ico";
+    EXPECT_TRUE(ReadFile(iconBeside) == icon);
+    const std::string entry = ToText(ReadFile(folder_ / "out dir" / "demo$app.desktop"));
+    EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=D\xC3\xA9mo\n"),
+              std::string::npos)
+        << entry;
+    if constexpr (!Platform::IsWindows) {
+        // Quoted, "$" escaped inside the quotes, that backslash escaped again.
+        std::string exec = Utf8FromPath(packaged);
+        exec.replace(exec.find('$'), 1, "\\\\$");
+        EXPECT_NE(entry.find("Exec=\"" + exec + "\"\n"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("Icon=" + Utf8FromPath(iconBeside) + "\n"), std::string::npos)
+            << entry;
+    }
+    EXPECT_NE(entry.find("Comment=Says \"hi\"\n"), std::string::npos) << entry;
 }
 
 TEST_F(VtlpackTest, ExtractKeepsEveryEntryInsideTheTargetFolder) {

@@ -1,0 +1,7 @@
+#include "platform/ApplicationIcon.hpp"
+
+namespace Vantrel::Platform {
+
+void UseApplicationIcon(std::string_view) {}
+
+} // namespace Vantrel::Platform
