@@ -1,6 +1,7 @@
 #include "archive/ImageLayout.hpp"
 
 #include "archive/ByteReader.hpp"
+#include "archive/PeFormat.hpp"
 
 #include <algorithm>
 
@@ -8,13 +9,8 @@ namespace Vantrel::Archive {
 
 namespace {
 
-constexpr std::uint32_t PeSignature = 0x00004550; // "PE\0\0"
-constexpr std::uint16_t DosSignature = 0x5A4D;    // "MZ"
-constexpr std::uint16_t Pe32Magic = 0x10B;
-constexpr std::uint16_t Pe32PlusMagic = 0x20B;
-constexpr std::uint64_t SectionHeaderSize = 40;
+using namespace PeFormat;
 constexpr std::uint64_t CoffSymbolSize = 18;
-constexpr unsigned CertificateDirectory = 4;
 
 std::optional<ImageLayout> ReadPeLayout(std::span<const std::byte> bytes) {
     const ByteReader file(bytes);

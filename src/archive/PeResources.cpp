@@ -2,6 +2,7 @@
 
 #include "archive/ByteReader.hpp"
 #include "archive/ImageLayout.hpp"
+#include "archive/PeFormat.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -11,13 +12,7 @@ namespace Vantrel::Archive {
 
 namespace {
 
-constexpr std::uint16_t DosSignature = 0x5A4D; // "MZ"
-constexpr std::uint32_t PeSignature = 0x00004550;
-constexpr std::uint16_t Pe32Magic = 0x10B;
-constexpr std::uint16_t Pe32PlusMagic = 0x20B;
-constexpr std::uint64_t SectionHeaderSize = 40;
-constexpr unsigned ResourceDirectory = 2;
-constexpr unsigned CertificateDirectory = 4;
+using namespace PeFormat;
 constexpr std::uint32_t ResourceSectionFlags = 0x40000040; // initialized data, readable
 constexpr std::uint64_t DirectoryHeaderSize = 16;
 constexpr std::uint64_t DirectoryEntrySize = 8;
@@ -452,10 +447,12 @@ std::vector<std::byte> TPeResources::WriteInto(std::span<const std::byte> file) 
         std::uint64_t treeRva = 0;
         if (current != nullptr) {
             tree = SerialiseTree(types, current->virtualAddress);
-            const bool fitsInPlace =
-                tree.size() <= current->rawSize &&
-                tree.size() <=
-                    AlignUp(std::max(current->virtualSize, current->rawSize), sectionAlignment);
+            // In place the tree must fit the section's bytes in the file and
+            // its address range, which ends where the next section may begin.
+            const std::uint32_t mappedSize =
+                current->virtualSize != 0 ? current->virtualSize : current->rawSize;
+            const bool fitsInPlace = tree.size() <= current->rawSize &&
+                                     tree.size() <= AlignUp(mappedSize, sectionAlignment);
             const bool isLast = current->VirtualEnd() == virtualEnd &&
                                 std::uint64_t{current->rawOffset} + current->rawSize == layout->end;
             if (fitsInPlace || isLast) {
@@ -470,7 +467,11 @@ std::vector<std::byte> TPeResources::WriteInto(std::span<const std::byte> file) 
                     Put32(out, optional + SizeOfImageField,
                           AlignUp(treeRva + tree.size(), sectionAlignment));
                 }
-                Put32(out, current->header + 8, tree.size());
+                // A shrunken tree keeps the address range the section had, so
+                // that a later, larger one still fits there.
+                Put32(out, current->header + 8,
+                      fitsInPlace ? std::max<std::uint64_t>(current->virtualSize, tree.size())
+                                  : tree.size());
                 if (!fitsInPlace) {
                     out.insert(out.end(), appended.begin(), appended.end());
                 } else {

@@ -77,6 +77,8 @@ bool PrintVersionTexts(const wchar_t* path) {
 
 } // namespace
 
+int wmain(int argc, wchar_t** argv);
+
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) {
         std::printf("usage: vtl_resource_probe EXECUTABLE\n");
