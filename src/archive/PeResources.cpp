@@ -425,7 +425,9 @@ std::vector<std::byte> TPeResources::WriteInto(std::span<const std::byte> file) 
 
         TypeMap types;
         for (const PeResource& resource : resources_) {
-            types[resource.type][resource.name][resource.language] = &resource;
+            // A damaged file may list one resource twice; the first one is
+            // the one Find answers, so it is the one kept.
+            types[resource.type][resource.name].try_emplace(resource.language, &resource);
         }
 
         const Section* current = nullptr;

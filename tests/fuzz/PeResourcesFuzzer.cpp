@@ -51,14 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EPeResourceError&) {
         return 0;
     }
-    // What was written reads back as the same tree.
+    // What was written reads back as the same tree (a resource listed twice
+    // comes back once, as Find saw it).
     const TPeResources back = TPeResources::Read(written);
-    if (back.Resources().size() != resources.Resources().size()) {
+    if (back.Resources().size() > resources.Resources().size()) {
         std::abort();
     }
     for (const PeResource& resource : resources.Resources()) {
         const PeResource* found = back.Find(resource.type, resource.name, resource.language);
-        if (found == nullptr || found->data != resource.data) {
+        const PeResource* first = resources.Find(resource.type, resource.name, resource.language);
+        if (found == nullptr || found->data != first->data) {
             std::abort();
         }
     }

@@ -363,5 +363,22 @@ TEST(PeResourcesModel, DamagedTreesAreReportedNotFollowed) {
     }
 }
 
+TEST(PeResourcesModel, AResourceListedTwiceIsWrittenOnceAsFindSeesIt) {
+    const Bytes image = MakePe({.sections = {{0x400, 0x200}}});
+    TPeResources resources;
+    resources.Set({std::uint16_t{3}, std::uint16_t{1}, 0, 0, ToBytes("first")});
+    resources.Set({std::uint16_t{3}, std::uint16_t{1}, 1033, 0, ToBytes("second")});
+    Bytes damaged = resources.WriteInto(image);
+    // After the root's and the type's tables of one entry each, the name's
+    // table of two languages: make its second entry say 0 too.
+    const std::size_t secondLanguage = ReadImageLayout(image)->end + 2 * 24 + 16 + 8;
+    damaged[secondLanguage] = damaged[secondLanguage + 1] = std::byte{0};
+    const TPeResources twice = TPeResources::Read(damaged);
+    ASSERT_THAT(twice.Languages(std::uint16_t{3}, std::uint16_t{1}), ElementsAre(0, 0));
+    const TPeResources once = TPeResources::Read(twice.WriteInto(damaged));
+    ASSERT_THAT(once.Languages(std::uint16_t{3}, std::uint16_t{1}), ElementsAre(0));
+    EXPECT_EQ(ToText(once.Find(std::uint16_t{3}, std::uint16_t{1}, 0)->data), "first");
+}
+
 } // namespace
 } // namespace Vantrel::Archive
