@@ -11,23 +11,44 @@
     });
   }
 
+  // One listener serves every pending call and finds the call by the
+  // answer's uuid: a listener per call would make each answer run them all.
+  var pending = new Map();
+  var listeningTo = null;
+
+  function settle(message) {
+    var answer = message.data;
+    if (answer === null || typeof answer !== 'object') {
+      return;
+    }
+    var waiting = pending.get(answer.uuid);
+    if (waiting === undefined) {
+      return;
+    }
+    pending.delete(answer.uuid);
+    if (answer.success) {
+      waiting.resolve(answer.result);
+    } else {
+      waiting.reject(answer.result);
+    }
+  }
+
   function call(funcID, args) {
     var uuid = makeUuid();
     return new Promise(function (resolve, reject) {
       var webview = window.chrome.webview;
-      function listener(message) {
-        if (!message.data || message.data.uuid !== uuid) {
-          return;
-        }
-        webview.removeEventListener('message', listener);
-        if (message.data.success) {
-          resolve(message.data.result);
-        } else {
-          reject(message.data.result);
-        }
+      if (listeningTo !== webview) {
+        webview.addEventListener('message', settle);
+        listeningTo = webview;
       }
-      webview.addEventListener('message', listener);
-      webview.postMessage({ id: funcID, uuid: uuid, data: args });
+      pending.set(uuid, { resolve: resolve, reject: reject });
+      try {
+        webview.postMessage({ id: funcID, uuid: uuid, data: args });
+      } catch (error) {
+        // Arguments that cannot be posted reject the call; nothing waits.
+        pending.delete(uuid);
+        throw error;
+      }
     });
   }
 

@@ -24,10 +24,11 @@ function loadPage() {
   const context = vm.createContext({ chrome: { webview } });
   context.window = context;
   vm.runInContext(source, context);
-  const answer = (uuid, success, result) => {
-    for (const listener of [...listeners]) listener({ data: { uuid, success, result } });
+  const deliver = (data) => {
+    for (const listener of [...listeners]) listener({ data });
   };
-  return { vtl: context.vtl, posted, listeners, answer };
+  const answer = (uuid, success, result) => deliver({ uuid, success, result });
+  return { vtl: context.vtl, posted, listeners, webview, answer, deliver };
 }
 
 const settled = (promise) =>
@@ -66,26 +67,81 @@ test('a call posts id, uuid and data in that order; no argument object sends no 
   assert.deepEqual(posted[2].data, {});
 });
 
-test('answers settle only their own call and remove its listener', async () => {
+test('answers settle only their own call, through one listener for all calls', async () => {
   const { vtl, posted, listeners, answer } = loadPage();
   const first = vtl.hello();
   const second = vtl.isRuntime();
-  assert.equal(listeners.size, 2);
+  assert.equal(listeners.size, 1);
   answer(posted[1].uuid, true, true);
   answer('00000000-0000-4000-8000-000000000000', true, 'stranger');
   assert.deepEqual(await settled(second), { resolved: true });
   assert.equal(await settled(first), 'pending');
-  assert.equal(listeners.size, 1);
   answer(posted[0].uuid, false, 'Missing filePath');
   assert.deepEqual(await settled(first), { rejected: 'Missing filePath' });
-  assert.equal(listeners.size, 0);
+  // A repeated answer finds nothing waiting and touches no later call.
+  const third = vtl.hello();
+  answer(posted[0].uuid, true, 'again');
+  assert.equal(await settled(third), 'pending');
+  assert.equal(listeners.size, 1);
 });
 
-test('calls that are never answered stay pending with their listener', async () => {
-  const { vtl, listeners } = loadPage();
+test('calls that are never answered stay pending', async () => {
+  const { vtl } = loadPage();
   const close = vtl.app.close();
   assert.equal(await settled(close), 'pending');
-  assert.equal(listeners.size, 1);
+});
+
+test('many concurrent calls answered out of order each settle once with their own result', async () => {
+  const { vtl, posted, answer } = loadPage();
+  const calls = Array.from({ length: 2000 }, (_, i) => vtl.files.fileExists({ filePath: `f${i}` }));
+  const order = posted.map((message, i) => [message.uuid, i]).reverse();
+  for (const [uuid, i] of order) answer(uuid, i % 3 !== 0, `result ${i}`);
+  const outcomes = await Promise.all(calls.map(settled));
+  outcomes.forEach((outcome, i) => {
+    assert.deepEqual(outcome, i % 3 !== 0 ? { resolved: `result ${i}` } : { rejected: `result ${i}` });
+  });
+});
+
+test('answers settle calls in the order they arrive', async () => {
+  const { vtl, posted, answer } = loadPage();
+  const seen = [];
+  const calls = ['a', 'b', 'c', 'd'].map((name) => vtl.hello().then(() => seen.push(name)));
+  for (const i of [2, 0, 3, 1]) answer(posted[i].uuid, true, true);
+  await Promise.all(calls);
+  assert.deepEqual(seen, ['c', 'a', 'd', 'b']);
+});
+
+test("the page's own message listeners still see every answer", async () => {
+  const { vtl, posted, answer, webview } = loadPage();
+  const before = [];
+  webview.addEventListener('message', (message) => before.push(message.data.uuid));
+  const first = vtl.hello();
+  const after = [];
+  webview.addEventListener('message', (message) => after.push(message.data.uuid));
+  const second = vtl.hello();
+  answer(posted[1].uuid, true, 1);
+  answer(posted[0].uuid, true, 0);
+  answer('00000000-0000-4000-8000-000000000000', true, 'stranger');
+  const expected = [posted[1].uuid, posted[0].uuid, '00000000-0000-4000-8000-000000000000'];
+  assert.deepEqual(before, expected);
+  assert.deepEqual(after, expected);
+  assert.deepEqual(await Promise.all([first, second]), [0, 1]);
+});
+
+test('messages that are not answers are left alone', async () => {
+  const { vtl, deliver } = loadPage();
+  const call = vtl.hello();
+  for (const data of [null, undefined, 'text', 7, [], { success: true }]) deliver(data);
+  assert.equal(await settled(call), 'pending');
+});
+
+test('a call whose arguments cannot be posted rejects; later calls still work', async () => {
+  const { vtl, posted, answer } = loadPage();
+  const outcome = await settled(vtl.files.fileExists({ size: 1n }));
+  assert.match(String(outcome.rejected), /BigInt/);
+  const later = vtl.hello();
+  answer(posted[0].uuid, true, 'later');
+  assert.deepEqual(await settled(later), { resolved: 'later' });
 });
 
 test('every namespace function posts its function ID', () => {
