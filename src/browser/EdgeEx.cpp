@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 namespace Vantrel::Browser {
 
@@ -348,233 +349,184 @@ TCustomEdgeBrowser::CreateCoreWebView2ControllerCompleted(HRESULT AResult,
 // ---------------------------------------------------------------------------
 // Event registration and dispatch
 
+namespace {
+
+// Registers `action` for an engine event. The handler reaches the control
+// through the lease, does nothing once the control is gone, and answers
+// S_OK.
+template <typename Lease, typename Source, typename Handler, typename Action>
+EventSubscription
+Subscribe(const std::shared_ptr<Lease>& lease, Source* source,
+          HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
+          HRESULT (STDMETHODCALLTYPE Source::*remove)(EventRegistrationToken), Action action) {
+    return EventSubscription(source, add, remove,
+                             MakeHandler<Handler>([lease, action](auto... arguments) -> HRESULT {
+                                 if (lease->control != nullptr) {
+                                     action(*lease->control, arguments...);
+                                 }
+                                 return S_OK;
+                             }).Get());
+}
+
+// The actions below read nothing unless the control's event has a handler.
+
+// Raises `event` with the engine's arguments in their wrapper.
+template <typename Event> auto RaiseWithArgs(Event TCustomEdgeBrowser::*event) {
+    return [event](TCustomEdgeBrowser& control, auto*, auto* args) {
+        if (control.*event) {
+            TEventArgsWrapper<std::remove_pointer_t<decltype(args)>> wrapper(args);
+            (control.*event)(control, wrapper);
+        }
+    };
+}
+
+// Raises `event` with nothing more than the control.
+auto RaiseNotify(TNotifyEvent TCustomEdgeBrowser::*event) {
+    return [event](TCustomEdgeBrowser& control, auto*, IUnknown*) {
+        if (control.*event) {
+            (control.*event)(control);
+        }
+    };
+}
+
+// Raises a navigation completion with its success and error status.
+auto RaiseNavigationCompleted(TNavigationCompletedEvent TCustomEdgeBrowser::*event) {
+    return [event](TCustomEdgeBrowser& control, ICoreWebView2*,
+                   ICoreWebView2NavigationCompletedEventArgs* args) {
+        if (control.*event) {
+            BOOL success = FALSE;
+            COREWEBVIEW2_WEB_ERROR_STATUS status = 0;
+            args->get_IsSuccess(&success);
+            args->get_WebErrorStatus(&status);
+            (control.*event)(control, success != FALSE, status);
+        }
+    };
+}
+
+} // namespace
+
 void TCustomEdgeBrowser::RegisterEventHandlers() {
-    auto lease = FLease;
-    // Each handler reaches the control through the lease, reads nothing
-    // unless the control's event has a handler, and answers S_OK.
-    const auto on = [lease](auto action) {
-        return [lease, action](auto... arguments) -> HRESULT {
-            if (lease->control != nullptr) {
-                action(*lease->control, arguments...);
-            }
-            return S_OK;
-        };
+    using Control = TCustomEdgeBrowser;
+    ICoreWebView2* webView = FWebView.Get();
+    const auto onWebView = [this, webView](TWebViewEvent event, auto add, auto remove,
+                                           auto action) {
+        FWebViewSubscriptions.Put(event, Subscribe(FLease, webView, add, remove, action));
+    };
+    ICoreWebView2Controller* controller = FWebViewController.Get();
+    const auto onController = [this, controller](TControllerEvent event, auto add, auto remove,
+                                                 auto action) {
+        FControllerSubscriptions.Put(event, Subscribe(FLease, controller, add, remove, action));
     };
 
-    FWebView->add_NavigationStarting(MakeHandler<ICoreWebView2NavigationStartingEventHandler>(
-                                         on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                               ICoreWebView2NavigationStartingEventArgs* args) {
-                                             if (control.OnNavigationStarting) {
-                                                 TNavigationStartingEventArgs wrapper(args);
-                                                 control.OnNavigationStarting(control, wrapper);
-                                             }
-                                         }))
-                                         .Get(),
-                                     &FNavigationStartingToken);
-    FWebView->add_NavigationCompleted(MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
-                                          on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                                ICoreWebView2NavigationCompletedEventArgs* args) {
-                                              if (control.OnNavigationCompleted) {
-                                                  BOOL success = FALSE;
-                                                  COREWEBVIEW2_WEB_ERROR_STATUS status = 0;
-                                                  args->get_IsSuccess(&success);
-                                                  args->get_WebErrorStatus(&status);
-                                                  control.OnNavigationCompleted(
-                                                      control, success != FALSE, status);
-                                              }
-                                          }))
-                                          .Get(),
-                                      &FNavigationCompletedToken);
-    FWebView->add_SourceChanged(MakeHandler<ICoreWebView2SourceChangedEventHandler>(
-                                    on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                          ICoreWebView2SourceChangedEventArgs* args) {
-                                        if (control.OnSourceChanged) {
-                                            BOOL isNewDocument = FALSE;
-                                            args->get_IsNewDocument(&isNewDocument);
-                                            control.OnSourceChanged(control,
-                                                                    isNewDocument != FALSE);
-                                        }
-                                    }))
-                                    .Get(),
-                                &FSourceChangedToken);
-    FWebView->add_HistoryChanged(
-        MakeHandler<ICoreWebView2HistoryChangedEventHandler>(on([](TCustomEdgeBrowser& control,
-                                                                   ICoreWebView2*, IUnknown*) {
-            if (control.OnHistoryChanged) {
-                control.OnHistoryChanged(control);
-            }
-        })).Get(),
-        &FHistoryChangedToken);
-    FWebView->add_ContentLoading(MakeHandler<ICoreWebView2ContentLoadingEventHandler>(
-                                     on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                           ICoreWebView2ContentLoadingEventArgs* args) {
-                                         if (control.OnContentLoading) {
-                                             BOOL isErrorPage = FALSE;
-                                             UINT64 navigationId = 0;
-                                             args->get_IsErrorPage(&isErrorPage);
-                                             args->get_NavigationId(&navigationId);
-                                             control.OnContentLoading(control, isErrorPage != FALSE,
-                                                                      navigationId);
-                                         }
-                                     }))
-                                     .Get(),
-                                 &FContentLoadingToken);
-    FWebView->add_DocumentTitleChanged(
-        MakeHandler<ICoreWebView2DocumentTitleChangedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
-                if (control.OnDocumentTitleChanged) {
-                    control.OnDocumentTitleChanged(control, control.DocumentTitle());
-                }
-            }))
-            .Get(),
-        &FDocumentTitleChangedToken);
-    FWebView->add_NewWindowRequested(MakeHandler<ICoreWebView2NewWindowRequestedEventHandler>(
-                                         on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                               ICoreWebView2NewWindowRequestedEventArgs* args) {
-                                             if (control.OnNewWindowRequested) {
-                                                 TNewWindowRequestedEventArgs wrapper(args);
-                                                 control.OnNewWindowRequested(control, wrapper);
-                                             }
-                                         }))
-                                         .Get(),
-                                     &FNewWindowRequestedToken);
-    FWebView->add_FrameNavigationStarting(
-        MakeHandler<ICoreWebView2NavigationStartingEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                  ICoreWebView2NavigationStartingEventArgs* args) {
-                if (control.OnFrameNavigationStarting) {
-                    TNavigationStartingEventArgs wrapper(args);
-                    control.OnFrameNavigationStarting(control, wrapper);
-                }
-            }))
-            .Get(),
-        &FFrameNavigationStartingToken);
-    FWebView->add_FrameNavigationCompleted(
-        MakeHandler<ICoreWebView2NavigationCompletedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                  ICoreWebView2NavigationCompletedEventArgs* args) {
-                if (control.OnFrameNavigationCompleted) {
-                    BOOL success = FALSE;
-                    COREWEBVIEW2_WEB_ERROR_STATUS status = 0;
-                    args->get_IsSuccess(&success);
-                    args->get_WebErrorStatus(&status);
-                    control.OnFrameNavigationCompleted(control, success != FALSE, status);
-                }
-            }))
-            .Get(),
-        &FFrameNavigationCompletedToken);
-    FWebView->add_WebResourceRequested(MakeHandler<ICoreWebView2WebResourceRequestedEventHandler>(
-                                           on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                                 ICoreWebView2WebResourceRequestedEventArgs* args) {
-                                               if (control.OnWebResourceRequested) {
-                                                   TWebResourceRequestedEventArgs wrapper(args);
-                                                   control.OnWebResourceRequested(control, wrapper);
-                                               }
-                                           }))
-                                           .Get(),
-                                       &FWebResourceRequestedToken);
-    FWebView->add_ScriptDialogOpening(MakeHandler<ICoreWebView2ScriptDialogOpeningEventHandler>(
-                                          on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                                ICoreWebView2ScriptDialogOpeningEventArgs* args) {
-                                              if (control.OnScriptDialogOpening) {
-                                                  TScriptDialogOpeningEventArgs wrapper(args);
-                                                  control.OnScriptDialogOpening(control, wrapper);
-                                              }
-                                          }))
-                                          .Get(),
-                                      &FScriptDialogOpeningToken);
-    FWebView->add_PermissionRequested(MakeHandler<ICoreWebView2PermissionRequestedEventHandler>(
-                                          on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                                ICoreWebView2PermissionRequestedEventArgs* args) {
-                                              if (control.OnPermissionRequested) {
-                                                  TPermissionRequestedEventArgs wrapper(args);
-                                                  control.OnPermissionRequested(control, wrapper);
-                                              }
-                                          }))
-                                          .Get(),
-                                      &FPermissionRequestedToken);
-    FWebView->add_ProcessFailed(MakeHandler<ICoreWebView2ProcessFailedEventHandler>(
-                                    on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                          ICoreWebView2ProcessFailedEventArgs* args) {
-                                        if (control.OnProcessFailed) {
-                                            COREWEBVIEW2_PROCESS_FAILED_KIND kind = 0;
-                                            args->get_ProcessFailedKind(&kind);
-                                            control.OnProcessFailed(control, kind);
-                                        }
-                                    }))
-                                    .Get(),
-                                &FProcessFailedToken);
-    FWebView->add_WebMessageReceived(MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
-                                         on([](TCustomEdgeBrowser& control, ICoreWebView2*,
-                                               ICoreWebView2WebMessageReceivedEventArgs* args) {
-                                             if (control.OnWebMessageReceived) {
-                                                 TWebMessageReceivedEventArgs wrapper(args);
-                                                 control.OnWebMessageReceived(control, wrapper);
-                                             }
-                                         }))
-                                         .Get(),
-                                     &FWebMessageReceivedToken);
-    FWebView->add_ContainsFullScreenElementChanged(
-        MakeHandler<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2* sender, IUnknown*) {
-                if (control.OnContainsFullScreenElementChanged) {
-                    BOOL contains = FALSE;
-                    if (control.RecordHResult(sender->get_ContainsFullScreenElement(&contains))) {
-                        control.OnContainsFullScreenElementChanged(control, contains != FALSE);
-                    }
-                }
-            }))
-            .Get(),
-        &FContainsFullScreenElementChangedToken);
-    FWebView->add_WindowCloseRequested(
-        MakeHandler<ICoreWebView2WindowCloseRequestedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2*, IUnknown*) {
-                if (control.OnWindowCloseRequested) {
-                    control.OnWindowCloseRequested(control);
-                }
-            }))
-            .Get(),
-        &FWindowCloseRequestedToken);
+    onWebView(TWebViewEvent::NavigationStarting, &ICoreWebView2::add_NavigationStarting,
+              &ICoreWebView2::remove_NavigationStarting,
+              RaiseWithArgs(&Control::OnNavigationStarting));
+    onWebView(TWebViewEvent::NavigationCompleted, &ICoreWebView2::add_NavigationCompleted,
+              &ICoreWebView2::remove_NavigationCompleted,
+              RaiseNavigationCompleted(&Control::OnNavigationCompleted));
+    onWebView(TWebViewEvent::SourceChanged, &ICoreWebView2::add_SourceChanged,
+              &ICoreWebView2::remove_SourceChanged,
+              [](Control& control, ICoreWebView2*, ICoreWebView2SourceChangedEventArgs* args) {
+                  if (control.OnSourceChanged) {
+                      BOOL isNewDocument = FALSE;
+                      args->get_IsNewDocument(&isNewDocument);
+                      control.OnSourceChanged(control, isNewDocument != FALSE);
+                  }
+              });
+    onWebView(TWebViewEvent::HistoryChanged, &ICoreWebView2::add_HistoryChanged,
+              &ICoreWebView2::remove_HistoryChanged, RaiseNotify(&Control::OnHistoryChanged));
+    onWebView(TWebViewEvent::ContentLoading, &ICoreWebView2::add_ContentLoading,
+              &ICoreWebView2::remove_ContentLoading,
+              [](Control& control, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
+                  if (control.OnContentLoading) {
+                      BOOL isErrorPage = FALSE;
+                      UINT64 navigationId = 0;
+                      args->get_IsErrorPage(&isErrorPage);
+                      args->get_NavigationId(&navigationId);
+                      control.OnContentLoading(control, isErrorPage != FALSE, navigationId);
+                  }
+              });
+    onWebView(TWebViewEvent::DocumentTitleChanged, &ICoreWebView2::add_DocumentTitleChanged,
+              &ICoreWebView2::remove_DocumentTitleChanged,
+              [](Control& control, ICoreWebView2*, IUnknown*) {
+                  if (control.OnDocumentTitleChanged) {
+                      control.OnDocumentTitleChanged(control, control.DocumentTitle());
+                  }
+              });
+    onWebView(TWebViewEvent::NewWindowRequested, &ICoreWebView2::add_NewWindowRequested,
+              &ICoreWebView2::remove_NewWindowRequested,
+              RaiseWithArgs(&Control::OnNewWindowRequested));
+    onWebView(TWebViewEvent::FrameNavigationStarting, &ICoreWebView2::add_FrameNavigationStarting,
+              &ICoreWebView2::remove_FrameNavigationStarting,
+              RaiseWithArgs(&Control::OnFrameNavigationStarting));
+    onWebView(TWebViewEvent::FrameNavigationCompleted, &ICoreWebView2::add_FrameNavigationCompleted,
+              &ICoreWebView2::remove_FrameNavigationCompleted,
+              RaiseNavigationCompleted(&Control::OnFrameNavigationCompleted));
+    onWebView(TWebViewEvent::WebResourceRequested, &ICoreWebView2::add_WebResourceRequested,
+              &ICoreWebView2::remove_WebResourceRequested,
+              RaiseWithArgs(&Control::OnWebResourceRequested));
+    onWebView(TWebViewEvent::ScriptDialogOpening, &ICoreWebView2::add_ScriptDialogOpening,
+              &ICoreWebView2::remove_ScriptDialogOpening,
+              RaiseWithArgs(&Control::OnScriptDialogOpening));
+    onWebView(TWebViewEvent::PermissionRequested, &ICoreWebView2::add_PermissionRequested,
+              &ICoreWebView2::remove_PermissionRequested,
+              RaiseWithArgs(&Control::OnPermissionRequested));
+    onWebView(TWebViewEvent::ProcessFailed, &ICoreWebView2::add_ProcessFailed,
+              &ICoreWebView2::remove_ProcessFailed,
+              [](Control& control, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                  if (control.OnProcessFailed) {
+                      COREWEBVIEW2_PROCESS_FAILED_KIND kind = 0;
+                      args->get_ProcessFailedKind(&kind);
+                      control.OnProcessFailed(control, kind);
+                  }
+              });
+    onWebView(TWebViewEvent::WebMessageReceived, &ICoreWebView2::add_WebMessageReceived,
+              &ICoreWebView2::remove_WebMessageReceived,
+              RaiseWithArgs(&Control::OnWebMessageReceived));
+    onWebView(TWebViewEvent::ContainsFullScreenElementChanged,
+              &ICoreWebView2::add_ContainsFullScreenElementChanged,
+              &ICoreWebView2::remove_ContainsFullScreenElementChanged,
+              [](Control& control, ICoreWebView2* sender, IUnknown*) {
+                  if (control.OnContainsFullScreenElementChanged) {
+                      BOOL contains = FALSE;
+                      if (control.RecordHResult(sender->get_ContainsFullScreenElement(&contains))) {
+                          control.OnContainsFullScreenElementChanged(control, contains != FALSE);
+                      }
+                  }
+              });
+    onWebView(TWebViewEvent::WindowCloseRequested, &ICoreWebView2::add_WindowCloseRequested,
+              &ICoreWebView2::remove_WindowCloseRequested,
+              RaiseNotify(&Control::OnWindowCloseRequested));
 
-    FWebViewController->add_ZoomFactorChanged(
-        MakeHandler<ICoreWebView2ZoomFactorChangedEventHandler>(on([](TCustomEdgeBrowser& control,
-                                                                      ICoreWebView2Controller*,
-                                                                      IUnknown*) {
-            if (control.OnZoomFactorChanged) {
-                control.OnZoomFactorChanged(control, control.ZoomFactor());
-            }
-        })).Get(),
-        &FZoomFactorChangedToken);
-    FWebViewController->add_MoveFocusRequested(
-        MakeHandler<ICoreWebView2MoveFocusRequestedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*,
-                  ICoreWebView2MoveFocusRequestedEventArgs* args) {
-                control.WebViewMoveFocusRequested(args);
-            }))
-            .Get(),
-        &FMoveFocusRequestedToken);
-    FWebViewController->add_AcceleratorKeyPressed(
-        MakeHandler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
-            on([](TCustomEdgeBrowser& control, ICoreWebView2Controller*,
-                  ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-                control.WebViewAcceleratorKeyPressed(args);
-            }))
-            .Get(),
-        &FAcceleratorKeyPressedToken);
-    FWebViewController->add_GotFocus(
-        MakeHandler<ICoreWebView2FocusChangedEventHandler>(on([](TCustomEdgeBrowser& control,
-                                                                 ICoreWebView2Controller*,
-                                                                 IUnknown*) {
-            control.WebViewGotFocus();
-        })).Get(),
-        &FGotFocusToken);
-    FWebViewController->add_LostFocus(
-        MakeHandler<ICoreWebView2FocusChangedEventHandler>(on([](TCustomEdgeBrowser& control,
-                                                                 ICoreWebView2Controller*,
-                                                                 IUnknown*) {
-            control.DoExit();
-        })).Get(),
-        &FLostFocusToken);
+    onController(TControllerEvent::ZoomFactorChanged,
+                 &ICoreWebView2Controller::add_ZoomFactorChanged,
+                 &ICoreWebView2Controller::remove_ZoomFactorChanged,
+                 [](Control& control, ICoreWebView2Controller*, IUnknown*) {
+                     if (control.OnZoomFactorChanged) {
+                         control.OnZoomFactorChanged(control, control.ZoomFactor());
+                     }
+                 });
+    onController(TControllerEvent::MoveFocusRequested,
+                 &ICoreWebView2Controller::add_MoveFocusRequested,
+                 &ICoreWebView2Controller::remove_MoveFocusRequested,
+                 [](Control& control, ICoreWebView2Controller*,
+                    ICoreWebView2MoveFocusRequestedEventArgs* args) {
+                     control.WebViewMoveFocusRequested(args);
+                 });
+    onController(TControllerEvent::AcceleratorKeyPressed,
+                 &ICoreWebView2Controller::add_AcceleratorKeyPressed,
+                 &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
+                 [](Control& control, ICoreWebView2Controller*,
+                    ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                     control.WebViewAcceleratorKeyPressed(args);
+                 });
+    onController(
+        TControllerEvent::GotFocus, &ICoreWebView2Controller::add_GotFocus,
+        &ICoreWebView2Controller::remove_GotFocus,
+        [](Control& control, ICoreWebView2Controller*, IUnknown*) { control.WebViewGotFocus(); });
+    onController(TControllerEvent::LostFocus, &ICoreWebView2Controller::add_LostFocus,
+                 &ICoreWebView2Controller::remove_LostFocus,
+                 [](Control& control, ICoreWebView2Controller*, IUnknown*) { control.DoExit(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -582,41 +534,14 @@ void TCustomEdgeBrowser::RegisterEventHandlers() {
 
 void TCustomEdgeBrowser::CloseWebView() {
     if (FWebView) {
-        FWebView->remove_NavigationStarting(FNavigationStartingToken);
-        FWebView->remove_NavigationCompleted(FNavigationCompletedToken);
-        FWebView->remove_SourceChanged(FSourceChangedToken);
-        FWebView->remove_HistoryChanged(FHistoryChangedToken);
-        FWebView->remove_ContentLoading(FContentLoadingToken);
-        FWebView->remove_DocumentTitleChanged(FDocumentTitleChangedToken);
-        FWebView->remove_NewWindowRequested(FNewWindowRequestedToken);
-        FWebView->remove_FrameNavigationStarting(FFrameNavigationStartingToken);
-        FWebView->remove_FrameNavigationCompleted(FFrameNavigationCompletedToken);
-        FWebView->remove_WebResourceRequested(FWebResourceRequestedToken);
-        FWebView->remove_ScriptDialogOpening(FScriptDialogOpeningToken);
-        FWebView->remove_PermissionRequested(FPermissionRequestedToken);
-        FWebView->remove_ProcessFailed(FProcessFailedToken);
-        FWebView->remove_WebMessageReceived(FWebMessageReceivedToken);
-        FWebView->remove_WindowCloseRequested(FWindowCloseRequestedToken);
-        FWebView->remove_ContainsFullScreenElementChanged(FContainsFullScreenElementChangedToken);
-        for (const auto& [name, token] : FDevToolsProtocolEventReceivedTokenMap) {
-            ComPtr<ICoreWebView2DevToolsProtocolEventReceiver> receiver;
-            if (RecordHResult(FWebView->GetDevToolsProtocolEventReceiver(ToWide(name).c_str(),
-                                                                         receiver.Put())) &&
-                receiver) {
-                receiver->remove_DevToolsProtocolEventReceived(token);
-            }
-        }
-        FDevToolsProtocolEventReceivedTokenMap.clear();
+        FWebViewSubscriptions.RemoveAll();
+        FDevToolsProtocolEventReceivedSubscriptions.RemoveAll();
         FWebView = nullptr;
     }
     if (FWebViewController) {
         // Released on every path, even when a call in between throws.
         ComPtr<ICoreWebView2Controller> controller = std::move(FWebViewController);
-        controller->remove_AcceleratorKeyPressed(FAcceleratorKeyPressedToken);
-        controller->remove_GotFocus(FGotFocusToken);
-        controller->remove_LostFocus(FLostFocusToken);
-        controller->remove_MoveFocusRequested(FMoveFocusRequestedToken);
-        controller->remove_ZoomFactorChanged(FZoomFactorChangedToken);
+        FControllerSubscriptions.RemoveAll();
         controller->Close();
     }
 }
@@ -886,39 +811,27 @@ void TCustomEdgeBrowser::SubscribeToCDPEvent(const std::string& CDPEventName) {
     }
     ComPtr<ICoreWebView2DevToolsProtocolEventReceiver> receiver;
     if (!RecordHResult(FWebView->GetDevToolsProtocolEventReceiver(ToWide(CDPEventName).c_str(),
-                                                                  receiver.Put()))) {
+                                                                  receiver.Put())) ||
+        !receiver) {
         return;
     }
-    const auto earlier = FDevToolsProtocolEventReceivedTokenMap.find(CDPEventName);
-    if (earlier != FDevToolsProtocolEventReceivedTokenMap.end() && receiver) {
-        receiver->remove_DevToolsProtocolEventReceived(earlier->second);
-    }
-    if (!receiver) {
-        return;
-    }
-    auto lease = FLease;
-    EventRegistrationToken token{};
-    const HRESULT hr = receiver->add_DevToolsProtocolEventReceived(
-        MakeHandler<ICoreWebView2DevToolsProtocolEventReceivedEventHandler>(
-            [lease, CDPEventName](ICoreWebView2*,
-                                  ICoreWebView2DevToolsProtocolEventReceivedEventArgs* args) {
-                TCustomEdgeBrowser* control = lease->control;
-                if (control != nullptr && control->OnDevToolsProtocolEventReceived) {
-                    LPWSTR json = nullptr;
-                    args->get_ParameterObjectAsJson(&json);
-                    control->OnDevToolsProtocolEventReceived(*control, CDPEventName,
-                                                             TakeEngineString(json));
-                }
-                return S_OK;
-            })
-            .Get(),
-        &token);
-    RecordHResult(hr);
-    if (SUCCEEDED(hr)) {
-        FDevToolsProtocolEventReceivedTokenMap[CDPEventName] = token;
-    } else {
-        FDevToolsProtocolEventReceivedTokenMap.erase(CDPEventName);
-    }
+    // The earlier subscription goes first, so the engine never holds two.
+    FDevToolsProtocolEventReceivedSubscriptions.Remove(CDPEventName);
+    EventSubscription subscription =
+        Subscribe(FLease, receiver.Get(),
+                  &ICoreWebView2DevToolsProtocolEventReceiver::add_DevToolsProtocolEventReceived,
+                  &ICoreWebView2DevToolsProtocolEventReceiver::remove_DevToolsProtocolEventReceived,
+                  [CDPEventName](TCustomEdgeBrowser& control, ICoreWebView2*,
+                                 ICoreWebView2DevToolsProtocolEventReceivedEventArgs* args) {
+                      if (control.OnDevToolsProtocolEventReceived) {
+                          LPWSTR json = nullptr;
+                          args->get_ParameterObjectAsJson(&json);
+                          control.OnDevToolsProtocolEventReceived(control, CDPEventName,
+                                                                  TakeEngineString(json));
+                      }
+                  });
+    RecordHResult(subscription.Result());
+    FDevToolsProtocolEventReceivedSubscriptions.Put(CDPEventName, std::move(subscription));
 }
 
 // ---------------------------------------------------------------------------

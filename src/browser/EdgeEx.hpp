@@ -6,6 +6,7 @@
 // on on the UI thread), with the engine's events turned into the control's
 // own and the everyday operations as methods and properties.
 
+#include "browser/EventSubscription.hpp"
 #include "engine/ComPtr.hpp"
 #include "engine/WebView2.hpp"
 #include "platform/ControlWindow.hpp"
@@ -174,9 +175,8 @@ class TCustomEdgeBrowser {
     void RemoveWebResourceRequestedFilter(const std::string& URL, TOleEnum ResourceContext);
     void SubscribeToCDPEvent(const std::string& CDPEventName);
     // The live DevTools protocol subscriptions: event name to token.
-    const std::map<std::string, EventRegistrationToken>&
-    DevToolsProtocolEventReceivedTokens() const {
-        return FDevToolsProtocolEventReceivedTokenMap;
+    std::map<std::string, EventRegistrationToken> DevToolsProtocolEventReceivedTokens() const {
+        return FDevToolsProtocolEventReceivedSubscriptions.Tokens();
     }
 
     // --- Properties read through the web view or the controller
@@ -274,28 +274,38 @@ class TCustomEdgeBrowser {
     std::string FLastURL;
     std::shared_ptr<Lease> FLease;
 
-    EventRegistrationToken FAcceleratorKeyPressedToken{};
-    EventRegistrationToken FContainsFullScreenElementChangedToken{};
-    EventRegistrationToken FContentLoadingToken{};
-    EventRegistrationToken FDocumentTitleChangedToken{};
-    EventRegistrationToken FFrameNavigationStartingToken{};
-    EventRegistrationToken FFrameNavigationCompletedToken{};
-    EventRegistrationToken FGotFocusToken{};
-    EventRegistrationToken FHistoryChangedToken{};
-    EventRegistrationToken FLostFocusToken{};
-    EventRegistrationToken FMoveFocusRequestedToken{};
-    EventRegistrationToken FNavigationStartingToken{};
-    EventRegistrationToken FNavigationCompletedToken{};
-    EventRegistrationToken FNewWindowRequestedToken{};
-    EventRegistrationToken FPermissionRequestedToken{};
-    EventRegistrationToken FProcessFailedToken{};
-    EventRegistrationToken FScriptDialogOpeningToken{};
-    EventRegistrationToken FSourceChangedToken{};
-    EventRegistrationToken FWebResourceRequestedToken{};
-    EventRegistrationToken FWebMessageReceivedToken{};
-    EventRegistrationToken FWindowCloseRequestedToken{};
-    EventRegistrationToken FZoomFactorChangedToken{};
-    std::map<std::string, EventRegistrationToken> FDevToolsProtocolEventReceivedTokenMap;
+    // The engine events the control handles. Each enumeration lists its
+    // events in the order CloseWebView removes them; they are registered in
+    // the order RegisterEventHandlers makes them.
+    enum class TWebViewEvent {
+        NavigationStarting,
+        NavigationCompleted,
+        SourceChanged,
+        HistoryChanged,
+        ContentLoading,
+        DocumentTitleChanged,
+        NewWindowRequested,
+        FrameNavigationStarting,
+        FrameNavigationCompleted,
+        WebResourceRequested,
+        ScriptDialogOpening,
+        PermissionRequested,
+        ProcessFailed,
+        WebMessageReceived,
+        WindowCloseRequested,
+        ContainsFullScreenElementChanged,
+    };
+    enum class TControllerEvent {
+        AcceleratorKeyPressed,
+        GotFocus,
+        LostFocus,
+        MoveFocusRequested,
+        ZoomFactorChanged,
+    };
+    EventSubscriptions<TWebViewEvent> FWebViewSubscriptions;
+    EventSubscriptions<TControllerEvent> FControllerSubscriptions;
+    // One live subscription per DevTools protocol event name.
+    EventSubscriptions<std::string> FDevToolsProtocolEventReceivedSubscriptions;
 
     Platform::NativeWindowHandle FParent = nullptr;
     std::unique_ptr<Platform::ControlWindow> FWindow;

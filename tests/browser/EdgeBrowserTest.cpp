@@ -299,6 +299,71 @@ TEST_F(EdgeBrowserTest, CloseWebViewUnregistersEverythingAndKeepsSettingsAndEnvi
     EXPECT_EQ(engine.EnvironmentsCreated(), 2u);
 }
 
+TEST_F(EdgeBrowserTest, CloseWebViewRemovesTheHandlersInTheirFixedOrder) {
+    Create();
+    browser->SubscribeToCDPEvent("Runtime.consoleAPICalled");
+    browser->SubscribeToCDPEvent("Log.entryAdded");
+    engine.ClearCalls();
+
+    browser->CloseWebView();
+    const std::string devTools = "ICoreWebView2DevToolsProtocolEventReceiver::";
+    EXPECT_THAT(
+        engine.CallNames(),
+        ElementsAre(
+            "ICoreWebView2::remove_NavigationStarting", "ICoreWebView2::remove_NavigationCompleted",
+            "ICoreWebView2::remove_SourceChanged", "ICoreWebView2::remove_HistoryChanged",
+            "ICoreWebView2::remove_ContentLoading", "ICoreWebView2::remove_DocumentTitleChanged",
+            "ICoreWebView2::remove_NewWindowRequested",
+            "ICoreWebView2::remove_FrameNavigationStarting",
+            "ICoreWebView2::remove_FrameNavigationCompleted",
+            "ICoreWebView2::remove_WebResourceRequested",
+            "ICoreWebView2::remove_ScriptDialogOpening",
+            "ICoreWebView2::remove_PermissionRequested", "ICoreWebView2::remove_ProcessFailed",
+            "ICoreWebView2::remove_WebMessageReceived",
+            "ICoreWebView2::remove_WindowCloseRequested",
+            "ICoreWebView2::remove_ContainsFullScreenElementChanged",
+            devTools + "remove_DevToolsProtocolEventReceived",
+            devTools + "remove_DevToolsProtocolEventReceived",
+            "ICoreWebView2Controller::remove_AcceleratorKeyPressed",
+            "ICoreWebView2Controller::remove_GotFocus", "ICoreWebView2Controller::remove_LostFocus",
+            "ICoreWebView2Controller::remove_MoveFocusRequested",
+            "ICoreWebView2Controller::remove_ZoomFactorChanged", "ICoreWebView2Controller::Close"));
+    // The DevTools subscriptions go by event name.
+    const std::vector<Engine::Fake::Call> calls = engine.Calls();
+    ASSERT_EQ(calls.size(), 24u);
+    EXPECT_EQ(calls[16].argument.rfind("Log.entryAdded:", 0), 0u) << calls[16].argument;
+    EXPECT_EQ(calls[17].argument.rfind("Runtime.consoleAPICalled:", 0), 0u) << calls[17].argument;
+
+    engine.ClearCalls();
+    browser->CloseWebView();
+    browser.reset();
+    EXPECT_TRUE(engine.CallNames().empty()) << "each handler is removed once";
+}
+
+TEST_F(EdgeBrowserTest, ARegistrationTheEngineRefusedIsNeitherKeptNorRemoved) {
+    engine.FailCall("ICoreWebView2::add_WebMessageReceived", E_FAIL);
+    engine.FailCall("ICoreWebView2Controller::add_GotFocus", E_FAIL);
+    Create();
+    EXPECT_EQ(WebView().RegisteredHandlerCount(), 15u);
+    EXPECT_EQ(Controller().RegisteredHandlerCount(), 4u);
+
+    engine.FailCall("ICoreWebView2DevToolsProtocolEventReceiver::add_DevToolsProtocolEventReceived",
+                    E_ACCESSDENIED);
+    browser->SubscribeToCDPEvent("Log.entryAdded");
+    EXPECT_EQ(browser->LastErrorCode(), E_ACCESSDENIED);
+    EXPECT_TRUE(browser->DevToolsProtocolEventReceivedTokens().empty());
+
+    engine.ClearCalls();
+    browser->CloseWebView();
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2::remove_WebMessageReceived"), 0u);
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::remove_GotFocus"), 0u);
+    EXPECT_EQ(
+        engine.CountCalls(
+            "ICoreWebView2DevToolsProtocolEventReceiver::remove_DevToolsProtocolEventReceived"),
+        0u);
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2::remove_NavigationStarting"), 1u);
+}
+
 TEST_F(EdgeBrowserTest, CloseBrowserProcessWithoutAWebViewOnlyCloses) {
     browser->CloseBrowserProcess();
     EXPECT_EQ(browser->BrowserControlState(), State::None);
