@@ -1,9 +1,6 @@
 #include "bridge/Base64.hpp"
 
-#include "bridge/BridgeArguments.hpp"
-#include "bridge/BridgeProtocol.hpp"
 #include "bridge/Files.hpp"
-#include "shared/Paths.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -87,20 +84,7 @@ std::string DecodeBase64(std::string_view text) {
 }
 
 void Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call) {
-    const std::string filePath = GetArgString(call.Data, "filePath", "");
-    if (filePath.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed("Missing filePath"));
-        return;
-    }
-    const std::string path = Shared::Paths::ResolveAppPath(filePath, context.AppDirPath);
-    try {
-        const std::string contents = GetArgString(call.Data, "contents", "");
-        WriteFileCreatingFolders(path, DecodeBase64(contents));
-    } catch (const std::exception& error) {
-        context.SendFailure(call.Uuid, Result::Escaped(error.what()));
-        return;
-    }
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    WriteContentsToFile(context, call, DecodeBase64);
 }
 
 } // namespace Vantrel::Bridge

@@ -8,6 +8,7 @@
 #include "shared/Paths.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -96,41 +97,45 @@ TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_
     return TExtractOutcome::Extracted;
 }
 
-void FilesFileExists(TBridgeContext& context, const TCallMessage& call) {
+std::optional<std::string> FilePathArgument(TBridgeContext& context, const TCallMessage& call) {
     const std::string filePath = GetArgString(call.Data, "filePath", "");
     if (filePath.empty()) {
         context.SendFailure(call.Uuid, Result::Fixed("Missing filePath"));
-        return;
+        return std::nullopt;
     }
-    const std::string path = Shared::Paths::ResolveAppPath(filePath, context.AppDirPath);
-    context.SendSuccess(call.Uuid, Result::Literal(FileExistsAt(path)));
+    return Shared::Paths::ResolveAppPath(filePath, context.AppDirPath);
 }
 
-void FilesDeleteFile(TBridgeContext& context, const TCallMessage& call) {
-    const std::string filePath = GetArgString(call.Data, "filePath", "");
-    if (filePath.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed("Missing filePath"));
+void WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
+                         std::string (*bytesOf)(std::string_view contents)) {
+    const std::optional<std::string> path = FilePathArgument(context, call);
+    if (!path) {
         return;
     }
-    const std::string path = Shared::Paths::ResolveAppPath(filePath, context.AppDirPath);
-    context.SendSuccess(call.Uuid, Result::Literal(DeleteFileAt(path)));
-}
-
-void FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call) {
-    const std::string filePath = GetArgString(call.Data, "filePath", "");
-    if (filePath.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed("Missing filePath"));
-        return;
-    }
-    const std::string path = Shared::Paths::ResolveAppPath(filePath, context.AppDirPath);
     try {
         const std::string contents = GetArgString(call.Data, "contents", "");
-        WriteFileCreatingFolders(path, TextFileBytes(contents));
+        WriteFileCreatingFolders(*path, bytesOf(contents));
     } catch (const std::exception& error) {
         context.SendFailure(call.Uuid, Result::Escaped(error.what()));
         return;
     }
     context.SendSuccess(call.Uuid, Result::Literal(true));
+}
+
+void FilesFileExists(TBridgeContext& context, const TCallMessage& call) {
+    if (const std::optional<std::string> path = FilePathArgument(context, call)) {
+        context.SendSuccess(call.Uuid, Result::Literal(FileExistsAt(*path)));
+    }
+}
+
+void FilesDeleteFile(TBridgeContext& context, const TCallMessage& call) {
+    if (const std::optional<std::string> path = FilePathArgument(context, call)) {
+        context.SendSuccess(call.Uuid, Result::Literal(DeleteFileAt(*path)));
+    }
+}
+
+void FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call) {
+    WriteContentsToFile(context, call, TextFileBytes);
 }
 
 void FilesExtractFile(TBridgeContext& context, const TCallMessage& call) {

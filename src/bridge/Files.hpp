@@ -3,6 +3,7 @@
 #include "bridge/BridgeContext.hpp"
 #include "bridge/CallMessage.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,17 @@ enum class TExtractOutcome { Extracted, NotFound };
 // std::runtime_error when the entry cannot be read or the target written.
 TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_view dirName,
                                std::string_view sourceFile, const std::string& targetFile);
+
+// The file the call's `filePath` names, resolved against the application's
+// folder. Without one the call is answered "Missing filePath" and nothing is
+// returned.
+std::optional<std::string> FilePathArgument(TBridgeContext& context, const TCallMessage& call);
+
+// Answers a call that writes its `contents` to the file `filePath` names:
+// `bytesOf` turns the contents into the file's bytes. What it or the write
+// throws answers the call as its error.
+void WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
+                         std::string (*bytesOf)(std::string_view contents));
 
 void FilesFileExists(TBridgeContext& context, const TCallMessage& call);
 void FilesDeleteFile(TBridgeContext& context, const TCallMessage& call);
