@@ -534,6 +534,17 @@ std::vector<std::byte> TPeResources::WriteInto(std::span<const std::byte> file) 
     } catch (const EOutOfBounds&) {
         throw EPeResourceError("the executable is truncated or its headers are damaged");
     }
+    // Sections that overlap in a damaged file could make the new tree read
+    // back as other bytes: what is written must read back as this tree.
+    const TPeResources written = Read(out);
+    for (const PeResource& resource : resources_) {
+        const PeResource* back = written.Find(resource.type, resource.name, resource.language);
+        if (back == nullptr ||
+            back->data != Find(resource.type, resource.name, resource.language)->data) {
+            throw EPeResourceError(
+                "the executable's sections overlap; its resources cannot be rewritten");
+        }
+    }
     return out;
 }
 

@@ -380,5 +380,15 @@ TEST(PeResourcesModel, AResourceListedTwiceIsWrittenOnceAsFindSeesIt) {
     EXPECT_EQ(ToText(once.Find(std::uint16_t{3}, std::uint16_t{1}, 0)->data), "first");
 }
 
+// Its sections overlap, so a tree written in place would read back as the
+// bytes of another section: the writer refuses instead.
+TEST(PeResourcesModel, ATreeThatWouldNotReadBackIsRefused) {
+    const Bytes file = ReadFile(TestExecutableFolder() / "overlapping-sections");
+    ASSERT_FALSE(file.empty());
+    TPeResources resources = TPeResources::Read(file);
+    resources.Set({std::uint16_t{3}, std::uint16_t{100}, 1033, 0, Bytes(64)});
+    EXPECT_THROW(resources.WriteInto(file), EPeResourceError);
+}
+
 } // namespace
 } // namespace Vantrel::Archive
