@@ -76,10 +76,10 @@ bool TSysUtils::CheckEdgeIsInstalled(const std::string& EdgeLoaderDllPath) {
     if (!std::filesystem::is_regular_file(Paths::PathFromUtf8(EdgeLoaderDllPath), error)) {
         return false;
     }
-    // The library the browser uses later: once its engine has registered
-    // its types and started its threads, it is never unmapped.
-    const auto loader =
-        Platform::DynamicLibrary::Load(EdgeLoaderDllPath, Platform::LibraryLifetime::Process);
+    // Released after the question: when no browser answers, start-up deletes
+    // the library, which Windows refuses while it is loaded. The version
+    // query starts no engine; the browser loads it for good later.
+    const auto loader = Platform::DynamicLibrary::Load(EdgeLoaderDllPath);
     if (!loader) {
         return false;
     }

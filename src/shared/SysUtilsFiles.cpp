@@ -113,10 +113,24 @@ std::int64_t TSysUtils::GetSubdirectoriesCount(const std::string& DirPath) {
 }
 
 bool TSysUtils::CopyFile(const std::string& FromPath, const std::string& ToPath) {
+    // By streams: MinGW's std::filesystem::copy_file refuses to replace an
+    // existing file even when asked to.
     std::error_code error;
-    return fs::copy_file(PathFromUtf8(FromPath), PathFromUtf8(ToPath),
-                         fs::copy_options::overwrite_existing, error) &&
-           !error;
+    if (!fs::is_regular_file(PathFromUtf8(FromPath), error) ||
+        fs::equivalent(PathFromUtf8(FromPath), PathFromUtf8(ToPath), error)) {
+        return false;
+    }
+    std::ifstream from(PathFromUtf8(FromPath), std::ios::binary);
+    std::ofstream to(PathFromUtf8(ToPath), std::ios::binary | std::ios::trunc);
+    if (!from || !to) {
+        return false;
+    }
+    // Inserting an empty buffer would mark the target as failed.
+    if (from.peek() != std::ifstream::traits_type::eof()) {
+        to << from.rdbuf();
+    }
+    to.close();
+    return !from.bad() && static_cast<bool>(to);
 }
 
 bool TSysUtils::CopyDirectory(const std::string& FromDirPath, const std::string& ToDirPath) {

@@ -208,6 +208,12 @@ TEST(SysUtils, DirectoryListingsAndSizes) {
     ASSERT_TRUE(TSysUtils::CopyFile(Utf8(root / "a.txt"), Utf8(root / "c.bin")));
     EXPECT_EQ(TSysUtils::GetSizeOfFile(Utf8(root / "c.bin")), 10);
     EXPECT_FALSE(TSysUtils::CopyFile(Utf8(root / "missing"), Utf8(root / "d.bin")));
+    EXPECT_FALSE(TSysUtils::CopyFile(Utf8(root / "c.bin"), Utf8(root / "c.bin")));
+    EXPECT_EQ(TSysUtils::GetSizeOfFile(Utf8(root / "c.bin")), 10)
+        << "a copy onto itself loses nothing";
+    fs::resize_file(root / "a.txt", 0);
+    ASSERT_TRUE(TSysUtils::CopyFile(Utf8(root / "a.txt"), Utf8(root / "c.bin")));
+    EXPECT_EQ(TSysUtils::GetSizeOfFile(Utf8(root / "c.bin")), 0);
     EXPECT_TRUE(TSysUtils::FilesHaveSameDateTime(Utf8(root / "a.txt"), Utf8(root / "a.txt")));
     EXPECT_THROW(TSysUtils::FilesHaveSameDateTime(Utf8(root / "a.txt"), Utf8(root / "missing")),
                  fs::filesystem_error);
