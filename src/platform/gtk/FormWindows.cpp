@@ -31,6 +31,9 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     }
 
     ~GtkTopLevelWindow() override {
+        if (frameRetry_ != 0) {
+            g_source_remove(frameRetry_);
+        }
         g_signal_handlers_disconnect_by_data(window_.get(), this);
         g_signal_handlers_disconnect_by_data(client_, this);
         gtk_widget_destroy(window_.get());
@@ -168,7 +171,9 @@ class GtkTopLevelWindow final : public TopLevelWindow {
 
     // What the window manager's frame adds around the client area; nothing
     // until the window is on screen, and nothing without a window manager.
-    FrameSize ReadFrameSize() const {
+    // None while the frame and the client disagree: read between the window
+    // manager's update of the one and of the other, a side comes out negative.
+    std::optional<FrameSize> ReadFrameSize() const {
         GdkWindow* gdkWindow = gtk_widget_get_window(window_.get());
         if (!OnScreen()) {
             return frame_;
@@ -180,8 +185,12 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         gdk_window_get_origin(gdkWindow, &x, &y);
         const int width = gdk_window_get_width(gdkWindow);
         const int height = gdk_window_get_height(gdkWindow);
-        return {x - frame.x, y - frame.y, frame.x + frame.width - x - width,
-                frame.y + frame.height - y - height};
+        const FrameSize sides{x - frame.x, y - frame.y, frame.x + frame.width - x - width,
+                              frame.y + frame.height - y - height};
+        if (std::min({sides.left, sides.top, sides.right, sides.bottom}) < 0) {
+            return std::nullopt;
+        }
+        return sides;
     }
 
     void ResizeToOuter() {
@@ -192,16 +201,23 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     // The outer size the window was given is kept now that the frame is
     // known: the client area gives way, the frame's top-left stays.
     void AdoptFrame() {
-        const FrameSize frame = ReadFrameSize();
+        const std::optional<FrameSize> frame = ReadFrameSize();
+        if (!frame) {
+            // No further event may come once the window manager is done.
+            if (frameRetry_ == 0) {
+                frameRetry_ = g_timeout_add(20, RetryAdoptFrame, this);
+            }
+            return;
+        }
         if (frameAdopted_ || !OnScreen() || state_ != WindowState::Normal) {
-            frame_ = frame;
+            frame_ = *frame;
             return;
         }
         frameAdopted_ = true;
-        if (frame == frame_) {
+        if (*frame == frame_) {
             return;
         }
-        frame_ = frame;
+        frame_ = *frame;
         ApplyConstraints();
         ResizeToOuter();
     }
@@ -252,6 +268,13 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         return TRUE; // the object owns the widget; it is destroyed with it
     }
 
+    static gboolean RetryAdoptFrame(gpointer self) {
+        auto* window = static_cast<GtkTopLevelWindow*>(self);
+        window->frameRetry_ = 0;
+        window->AdoptFrame();
+        return G_SOURCE_REMOVE;
+    }
+
     static gboolean OnMapOrConfigure(GtkWidget*, GdkEvent* event, gpointer self) {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
         if (event->type == GDK_CONFIGURE && window->pending_) {
@@ -298,6 +321,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     static constexpr gint64 PendingLimit = G_USEC_PER_SEC;
     FrameSize frame_;
     bool frameAdopted_ = false;
+    guint frameRetry_ = 0;
     SizeConstraints constraints_;
     BorderStyle border_ = BorderStyle::Sizeable;
     WindowState state_ = WindowState::Normal;
