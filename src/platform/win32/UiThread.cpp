@@ -18,22 +18,23 @@ std::atomic<HWND> postWindow{nullptr};
 std::mutex queueMutex;
 std::deque<std::function<void()>> queue;
 
+// One item a message, as every Post sends one: work posted while an item
+// runs then waits behind messages posted before it by other windows of the
+// thread (another module's queue), so posted work keeps the thread's order.
 void RunQueued() {
-    for (;;) {
-        std::function<void()> work;
-        {
-            const std::lock_guard lock(queueMutex);
-            if (queue.empty()) {
-                return;
-            }
-            work = std::move(queue.front());
-            queue.pop_front();
+    std::function<void()> work;
+    {
+        const std::lock_guard lock(queueMutex);
+        if (queue.empty()) {
+            return;
         }
-        try {
-            work();
-        } catch (...) {
-            ReportException(std::current_exception());
-        }
+        work = std::move(queue.front());
+        queue.pop_front();
+    }
+    try {
+        work();
+    } catch (...) {
+        ReportException(std::current_exception());
     }
 }
 
@@ -71,6 +72,15 @@ void Initialize() {
                                   windowClass.hInstance, nullptr);
     uiThread = GetCurrentThreadId();
     postWindow = window;
+    // Work posted before there was a window to post to.
+    std::size_t waiting = 0;
+    {
+        const std::lock_guard lock(queueMutex);
+        waiting = queue.size();
+    }
+    for (std::size_t i = 0; i < waiting; ++i) {
+        PostMessageW(window, RunPostedMessage, 0, 0);
+    }
 }
 
 bool IsCurrent() {
