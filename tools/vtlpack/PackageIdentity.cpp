@@ -46,7 +46,7 @@ std::string DesktopValue(std::string_view text) {
     return value;
 }
 
-// Exec= quotes every argument and escapes what the specification reserves
+// Exec= quotes every argument and escapes what the desktop entry format reserves
 // inside quotes, then the backslashes once more for the value's own level.
 std::string DesktopExec(const fs::path& executable) {
     std::string quoted = "\"";
