@@ -33,6 +33,19 @@ std::string QuoteCommandLineArgument(const std::string& argument);
 std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle owner, const std::string& path,
                                                 const std::string& arguments);
 
+// Starts the program a command-line text names, with the rest of the text
+// as its arguments, without a window and without handing it any of our
+// handles, then waits for it to end. Its exit code, or nullopt when it could
+// not be started or its end could not be read.
+std::optional<std::uint32_t> RunHiddenAndWait(const std::string& commandLine);
+
+enum class ProcessWait { None, UntilEnded };
+
+// Starts the program of a command-line text in a process group of its own
+// (so a console interrupt aimed at us spares it), with its default window,
+// and waits for it to end when asked. False when it could not be started.
+bool StartInNewProcessGroup(const std::string& commandLine, ProcessWait wait);
+
 // Whether the process already has administrator rights (an elevated token
 // on Windows, root on Linux).
 bool ProcessIsElevated();

@@ -1,10 +1,17 @@
 #include "shared/SysUtils.hpp"
 
 #include "platform/BrowserRuntime.hpp"
+#include "platform/CommandRunner.hpp"
+#include "platform/DesktopShell.hpp"
 #include "platform/DynamicLibrary.hpp"
+#include "platform/ExecutablePath.hpp"
 #include "platform/FileOperations.hpp"
+#include "platform/KeyboardInput.hpp"
 #include "platform/KnownFolders.hpp"
+#include "platform/SystemIdentity.hpp"
 #include "platform/Target.hpp"
+#include "platform/UiThread.hpp"
+#include "platform/WindowList.hpp"
 #include "shared/Paths.hpp"
 
 #include <filesystem>
@@ -63,6 +70,81 @@ bool TSysUtils::ShellExec(const std::string& FilePath, const std::string& Argume
 
 bool TSysUtils::ShellOpen(const std::string& FilePath) {
     return ShellExec(FilePath, "");
+}
+
+bool TSysUtils::ShellExplore(const std::string& FilePath) {
+    return Platform::DesktopShell::Create()->ShowItem(FilePath, Platform::ActiveWindow()).Ok();
+}
+
+std::uint32_t TSysUtils::ExecAndWait(const std::string& CommandLine) {
+    return Platform::RunHiddenAndWait(CommandLine).value_or(0);
+}
+
+void TSysUtils::ExecCmd(const std::string& CMD, bool Wait) {
+    Platform::StartInNewProcessGroup(CMD, Wait ? Platform::ProcessWait::UntilEnded
+                                               : Platform::ProcessWait::None);
+}
+
+std::string TSysUtils::GetDosOutput(const std::string& CommandLine, const std::string& WorkingDir,
+                                    bool ShowWindow) {
+    return Platform::CommandRunner::Create()->RunCapturingOutput(
+        CommandLine, WorkingDir,
+        ShowWindow ? Platform::CommandWindow::Shown : Platform::CommandWindow::Hidden);
+}
+
+bool TSysUtils::RestartApplication() {
+    // Ending without a successor would lose the application instead of
+    // restarting it.
+    if (!ShellOpen(Platform::CurrentExecutablePath())) {
+        return false;
+    }
+    Platform::UiThread::QuitLoop();
+    return true;
+}
+
+void TSysUtils::EditWithMSPaint(const std::string& FilePath) {
+    if constexpr (Platform::IsWindows) {
+        const std::string paint =
+            WithTrailingDelimiter(Platform::KnownFolderPath(Platform::KnownFolder::System)) +
+            "mspaint.exe";
+        std::error_code error;
+        if (std::filesystem::is_regular_file(Paths::PathFromUtf8(paint), error)) {
+            ShellExec(paint, "\"" + FilePath + "\"");
+        }
+    }
+}
+
+bool TSysUtils::ExitWindows(Platform::SessionEnd RebootParam) {
+    return Platform::SystemPower::Create()->End(RebootParam).Ok();
+}
+
+void TSysUtils::GetWindowsCaptions(std::vector<std::string>& WindowsCaptionsList) {
+    WindowsCaptionsList = Platform::WindowList::Create()->Captions();
+}
+
+void TSysUtils::PressKey(std::uint16_t VirtualKey) {
+    Platform::PressAndReleaseKey(VirtualKey);
+}
+
+std::string TSysUtils::GetComputerNetName() {
+    return Platform::ComputerNetworkName();
+}
+
+std::string TSysUtils::GetUserFromWindows() {
+    return Platform::ProcessUserName().value_or("Unknown");
+}
+
+int TSysUtils::TrueFontWidth(const Platform::FontDescription& AFont, const std::string& Str) {
+    return Platform::TextWidthInPixels(AFont, Str);
+}
+
+bool TSysUtils::ExtractExeIcon(const std::string& FilePath, Platform::RgbaImage& Bitmap) {
+    std::optional<Platform::RgbaImage> icon = Platform::FirstIconOfFile(FilePath);
+    if (!icon) {
+        return false;
+    }
+    Bitmap = std::move(*icon);
+    return true;
 }
 
 std::uint32_t TSysUtils::ShellExecAsAdminAndWait(Platform::NativeWindowHandle AHandle,

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "platform/ExecutableIcon.hpp"
 #include "platform/Process.hpp"
+#include "platform/SystemPower.hpp"
+#include "platform/TextMetrics.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// <windows.h>, which a file may include before this one, defines
+// ExitWindows as a macro of two arguments; the member keeps its name.
+#undef ExitWindows
 
 namespace Vantrel::Shared {
 
@@ -27,6 +34,8 @@ class TSysUtils {
     // the active window; true on success.
     static bool ShellExec(const std::string& FilePath, const std::string& Arguments);
     static bool ShellOpen(const std::string& FilePath);
+    // The file manager opens the item's folder with the item selected.
+    static bool ShellExplore(const std::string& FilePath);
 
     // Runs FilePath elevated and hidden, handling the application's window
     // messages until it ends. Its exit code, or 0 when it could not be
@@ -34,6 +43,50 @@ class TSysUtils {
     static std::uint32_t ShellExecAsAdminAndWait(Platform::NativeWindowHandle AHandle,
                                                  const std::string& FilePath,
                                                  const std::string& Params);
+
+    // Runs a command line (a program and its arguments; no command
+    // interpreter) without a window and waits for it. Its exit code, or 0
+    // when it could not be started or its end could not be read.
+    static std::uint32_t ExecAndWait(const std::string& CommandLine);
+    // Starts a command line in a process group of its own, waiting for it to
+    // end when Wait; one that cannot be started is ignored.
+    static void ExecCmd(const std::string& CMD, bool Wait);
+    // Runs CommandLine through the command interpreter (cmd.exe /C on
+    // Windows, /bin/sh -c on Linux) in WorkingDir (ours when empty) and
+    // returns its output and errors in the order written; "" when it could
+    // not start.
+    static std::string GetDosOutput(const std::string& CommandLine, const std::string& WorkingDir,
+                                    bool ShowWindow);
+    // Starts the running executable again, then asks this instance's message
+    // loop to end. True when the new instance started; otherwise this one
+    // keeps running.
+    static bool RestartApplication();
+    // Opens the file in Windows' Paint when the system has it. Linux has no
+    // Paint: there it does nothing.
+    static void EditWithMSPaint(const std::string& FilePath);
+
+    // Logs the user off, restarts or shuts down the computer, forcing other
+    // applications to close (Windows: EWX_LOGOFF, EWX_REBOOT or EWX_SHUTDOWN
+    // with EWX_FORCE after enabling the shutdown privilege; Linux: logind).
+    // True when the system accepted the request.
+    static bool ExitWindows(Platform::SessionEnd RebootParam);
+    // Replaces the list by the captions of the desktop's top-level windows
+    // that are not blank, hidden ones included, in the system's order.
+    static void GetWindowsCaptions(std::vector<std::string>& WindowsCaptionsList);
+    // A press and a release of a Windows virtual key, as extended keys.
+    // Linux has no virtual keys: there it does nothing.
+    static void PressKey(std::uint16_t VirtualKey);
+    // The computer's NetBIOS name on Windows, its host name on Linux; "" on
+    // failure.
+    static std::string GetComputerNetName();
+    // The name of the user running the process; "Unknown" on failure.
+    static std::string GetUserFromWindows();
+    // The width in pixels of Str drawn in AFont on the screen.
+    static int TrueFontWidth(const Platform::FontDescription& AFont, const std::string& Str);
+    // Fills Bitmap with the first icon of the program or library file, at the
+    // system's icon size; false when it has none. Linux executables carry no
+    // icons: there it is always false.
+    static bool ExtractExeIcon(const std::string& FilePath, Platform::RgbaImage& Bitmap);
 
     // Whether the browser loader library at the path exists, loads, and
     // reports an installed browser runtime (a version text that is not empty).
@@ -72,6 +125,14 @@ class TSysUtils {
     // ".." steps.
     static std::string ExpandFileNameRelBaseDir(const std::string& FileName,
                                                 const std::string& BaseDir);
+    // The target of a Windows shell link file, in network form when it has
+    // one; "" when it cannot be read. Linux has no shell links: there it is
+    // always "".
+    static std::string GetLnkFilePath(const std::string& LnkFilePath);
+    // Whether a file could be named by the path: no component is a name the
+    // system refuses (on Windows reserved characters and device names such as
+    // "CON"; on Linux names too long). An empty path is not valid.
+    static bool IsValidFilePath(const std::string& FileName);
     // The folder above the path, with a trailing delimiter.
     static std::string GetParentDirPath(const std::string& Path);
     // "1.5 KB": the size in GB, MB or KB once it is more than one of them,

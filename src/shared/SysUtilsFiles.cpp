@@ -1,3 +1,4 @@
+#include "platform/FileOperations.hpp"
 #include "platform/Locale.hpp"
 #include "platform/Target.hpp"
 #include "platform/Utf8Path.hpp"
@@ -185,6 +186,14 @@ std::string TSysUtils::ExpandFileNameRelBaseDir(const std::string& FileName,
         path = PathFromUtf8(Paths::IncludeTrailingPathDelimiter(BaseDir)) / path;
     }
     return Utf8FromPath(path.lexically_normal());
+}
+
+std::string TSysUtils::GetLnkFilePath(const std::string& LnkFilePath) {
+    return Platform::ShellLinkTarget(LnkFilePath);
+}
+
+bool TSysUtils::IsValidFilePath(const std::string& FileName) {
+    return Platform::IsValidPathName(FileName);
 }
 
 std::string TSysUtils::GetParentDirPath(const std::string& Path) {

@@ -308,6 +308,12 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
         fs::equivalent(options.output, options.runtime, error)) {
         throw EVtlpackError("the output must not be the runtime itself");
     }
+    // Checked before anything is written: a name the system refuses would
+    // otherwise fail only after the whole archive was built.
+    if (!fs::exists(options.output, error) &&
+        !Shared::TSysUtils::IsValidFilePath(Utf8FromPath(options.output))) {
+        throw EVtlpackError("the output " + Quoted(options.output) + " is not a valid file name");
+    }
 
     std::vector<PlannedEntry> entries;
     if (options.webViewScript) {

@@ -3,6 +3,7 @@
 #include "platform/UniqueHandle.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,26 @@ Result<void> WriteWholeFile(const std::string& path, std::string_view bytes) {
         return LastSystemError();
     }
     return {};
+}
+
+bool IsValidPathName(const std::string& path) {
+    // Any byte but NUL can name a file; only the length of each name and of
+    // the whole path is limited.
+    if (path.empty() || path.size() >= PATH_MAX || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        if (end - start > NAME_MAX) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 } // namespace Vantrel::Platform

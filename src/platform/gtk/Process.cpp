@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -63,6 +64,37 @@ void ChildEnded(GPid pid, gint status, gpointer data) {
     wait->status = status;
     wait->done = true;
     g_spawn_close_pid(pid);
+}
+
+void JoinNewProcessGroup(gpointer) {
+    setpgid(0, 0);
+}
+
+// The program is looked for on the PATH when the text names it without a
+// folder, as CreateProcess does.
+bool SpawnCommandLine(const std::string& commandLine, GSpawnFlags flags, GSpawnChildSetupFunc setup,
+                      GPid* pid) {
+    std::vector<std::string> argv = SplitArguments(commandLine);
+    if (argv.empty()) {
+        return false;
+    }
+    auto pointers = ArgumentPointers(argv);
+    return g_spawn_async(nullptr, pointers.data(), nullptr,
+                         static_cast<GSpawnFlags>(flags | G_SPAWN_SEARCH_PATH), setup, nullptr, pid,
+                         nullptr) != FALSE;
+}
+
+std::optional<int> WaitForExitCode(GPid pid) {
+    int status = 0;
+    pid_t ended = 0;
+    do {
+        ended = waitpid(pid, &status, 0);
+    } while (ended < 0 && errno == EINTR);
+    g_spawn_close_pid(pid);
+    if (ended != pid || !WIFEXITED(status)) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -165,6 +197,31 @@ std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle, const std::s
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(exitCode);
+}
+
+std::optional<std::uint32_t> RunHiddenAndWait(const std::string& commandLine) {
+    GPid pid = 0;
+    if (!SpawnCommandLine(commandLine, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, &pid)) {
+        return std::nullopt;
+    }
+    const std::optional<int> exitCode = WaitForExitCode(pid);
+    if (!exitCode) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(*exitCode);
+}
+
+bool StartInNewProcessGroup(const std::string& commandLine, ProcessWait wait) {
+    if (wait == ProcessWait::None) {
+        // GLib reaps a child it was not asked to keep.
+        return SpawnCommandLine(commandLine, G_SPAWN_DEFAULT, JoinNewProcessGroup, nullptr);
+    }
+    GPid pid = 0;
+    if (!SpawnCommandLine(commandLine, G_SPAWN_DO_NOT_REAP_CHILD, JoinNewProcessGroup, &pid)) {
+        return false;
+    }
+    WaitForExitCode(pid);
+    return true;
 }
 
 bool ProcessIsElevated() {

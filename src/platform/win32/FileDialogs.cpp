@@ -2,6 +2,7 @@
 
 #include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
@@ -35,17 +36,6 @@ SystemError DialogError(HRESULT result) {
 // used per application itself.
 class CommonItemDialogs : public FileDialogs {
   public:
-    CommonItemDialogs() {
-        // The dialogs are COM objects of the calling thread's apartment.
-        const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        comInitialized_ = SUCCEEDED(result);
-    }
-    ~CommonItemDialogs() override {
-        if (comInitialized_) {
-            CoUninitialize();
-        }
-    }
-
     DialogChoice OpenFile(NativeWindowHandle owner, const FileDialogOptions& options) override {
         return Show(CLSID_FileOpenDialog, owner, options.Title, &options, 0);
     }
@@ -112,7 +102,8 @@ class CommonItemDialogs : public FileDialogs {
         return std::optional<std::string>(Win32::Narrow(path.get()));
     }
 
-    bool comInitialized_ = false;
+    // The dialogs are COM objects of the calling thread's apartment.
+    Win32::ComScope com_;
 };
 
 } // namespace

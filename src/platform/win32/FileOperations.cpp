@@ -48,4 +48,31 @@ Result<void> WriteWholeFile(const std::string& path, std::string_view bytes) {
     return {};
 }
 
+bool IsValidPathName(const std::string& path) {
+    std::wstring prefix = Win32::Widen(path);
+    if (prefix.empty()) {
+        return false;
+    }
+    // From the whole path to its first component. Moving nothing onto a
+    // device name ("CON", "NUL"...) is refused as onto an existing file; a
+    // component with reserved characters is refused as an invalid name.
+    for (;;) {
+        const std::size_t cut = prefix.find_last_of(L"\\/");
+        SetLastError(ERROR_SUCCESS);
+        MoveFileW(nullptr, prefix.c_str());
+        if (GetLastError() == ERROR_ALREADY_EXISTS) {
+            return false;
+        }
+        const std::wstring last = cut == std::wstring::npos ? prefix : prefix.substr(cut + 1);
+        if (GetFileAttributesW(last.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_INVALID_NAME) {
+            return false;
+        }
+        if (cut == std::wstring::npos) {
+            return true;
+        }
+        prefix.resize(cut);
+    }
+}
+
 } // namespace Vantrel::Platform

@@ -11,23 +11,6 @@ namespace {
 // Command IDs start above 0, which a menu reports for "no command".
 constexpr UINT FirstCommandId = 1;
 
-// COM is needed for the decoder only while decoding; the UI thread may or may
-// not have it already.
-class ComScope {
-  public:
-    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope() {
-        if (SUCCEEDED(result_)) {
-            CoUninitialize();
-        }
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-  private:
-    HRESULT result_;
-};
-
 SystemError DecoderError(HRESULT result) {
     LocalMemory<wchar_t*> text;
     FormatMessageW(
@@ -47,17 +30,12 @@ SystemError DecoderError(HRESULT result) {
 
 // A top-down 32-bit DIB section with premultiplied alpha, as menus draw them.
 BitmapHandle CreateBitmap32(int pixels, void** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = pixels;
-    info.bmiHeader.biHeight = -pixels;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(pixels, pixels);
     return BitmapHandle(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
 }
 
 Result<BitmapHandle> Decode(const std::string& bytes, int pixels) {
+    // COM only while decoding: the UI thread may or may not have it already.
     const ComScope com;
     ComInterface<IWICImagingFactory> factory;
     HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,

@@ -29,6 +29,21 @@ bool PumpMessages() {
     return true;
 }
 
+// CreateProcessW may write into the command line, so it gets its own copy.
+// Handles closed by the caller's owners.
+bool CreateProcessFrom(const std::string& commandLine, DWORD flags, STARTUPINFOW& startup,
+                       Win32::KernelHandle& process) {
+    std::wstring text = Win32::Widen(commandLine);
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                        &startup, &started)) {
+        return false;
+    }
+    process.reset(started.hProcess);
+    CloseHandle(started.hThread);
+    return true;
+}
+
 } // namespace
 
 NativeWindowHandle ActiveWindow() {
@@ -104,6 +119,37 @@ std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle owner, const 
         MsgWaitForMultipleObjects(1, &waitHandle, FALSE, INFINITE, QS_ALLINPUT);
     }
     return exitCode;
+}
+
+std::optional<std::uint32_t> RunHiddenAndWait(const std::string& commandLine) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    Win32::KernelHandle process;
+    if (!CreateProcessFrom(commandLine, 0, startup, process)) {
+        return std::nullopt;
+    }
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.get(), &exitCode)) {
+        return std::nullopt;
+    }
+    return exitCode;
+}
+
+bool StartInNewProcessGroup(const std::string& commandLine, ProcessWait wait) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    Win32::KernelHandle process;
+    if (!CreateProcessFrom(commandLine, CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, startup,
+                           process)) {
+        return false;
+    }
+    if (wait == ProcessWait::UntilEnded) {
+        WaitForSingleObject(process.get(), INFINITE);
+    }
+    return true;
 }
 
 bool ProcessIsElevated() {

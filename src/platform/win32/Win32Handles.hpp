@@ -67,4 +67,34 @@ using MenuHandle = UniqueHandle<HMENU, Detail::DestroyMenuHandle>;
 template <typename Interface>
 using ComInterface = UniqueHandle<Interface*, Detail::ReleaseInterface<Interface>>;
 
+// The calling thread in a single-threaded COM apartment for the scope's
+// life; a thread that already has one keeps it.
+class ComScope {
+  public:
+    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComScope() {
+        if (SUCCEEDED(result_)) {
+            CoUninitialize();
+        }
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+  private:
+    HRESULT result_;
+};
+
+// The format of a 32-bit device-independent bitmap whose rows run from the
+// top.
+inline BITMAPINFO TopDownBitmapInfo(int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 } // namespace Vantrel::Platform::Win32

@@ -138,6 +138,136 @@ TEST(SysUtils, ShellExecAsAdminAndWaitAnswersZeroWhenNothingStarts) {
               0u);
 }
 
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SysUtils, ExecAndWaitAnswersTheExitCodeOnceTheProgramEnded) {
+    TemporaryFolder folder;
+    const std::string program = Platform::QuoteCommandLineArgument(VTL_TEST_EXIT_WITH_CODE);
+    const struct {
+        std::string commandLine;
+        std::uint32_t exitCode;
+    } cases[] = {
+        {program + " 7", 7},
+        {program + " 255", 255},
+        {program, 0},
+        {Platform::QuoteCommandLineArgument(Utf8(folder.Path() / "missing.exe")) + " 7", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TSysUtils::ExecAndWait(c.commandLine), c.exitCode) << c.commandLine;
+    }
+}
+
+TEST(SysUtils, ExecCmdWaitsWhenAskedAndIgnoresWhatCannotStart) {
+    TemporaryFolder folder;
+    const fs::path written = folder.Path() / "written by the command.txt";
+    const std::string target = Platform::QuoteCommandLineArgument(Utf8(written));
+    // The interpreter takes a while to start (and on Linux pauses first), so
+    // a call that did not wait would find nothing.
+    const std::string command = Platform::IsWindows
+                                    ? "cmd.exe /C echo done>" + target
+                                    : "/bin/sh -c 'sleep 0.2; echo done > \"$0\"' " + target;
+    TSysUtils::ExecCmd(command, true);
+    EXPECT_EQ(ReadText(written).substr(0, 4), "done");
+    TSysUtils::ExecCmd(Platform::QuoteCommandLineArgument(Utf8(folder.Path() / "missing.exe")),
+                       true);
+}
+
+TEST(SysUtils, GetDosOutputReturnsOutputAndErrorsInOrder) {
+    TemporaryFolder folder;
+    const std::string output = TSysUtils::GetDosOutput("echo first&& echo second 1>&2", "", false);
+    const auto first = output.find("first");
+    const auto second = output.find("second");
+    ASSERT_NE(first, std::string::npos) << output;
+    ASSERT_NE(second, std::string::npos) << output;
+    EXPECT_LT(first, second);
+    const std::string where =
+        TSysUtils::GetDosOutput(Platform::IsWindows ? "cd" : "pwd", Utf8(folder.Path()), false);
+    EXPECT_NE(where.find(Utf8(folder.Path().filename())), std::string::npos) << where;
+    EXPECT_EQ(TSysUtils::GetDosOutput("echo x", Utf8(folder.Path() / "missing"), false), "");
+}
+
+TEST(SysUtils, IsValidFilePathRefusesNamesTheSystemRefuses) {
+    TemporaryFolder folder;
+    const std::string base = Utf8(folder.Path()) + Delimiter;
+    const struct {
+        std::string path;
+        bool valid;
+    } common[] = {
+        {base + "app.exe", true},
+        {base + "not yet" + Delimiter + "made" + Delimiter + "app.exe", true},
+        {"relative" + std::string(1, Delimiter) + "app.exe", true},
+        {base + "caf\xC3\xA9.exe", true},
+        {"", false},
+    };
+    for (const auto& c : common) {
+        EXPECT_EQ(TSysUtils::IsValidFilePath(c.path), c.valid) << c.path;
+    }
+    if constexpr (Platform::IsWindows) {
+        for (const char* name : {"a<b.exe", "a>b", "a|b", "a\"b", "a?b", "a*b"}) {
+            EXPECT_FALSE(TSysUtils::IsValidFilePath(base + name)) << name;
+            EXPECT_FALSE(TSysUtils::IsValidFilePath(base + name + "\\app.exe")) << name;
+        }
+        EXPECT_TRUE(TSysUtils::IsValidFilePath("C:/apps/app.exe"));
+    } else {
+        EXPECT_TRUE(TSysUtils::IsValidFilePath(base + "a<b|c?*\"\\.exe"));
+        EXPECT_TRUE(TSysUtils::IsValidFilePath(base + std::string(255, 'n')));
+        EXPECT_FALSE(TSysUtils::IsValidFilePath(base + std::string(256, 'n')));
+        EXPECT_FALSE(TSysUtils::IsValidFilePath(base + std::string(256, 'n') + "/app"));
+        EXPECT_FALSE(TSysUtils::IsValidFilePath(base + std::string("a\0b", 3)));
+    }
+}
+
+TEST(SysUtils, ComputerAndUserNamesAreTheSystemsOwn) {
+    if constexpr (Platform::IsWindows) {
+        EXPECT_EQ(TSysUtils::GetComputerNetName(),
+                  Platform::ReadEnvironmentVariable("COMPUTERNAME").value_or("?"));
+        EXPECT_EQ(TSysUtils::GetUserFromWindows(),
+                  Platform::ReadEnvironmentVariable("USERNAME").value_or("?"));
+    } else {
+        std::string host = ReadText("/proc/sys/kernel/hostname");
+        host.erase(host.find_last_not_of('\n') + 1);
+        EXPECT_EQ(TSysUtils::GetComputerNetName(), host);
+        const std::string user = TSysUtils::GetUserFromWindows();
+        EXPECT_NE(user, "Unknown");
+        const std::string id = TSysUtils::GetDosOutput("id -un", "", false);
+        EXPECT_EQ(user + "\n", id);
+    }
+}
+
+TEST(SysUtils, TrueFontWidthGrowsWithTheText) {
+    const Platform::FontDescription font{Platform::IsWindows ? "Tahoma" : "Sans", 10, false, false};
+    const int one = TSysUtils::TrueFontWidth(font, "W");
+    const int three = TSysUtils::TrueFontWidth(font, "WWW");
+    EXPECT_GT(one, 0);
+    EXPECT_GT(three, 2 * one);
+    EXPECT_EQ(TSysUtils::TrueFontWidth(font, ""), 0);
+    Platform::FontDescription larger = font;
+    larger.PointSize = 20;
+    EXPECT_GT(TSysUtils::TrueFontWidth(larger, "WWW"), three);
+}
+
+TEST(SysUtils, ExtractExeIconIsFalseForAFileWithoutIcons) {
+    TemporaryFolder folder;
+    Platform::RgbaImage image;
+    image.Width = 99;
+    for (const std::string& path :
+         {std::string(VTL_TEST_EXIT_WITH_CODE), Utf8(folder.Path() / "missing.exe")}) {
+        EXPECT_FALSE(TSysUtils::ExtractExeIcon(path, image)) << path;
+        EXPECT_EQ(image.Width, 99) << "left as it was";
+    }
+}
+
+TEST(SysUtils, GetLnkFilePathIsEmptyForWhatIsNoLink) {
+    TemporaryFolder folder;
+    std::ofstream(folder.Path() / "text.lnk") << "not a link";
+    EXPECT_EQ(TSysUtils::GetLnkFilePath(Utf8(folder.Path() / "text.lnk")), "");
+    EXPECT_EQ(TSysUtils::GetLnkFilePath(Utf8(folder.Path() / "missing.lnk")), "");
+}
+
 TEST(SysUtils, FormatByteSizeUsesTheLargestUnitItExceeds) {
     const std::string separator = Platform::UserDecimalSeparator();
     const struct {

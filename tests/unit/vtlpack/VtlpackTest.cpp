@@ -353,6 +353,15 @@ TEST_F(VtlpackTest, RefusesWhatItCannotBuildAndLeavesNoOutput) {
                                              settingsFile(Settings)};
          },
          1, "for Linux runtimes only"},
+        {"output name the system refuses",
+         [&] {
+             const std::string name = Platform::IsWindows ? "a<b.exe" : std::string(300, 'n');
+             return std::vector<std::string>{"build",     app,
+                                             "--runtime", probe,
+                                             "-o",        Path(("out/" + name).c_str()),
+                                             "--ini",     settingsFile(Settings)};
+         },
+         1, "is not a valid file name"},
         {"missing output",
          [&] {
              return std::vector<std::string>{"build", app, "--runtime", probe};

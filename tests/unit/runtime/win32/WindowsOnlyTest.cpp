@@ -4,6 +4,7 @@
 
 #include "platform/ControlWindow.hpp"
 #include "platform/Utf8Path.hpp"
+#include "shared/SysUtils.hpp"
 #include "shared/Win11Forms.hpp"
 
 #include <windows.h>
@@ -42,6 +43,21 @@ class RuntimeResources : public testing::Test {
 
     HMODULE module = nullptr;
 };
+
+TEST_F(RuntimeResources, ExtractExeIconGivesTheTemplateIconAtTheSystemsSize) {
+    Platform::RgbaImage image;
+    ASSERT_TRUE(Shared::TSysUtils::ExtractExeIcon(VTL_RUNTIME_EXECUTABLE, image));
+    // The template icon has a 32-pixel image, the size ExtractIcon gives.
+    EXPECT_EQ(image.Width, 32);
+    EXPECT_EQ(image.Height, 32);
+    ASSERT_EQ(image.Pixels.size(), 32u * 32u * 4u);
+    std::size_t opaque = 0;
+    for (std::size_t i = 3; i < image.Pixels.size(); i += 4) {
+        opaque += image.Pixels[i] == 255 ? 1 : 0;
+    }
+    EXPECT_GT(opaque, 0u);
+    EXPECT_LT(opaque, 32u * 32u) << "the icon's corners are transparent";
+}
 
 // The value of `attribute` in the first element `<tag ...>` after `from`.
 std::string AttributeOf(const std::string& xml, std::size_t from, const std::string& tag,
