@@ -1,6 +1,7 @@
 // What Wine accepts without it but Windows needs: the common controls 6
 // manifest in the built runtime, and the rounded-corner request reaching the
-// desktop window manager with the attribute and value Windows 11 reads.
+// desktop window manager with the attribute and value Windows 11 reads. And
+// what only Windows has: icons inside executables, shell links.
 
 #include "platform/ControlWindow.hpp"
 #include "platform/Utf8Path.hpp"
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <string>
@@ -182,6 +184,35 @@ TEST(RoundedCorners, EveryWindowCreationAsksTheWindowManagerForRoundCorners) {
         EXPECT_EQ(call.value, 2u) << "DWMWCP_ROUND";
         EXPECT_EQ(call.size, 4u);
     }
+}
+
+TEST(ShellLinks, GetLnkFilePathReadsTheTargetOfALinkTheShellWrote) {
+    wchar_t temporary[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temporary), 0u);
+    const std::wstring target = std::wstring(temporary) + L"vtl link target \u00e9.txt";
+    const std::wstring linkPath = std::wstring(temporary) + L"vtl link test.lnk";
+    CloseHandle(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    IShellLinkW* link = nullptr;
+    IPersistFile* file = nullptr;
+    const bool saved =
+        SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link))) &&
+        SUCCEEDED(link->SetPath(target.c_str())) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
+    if (file != nullptr) {
+        file->Release();
+    }
+    if (link != nullptr) {
+        link->Release();
+    }
+    CoUninitialize();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Shared::TSysUtils::GetLnkFilePath(Platform::Utf8FromPath(linkPath)),
+              Platform::Utf8FromPath(target));
+    DeleteFileW(linkPath.c_str());
+    DeleteFileW(target.c_str());
 }
 
 } // namespace
