@@ -467,6 +467,19 @@ TEST_F(VtlpackTest, GivesAWindowsRuntimeItsIconAndTextsBeforeTheArchive) {
     const FileTree extracted = ReadTree(folder_ / "extracted");
     EXPECT_TRUE(extracted.at("www/index.html") == appFiles_.at("index.html"));
     EXPECT_EQ(extracted.count("vtl-icon.ico"), 0u) << "Windows runtimes carry it themselves";
+
+    // Without an icon of its own the app shows the runtime's.
+    WriteFile(AppDir() / "vtl.ini", ToBytes(Settings));
+    ASSERT_EQ(Build(TemplateRuntime(), Path("plain.exe")), 0) << err_;
+    const auto iconGroup = [](const Bytes& exe) {
+        const auto tree = Archive::TPeResources::Read(exe);
+        const auto* found = tree.Find(Archive::ResourceType::GroupIcon,
+                                      Archive::ResourceNameFrom("MAINICON"), 1033);
+        return found != nullptr ? found->data : std::vector<std::byte>{};
+    };
+    const auto runtimeGroup = iconGroup(ReadFile(TemplateRuntime()));
+    EXPECT_FALSE(runtimeGroup.empty());
+    EXPECT_EQ(iconGroup(ReadFile(PathFromUtf8(Path("plain.exe")))), runtimeGroup);
 }
 
 TEST_F(VtlpackTest, ALinuxRuntimeCarriesTheIconAndGetsADesktopEntry) {
