@@ -33,6 +33,20 @@ std::string UriOf(ICoreWebView2WebResourceRequest* request) {
     return Engine::TakeEngineString(uri);
 }
 
+// The request's Range header, empty when it has none or the engine does not
+// tell its headers.
+std::string RangeOf(ICoreWebView2WebResourceRequest* request) {
+    Engine::ComPtr<ICoreWebView2HttpRequestHeaders> headers;
+    if (FAILED(request->get_Headers(headers.Put())) || !headers) {
+        return {};
+    }
+    LPWSTR range = nullptr;
+    if (FAILED(headers->GetHeader(Engine::ToWide("Range").c_str(), &range))) {
+        return {};
+    }
+    return Engine::TakeEngineString(range);
+}
+
 } // namespace
 
 std::string DocumentCreatedScript(std::string_view pageObject, std::string_view webviewJavascript) {
@@ -178,19 +192,19 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
     if (FAILED(args->get_Request(request.Put()))) {
         return;
     }
-    std::optional<TPageResponse> page =
-        ServePageRequest(UriOf(request.Get()), {ExeZip, AppDirName, AppDirPath});
+    std::optional<TPageResponse> page = ServePageRequest(
+        UriOf(request.Get()), {ExeZip, AppDirName, AppDirPath}, RangeOf(request.Get()));
     ICoreWebView2Environment* environment = Sender.EnvironmentInterface();
     if (!page || environment == nullptr) {
         return;
     }
     Engine::ComPtr<IStream> content = Engine::CreateMemoryStream(
         std::vector<std::uint8_t>(page->Content.begin(), page->Content.end()));
-    const Engine::WideString reason = Engine::ToWide("OK");
+    const Engine::WideString reason = Engine::ToWide(page->ReasonPhrase);
     const Engine::WideString headers = Engine::ToWide(page->Headers);
     Engine::ComPtr<ICoreWebView2WebResourceResponse> response;
-    environment->CreateWebResourceResponse(content.Get(), 200, reason.c_str(), headers.c_str(),
-                                           response.Put());
+    environment->CreateWebResourceResponse(content.Get(), page->StatusCode, reason.c_str(),
+                                           headers.c_str(), response.Put());
     if (response) {
         args->put_Response(response.Get());
     }

@@ -8,9 +8,12 @@
 #include "shared/Unicode.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <variant>
 
 namespace Vantrel::Browser {
 
@@ -35,20 +38,82 @@ TPageResponse Answer(std::string content, std::string_view contentType) {
     return {std::move(content), "Content-Type: " + std::string(contentType) + "; charset=utf-8"};
 }
 
-} // namespace
+struct TByteRange {
+    std::uint64_t First = 0;
+    std::uint64_t Last = 0;
+};
+struct TUnsatisfiable {};
+// What a Range header asks of a file of `size` bytes: nothing (the whole
+// file), one range within it, or nothing it has.
+using TRangeRequest = std::variant<std::monostate, TByteRange, TUnsatisfiable>;
 
-std::string PageContentType(std::string_view pagePath) {
-    // The name after the last backslash or colon: the address keeps its
-    // forward slashes here, whatever the target.
-    const std::string fileName =
-        Shared::Paths::ExtractFileName(pagePath, Shared::Paths::PathStyle::Windows);
-    if (Shared::TMimeTable::ExtensionKey(fileName) == ".js") {
-        return "application/javascript";
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
     }
-    return Shared::TStrUtils::GetFileMIMEType(fileName);
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources) {
+std::optional<std::uint64_t> ReadNumber(std::string_view digits) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+TRangeRequest ReadRange(std::string_view header, std::uint64_t size) {
+    header = TrimBlanks(header);
+    constexpr std::string_view unit = "bytes=";
+    if (!Shared::Unicode::AsciiStartsWithIgnoringCase(header, unit)) {
+        return {};
+    }
+    const std::string_view spec = TrimBlanks(header.substr(unit.size()));
+    const std::size_t dash = spec.find('-');
+    if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) {
+        return {};
+    }
+    const std::optional<std::uint64_t> first = ReadNumber(spec.substr(0, dash));
+    const std::optional<std::uint64_t> last = ReadNumber(spec.substr(dash + 1));
+    if (!first) {
+        // "-N": the last N bytes.
+        if (!last || dash != 0) {
+            return {};
+        }
+        if (*last == 0 || size == 0) {
+            return TUnsatisfiable{};
+        }
+        return TByteRange{size - std::min(*last, size), size - 1};
+    }
+    if (dash + 1 < spec.size() && (!last || *last < *first)) {
+        return {};
+    }
+    if (*first >= size) {
+        return TUnsatisfiable{};
+    }
+    return TByteRange{*first, last ? std::min(*last, size - 1) : size - 1};
+}
+
+void ApplyRange(TPageResponse& response, std::string_view header) {
+    const std::uint64_t size = response.Content.size();
+    const TRangeRequest request = ReadRange(header, size);
+    if (const auto* range = std::get_if<TByteRange>(&request)) {
+        response.Content = response.Content.substr(range->First, range->Last - range->First + 1);
+        response.Headers += "\r\nContent-Range: bytes " + std::to_string(range->First) + "-" +
+                            std::to_string(range->Last) + "/" + std::to_string(size);
+        response.StatusCode = 206;
+        response.ReasonPhrase = "Partial Content";
+    } else if (std::holds_alternative<TUnsatisfiable>(request)) {
+        response.Content.clear();
+        response.Headers += "\r\nContent-Range: bytes */" + std::to_string(size);
+        response.StatusCode = 416;
+        response.ReasonPhrase = "Range Not Satisfiable";
+    }
+}
+
+std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSources& sources) {
     if (!Shared::Unicode::AsciiStartsWithIgnoringCase(uri, FileScheme)) {
         return std::nullopt;
     }
@@ -86,6 +151,28 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
         return Answer(std::move(*content), contentType);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::string PageContentType(std::string_view pagePath) {
+    // The name after the last backslash or colon: the address keeps its
+    // forward slashes here, whatever the target.
+    const std::string fileName =
+        Shared::Paths::ExtractFileName(pagePath, Shared::Paths::PathStyle::Windows);
+    if (Shared::TMimeTable::ExtensionKey(fileName) == ".js") {
+        return "application/javascript";
+    }
+    return Shared::TStrUtils::GetFileMIMEType(fileName);
+}
+
+std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources,
+                                              std::string_view range) {
+    std::optional<TPageResponse> response = ServeWholeFile(uri, sources);
+    if (response && !range.empty()) {
+        ApplyRange(*response, range);
+    }
+    return response;
 }
 
 } // namespace Vantrel::Browser

@@ -25,13 +25,20 @@ struct TPageSources {
 
 struct TPageResponse {
     std::string Content;
-    // "Content-Type: <type>; charset=utf-8"
+    // "Content-Type: <type>; charset=utf-8", then for a part of the file
+    // its Content-Range, lines separated by CR LF.
     std::string Headers;
+    int StatusCode = 200;
+    std::string ReasonPhrase = "OK";
 };
 
 // The answer to a request for `uri`, or nullopt when the address is not a
 // file:/// one or no source holds the file: the browser then handles it.
-std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources);
+// `range` is the request's Range header (empty: none): one range of bytes
+// is answered 206 with that part, a range past the end 416; several ranges
+// or a header that cannot be read get the whole file, as HTTP allows.
+std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources,
+                                              std::string_view range = {});
 
 // The content type of a requested page path: scripts are always
 // application/javascript, whatever the system's table says.

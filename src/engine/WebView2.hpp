@@ -86,7 +86,7 @@ struct COREWEBVIEW2_PHYSICAL_KEY_STATUS {
 };
 
 // Interfaces passed along but never called by the runtime.
-class ICoreWebView2HttpRequestHeaders;
+class ICoreWebView2HttpHeadersCollectionIterator;
 class ICoreWebView2HttpResponseHeaders;
 class ICoreWebView2WindowFeatures;
 class ICoreWebView2Deferral;
@@ -94,6 +94,7 @@ class ICoreWebView2NewBrowserVersionAvailableEventHandler;
 class ICoreWebView2CallDevToolsProtocolMethodCompletedHandler;
 
 class ICoreWebView2;
+class ICoreWebView2HttpRequestHeaders;
 class ICoreWebView2Controller;
 class ICoreWebView2Environment;
 class ICoreWebView2Settings;
@@ -224,6 +225,18 @@ class ICoreWebView2NewWindowRequestedEventArgs : public IUnknown {
     VTL_COM_METHOD(get_IsUserInitiated(BOOL* isUserInitiated));
     VTL_COM_METHOD(GetDeferral(ICoreWebView2Deferral** deferral));
     VTL_COM_METHOD(get_WindowFeatures(ICoreWebView2WindowFeatures** value));
+};
+
+class ICoreWebView2HttpRequestHeaders : public IUnknown {
+  public:
+    static constexpr IID Iid = {
+        0xE86CAC0E, 0x5523, 0x465C, {0xB5, 0x36, 0x8F, 0xB9, 0xFC, 0x8C, 0x8C, 0x60}};
+    VTL_COM_METHOD(GetHeader(LPCWSTR name, LPWSTR* value));
+    VTL_COM_METHOD(GetHeaders(LPCWSTR name, ICoreWebView2HttpHeadersCollectionIterator** iterator));
+    VTL_COM_METHOD(Contains(LPCWSTR name, BOOL* contains));
+    VTL_COM_METHOD(SetHeader(LPCWSTR name, LPCWSTR value));
+    VTL_COM_METHOD(RemoveHeader(LPCWSTR name));
+    VTL_COM_METHOD(GetIterator(ICoreWebView2HttpHeadersCollectionIterator** iterator));
 };
 
 class ICoreWebView2WebResourceRequest : public IUnknown {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -87,6 +88,7 @@ const Archive::TZipArchive& TestArchive() {
         {"app/my page.html", "blank in name"},
         {"app/a%2Bb.html", "escaped name"},
         {"app/css/site.css", "body{}"},
+        {"app/media/digits.bin", "0123456789"},
         {"other/index.html", "not the app's"},
     });
     return archive;
@@ -140,6 +142,85 @@ TEST(PageRequests, LeavesOtherSchemesAndMissingFilesToTheBrowser) {
     // Without an archive folder name the archive is not looked at.
     EXPECT_FALSE(
         Browser::ServePageRequest("file:///index.html", {&TestArchive(), "", "no-such-folder/"}));
+}
+
+TEST(PageRequests, AnswersOneRangeOfBytesWithThatPartAndARangePastTheEndWith416) {
+    ScratchFolder beside;
+    beside.Write("beside.bin", "abcdefghij");
+    const Browser::TPageSources sources{&TestArchive(), "app", beside.Path()};
+    const std::string type =
+        "Content-Type: " + Browser::PageContentType("x.bin") + "; charset=utf-8";
+
+    struct Case {
+        std::string range;
+        int status;
+        std::string content; // of "0123456789"
+        std::string contentRange;
+    };
+    const std::vector<Case> cases = {
+        {"bytes=0-3", 206, "0123", "bytes 0-3/10"},
+        {"bytes=4-6", 206, "456", "bytes 4-6/10"},
+        {"bytes=7-9", 206, "789", "bytes 7-9/10"},
+        {"bytes=7-", 206, "789", "bytes 7-9/10"},
+        {"bytes=8-100", 206, "89", "bytes 8-9/10"},
+        {"bytes=-2", 206, "89", "bytes 8-9/10"},
+        {"bytes=-50", 206, "0123456789", "bytes 0-9/10"},
+        {" BYTES=5-5 ", 206, "5", "bytes 5-5/10"},
+        {"bytes=10-", 416, "", "bytes */10"},
+        {"bytes=10-12", 416, "", "bytes */10"},
+        {"bytes=-0", 416, "", "bytes */10"},
+        // Several ranges, other units and unreadable ones: the whole file.
+        {"bytes=0-1,4-5", 200, "0123456789", ""},
+        {"items=0-1", 200, "0123456789", ""},
+        {"bytes=5-2", 200, "0123456789", ""},
+        {"bytes=x-2", 200, "0123456789", ""},
+        {"bytes=-", 200, "0123456789", ""},
+        {"bytes=1-99999999999999999999999", 200, "0123456789", ""},
+        {"", 200, "0123456789", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range);
+        const auto response =
+            Browser::ServePageRequest("file:///media/digits.bin", sources, c.range);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->StatusCode, c.status);
+        EXPECT_EQ(response->Content, c.content);
+        EXPECT_EQ(response->Headers,
+                  c.contentRange.empty() ? type : type + "\r\nContent-Range: " + c.contentRange);
+    }
+    // Files beside the executable are served in parts the same way.
+    const auto besidePart = Browser::ServePageRequest("file:///beside.bin", sources, "bytes=2-4");
+    ASSERT_TRUE(besidePart);
+    EXPECT_EQ(besidePart->Content, "cde");
+    EXPECT_EQ(besidePart->ReasonPhrase, "Partial Content");
+    // An empty file has no byte to give.
+    beside.Write("empty.bin", "");
+    const auto empty = Browser::ServePageRequest("file:///empty.bin", sources, "bytes=0-");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->StatusCode, 416);
+    EXPECT_EQ(empty->ReasonPhrase, "Range Not Satisfiable");
+}
+
+TEST(PageRequests, RequestsForPartsAtOnceEachGetTheirOwnPart) {
+    const Browser::TPageSources sources{&TestArchive(), "app", "no-such-folder/"};
+    std::vector<std::thread> requests;
+    std::vector<std::string> parts(10);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        requests.emplace_back([&, i] {
+            const std::string range = "bytes=" + std::to_string(i) + "-" + std::to_string(i);
+            for (int repeat = 0; repeat < 50; ++repeat) {
+                const auto response =
+                    Browser::ServePageRequest("file:///media/digits.bin", sources, range);
+                parts[i] += response ? response->Content : "?";
+            }
+        });
+    }
+    for (std::thread& request : requests) {
+        request.join();
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i], std::string(50, static_cast<char>('0' + i)));
+    }
 }
 
 TEST(DocumentCreatedScript, JoinsThePiecesWithCarriageReturnsAndDropsABlankAppScript) {

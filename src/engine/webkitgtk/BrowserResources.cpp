@@ -65,6 +65,15 @@ bool Browser::ServeSchemeRequest(WebKitURISchemeRequest* request) {
         method != nullptr) {
         args->request->method = method;
     }
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+        headers != nullptr) {
+        soup_message_headers_foreach(
+            headers,
+            +[](const char* name, const char* value, gpointer list) {
+                static_cast<HeaderList*>(list)->emplace_back(name, value);
+            },
+            &args->request->headers);
+    }
     webResourceRequested_.Raise(
         AsWebView(), static_cast<ICoreWebView2WebResourceRequestedEventArgs*>(args.Get()));
     if (!args->response) {

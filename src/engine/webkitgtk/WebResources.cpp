@@ -7,11 +7,18 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace Vantrel::Engine::WebKitGtk {
 
 using Platform::Gtk::GObjectPtr;
 
 namespace {
+
+// What WebView2 answers for a header the request does not have: the Win32
+// "element not found" error as an HRESULT.
+constexpr HRESULT NotFoundResult = static_cast<HRESULT>(0x80070490);
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
@@ -24,8 +31,8 @@ std::string Trim(const std::string& text) {
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> ParseHeaderLines(const std::string& headers) {
-    std::vector<std::pair<std::string, std::string>> result;
+HeaderList ParseHeaderLines(const std::string& headers) {
+    HeaderList result;
     std::size_t start = 0;
     while (start <= headers.size()) {
         std::size_t end = headers.find('\n', start);
@@ -43,6 +50,53 @@ std::vector<std::pair<std::string, std::string>> ParseHeaderLines(const std::str
         start = end + 1;
     }
     return result;
+}
+
+HRESULT HttpRequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value) {
+    if (name == nullptr || value == nullptr) {
+        return E_POINTER;
+    }
+    *value = nullptr;
+    const std::string wanted = FromWide(name);
+    std::optional<std::string> joined;
+    for (const auto& [headerName, headerValue] : headers_) {
+        if (strcasecmp(headerName.c_str(), wanted.c_str()) == 0) {
+            joined = joined ? *joined + ", " + headerValue : headerValue;
+        }
+    }
+    if (!joined) {
+        return NotFoundResult;
+    }
+    return ReturnString(*joined, value);
+}
+HRESULT HttpRequestHeaders::GetHeaders(LPCWSTR,
+                                       ICoreWebView2HttpHeadersCollectionIterator** value) {
+    if (value != nullptr) {
+        *value = nullptr;
+    }
+    return E_NOTIMPL;
+}
+HRESULT HttpRequestHeaders::Contains(LPCWSTR name, BOOL* contains) {
+    if (name == nullptr || contains == nullptr) {
+        return E_POINTER;
+    }
+    const std::string wanted = FromWide(name);
+    *contains = std::any_of(headers_.begin(), headers_.end(), [&](const auto& header) {
+        return strcasecmp(header.first.c_str(), wanted.c_str()) == 0;
+    });
+    return S_OK;
+}
+HRESULT HttpRequestHeaders::SetHeader(LPCWSTR, LPCWSTR) {
+    return E_NOTIMPL;
+}
+HRESULT HttpRequestHeaders::RemoveHeader(LPCWSTR) {
+    return E_NOTIMPL;
+}
+HRESULT HttpRequestHeaders::GetIterator(ICoreWebView2HttpHeadersCollectionIterator** value) {
+    if (value != nullptr) {
+        *value = nullptr;
+    }
+    return E_NOTIMPL;
 }
 
 HRESULT WebResourceRequest::get_Uri(LPWSTR* value) {
@@ -71,8 +125,8 @@ HRESULT WebResourceRequest::get_Headers(ICoreWebView2HttpRequestHeaders** value)
     if (value == nullptr) {
         return E_POINTER;
     }
-    *value = nullptr;
-    return E_NOTIMPL;
+    *value = MakeComObject<ICoreWebView2HttpRequestHeaders, HttpRequestHeaders>(headers).Detach();
+    return S_OK;
 }
 
 WebResourceResponse::WebResourceResponse(IStream* content, int statusCode, std::string reasonPhrase,

@@ -10,12 +10,34 @@
 
 namespace Vantrel::Engine::WebKitGtk {
 
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// A request's headers, read only: names match whatever their case, and a
+// header sent more than once reads as its values joined by ", ".
+class HttpRequestHeaders final : public ComObject<ICoreWebView2HttpRequestHeaders> {
+  public:
+    explicit HttpRequestHeaders(HeaderList headers) : headers_(std::move(headers)) {}
+
+    HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE
+    GetHeaders(LPCWSTR name, ICoreWebView2HttpHeadersCollectionIterator** iterator) override;
+    HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) override;
+    HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR name, LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR name) override;
+    HRESULT STDMETHODCALLTYPE
+    GetIterator(ICoreWebView2HttpHeadersCollectionIterator** iterator) override;
+
+  private:
+    HeaderList headers_;
+};
+
 // A request on the page scheme as the handlers see it: its address is the
 // file:/// one.
 class WebResourceRequest final : public ComObject<ICoreWebView2WebResourceRequest> {
   public:
     std::string uri;
     std::string method = "GET";
+    HeaderList headers;
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
     HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR value) override;
     HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* value) override;
@@ -48,7 +70,7 @@ class WebResourceResponse final : public ComObject<ICoreWebView2WebResourceRespo
     ComPtr<IStream> content_;
     int statusCode_;
     std::string reasonPhrase_;
-    std::vector<std::pair<std::string, std::string>> headers_;
+    HeaderList headers_;
 };
 
 class WebResourceRequestedArgs final
@@ -67,6 +89,6 @@ class WebResourceRequestedArgs final
 
 // Splits header lines into names and values; lines without a colon are
 // skipped.
-std::vector<std::pair<std::string, std::string>> ParseHeaderLines(const std::string& headers);
+HeaderList ParseHeaderLines(const std::string& headers);
 
 } // namespace Vantrel::Engine::WebKitGtk

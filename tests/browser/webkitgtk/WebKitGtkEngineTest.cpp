@@ -157,38 +157,52 @@ class WebKitGtkEngine : public testing::Test {
             webView->AddWebResourceRequestedFilter(u"*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
             S_OK);
         EventRegistrationToken token{};
-        ASSERT_EQ(
-            webView->add_WebResourceRequested(
-                MakeHandler<ICoreWebView2WebResourceRequestedEventHandler>(
-                    [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-                        ComPtr<ICoreWebView2WebResourceRequest> request;
-                        args->get_Request(request.Put());
-                        LPWSTR uri = nullptr;
-                        request->get_Uri(&uri);
-                        const std::string address = TakeEngineString(uri);
-                        requested.push_back(address);
-                        if (address.rfind("file:///", 0) != 0) {
-                            return S_OK;
-                        }
-                        std::string path = address.substr(8);
-                        path = path.substr(0, path.find('?'));
-                        const auto found = AppFiles.find(path);
-                        if (found == AppFiles.end()) {
-                            return S_OK;
-                        }
-                        const Page& page = found->second;
-                        ComPtr<ICoreWebView2WebResourceResponse> response;
-                        environment->CreateWebResourceResponse(
-                            Engine::CreateMemoryStream({page.body.begin(), page.body.end()}).Get(),
-                            200, u"OK",
-                            ToWide("Content-Type: " + page.type + "; charset=utf-8").c_str(),
-                            response.Put());
-                        args->put_Response(response.Get());
-                        return S_OK;
-                    })
-                    .Get(),
-                &token),
-            S_OK);
+        ASSERT_EQ(webView->add_WebResourceRequested(
+                      MakeHandler<ICoreWebView2WebResourceRequestedEventHandler>(
+                          [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                              ComPtr<ICoreWebView2WebResourceRequest> request;
+                              args->get_Request(request.Put());
+                              LPWSTR uri = nullptr;
+                              request->get_Uri(&uri);
+                              const std::string address = TakeEngineString(uri);
+                              requested.push_back(address);
+                              if (address.rfind("file:///", 0) != 0) {
+                                  return S_OK;
+                              }
+                              std::string path = address.substr(8);
+                              path = path.substr(0, path.find('?'));
+                              const auto found = AppFiles.find(path);
+                              if (found == AppFiles.end()) {
+                                  return S_OK;
+                              }
+                              const Page& page = found->second;
+                              // A request for a part is recorded and answered with
+                              // the file's first two bytes.
+                              ComPtr<ICoreWebView2HttpRequestHeaders> headers;
+                              LPWSTR range = nullptr;
+                              const bool partial = SUCCEEDED(request->get_Headers(headers.Put())) &&
+                                                   headers &&
+                                                   SUCCEEDED(headers->GetHeader(u"range", &range));
+                              std::string body = page.body;
+                              std::string headerLines =
+                                  "Content-Type: " + page.type + "; charset=utf-8";
+                              if (partial) {
+                                  ranges.push_back(TakeEngineString(range));
+                                  headerLines +=
+                                      "\r\nContent-Range: bytes 0-1/" + std::to_string(body.size());
+                                  body = body.substr(0, 2);
+                              }
+                              ComPtr<ICoreWebView2WebResourceResponse> response;
+                              environment->CreateWebResourceResponse(
+                                  Engine::CreateMemoryStream({body.begin(), body.end()}).Get(),
+                                  partial ? 206 : 200, partial ? u"Partial Content" : u"OK",
+                                  ToWide(headerLines).c_str(), response.Put());
+                              args->put_Response(response.Get());
+                              return S_OK;
+                          })
+                          .Get(),
+                      &token),
+                  S_OK);
     }
 
     // Navigates and waits for the navigation to complete; answers whether it
@@ -265,6 +279,7 @@ class WebKitGtkEngine : public testing::Test {
     ComPtr<ICoreWebView2Controller> controller;
     ComPtr<ICoreWebView2> webView;
     std::vector<std::string> requested;
+    std::vector<std::string> ranges; // the Range headers of requests, in order
 };
 
 TEST_F(WebKitGtkEngine, ExportsTheLoaderFunctionsWithWebKitsVersion) {
@@ -330,6 +345,16 @@ TEST_F(WebKitGtkEngine, ServesPagesModulesAndFetchThroughTheRequestHandlerAtFile
     // A link to a place in another page asks for that page.
     ASSERT_TRUE(NavigateAndWait("file:///frame.html#part"));
     EXPECT_EQ(requested.back(), "file:///frame.html");
+}
+
+TEST_F(WebKitGtkEngine, HandlersReadARequestsRangeAndThePageGetsTheirPartialAnswer) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    Run("fetch('data/info.json', { headers: { Range: 'bytes=0-1' } }).then(async (r) => {"
+        " window.partial = [r.status, r.headers.get('content-range'), await r.text()].join('|');"
+        " })");
+    EXPECT_EQ(WaitForValue("window.partial"), "\"206|bytes 0-1/19|{\\\"\"");
+    EXPECT_EQ(ranges, std::vector<std::string>{"bytes=0-1"});
 }
 
 TEST_F(WebKitGtkEngine, AnAddressNobodyAnswersFailsTheNavigation) {
