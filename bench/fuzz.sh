@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # bench/fuzz.sh BUILD_DIR SECONDS [TARGET...]: runs the libFuzzer targets of a
-# `fuzz` preset build, each for SECONDS, and prints each one's final
+# `fuzz` preset build, each for SECONDS or until VTL_FUZZ_RUNS inputs (when
+# set) have run, whichever comes first, and prints each one's final
 # statistics (executions, speed, coverage). New inputs go to a temporary
-# folder; a crash leaves its input in the folder the fuzzer names.
+# folder; a crash leaves its input (crash-*) in the checkout's top folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1 seconds=$2
@@ -16,7 +17,7 @@ declare -A corpus=(
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${!corpus[@]}")
 for target in "${targets[@]}"; do
-    echo "=== $target for $seconds s"
+    echo "=== $target for $seconds s${VTL_FUZZ_RUNS:+ or $VTL_FUZZ_RUNS runs}"
     tests/fuzz/run-fuzzer.sh "$PWD/$build/tests/fuzz/$target" "$PWD/tests/fuzz/corpus/${corpus[$target]}" \
-        0 "$seconds" 2>&1 | grep -E '^stat::|ERROR|SUMMARY|Test unit written'
+        "${VTL_FUZZ_RUNS:--1}" "$seconds" 2>&1 | grep -E '^stat::|ERROR|SUMMARY|Test unit written'
 done
