@@ -203,7 +203,12 @@ class TreeReader {
     std::uint64_t entriesVisited_ = 0;
 };
 
+// Damaged headers can place a field past what is written; that is refused
+// like any other damage rather than written out of bounds.
 void Put16(std::vector<std::byte>& bytes, std::uint64_t at, std::uint64_t value) {
+    if (at > bytes.size() || bytes.size() - at < 2) {
+        throw EOutOfBounds();
+    }
     bytes[at] = static_cast<std::byte>(value & 0xFF);
     bytes[at + 1] = static_cast<std::byte>((value >> 8) & 0xFF);
 }
@@ -420,6 +425,11 @@ std::vector<std::byte> TPeResources::WriteInto(std::span<const std::byte> file) 
         const std::uint64_t optional = pe.optionalHeader;
         const std::uint32_t sectionAlignment = reader.U32(optional + SectionAlignmentField);
         const std::uint32_t fileAlignment = reader.U32(optional + FileAlignmentField);
+        // The format allows powers of two up to 64 KiB; a larger one would
+        // make the rewritten file gigabytes long.
+        if (fileAlignment > 0x10000 || (fileAlignment & (fileAlignment - 1)) != 0) {
+            throw EPeResourceError("the executable's file alignment is damaged");
+        }
         const std::uint32_t headersSize = reader.U32(optional + SizeOfHeadersField);
         const std::uint32_t oldRva = reader.U32(pe.Directory(ResourceDirectory));
 

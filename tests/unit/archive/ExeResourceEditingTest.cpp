@@ -380,11 +380,35 @@ TEST(PeResourcesModel, AResourceListedTwiceIsWrittenOnceAsFindSeesIt) {
     EXPECT_EQ(ToText(once.Find(std::uint16_t{3}, std::uint16_t{1}, 0)->data), "first");
 }
 
-// Its sections overlap, so a tree written in place would read back as the
-// bytes of another section: the writer refuses instead.
-TEST(PeResourcesModel, ATreeThatWouldNotReadBackIsRefused) {
-    const Bytes file = ReadFile(TestExecutableFolder() / "overlapping-sections");
-    ASSERT_FALSE(file.empty());
+// Damaged executables the fuzz targets found, each refused rather than
+// written wrongly: overlapping sections (a tree written in place would read
+// back as the bytes of another section) and a file alignment of 32 MiB (the
+// rewritten file would have been gigabytes long).
+TEST(PeResourcesModel, DamagedExecutablesAreRefusedNotWritten) {
+    for (const char* name : {"overlapping-sections", "huge-file-alignment"}) {
+        const Bytes file = ReadFile(TestExecutableFolder() / name);
+        ASSERT_FALSE(file.empty()) << name;
+        TPeResources resources = TPeResources::Read(file);
+        resources.Set({std::uint16_t{3}, std::uint16_t{100}, 1033, 0, Bytes(64)});
+        EXPECT_THROW(resources.WriteInto(file), EPeResourceError) << name;
+    }
+}
+
+// A resource section that begins inside the headers, as a fuzz target
+// found: growing it in place cut the file short of header fields that were
+// still to be written, and they were written past its end.
+TEST(PeResourcesModel, ASectionInsideTheHeadersIsRefusedNotWrittenPast) {
+    Bytes file = MakePe({.sections = {{0x20, 0x3E0}}});
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    constexpr std::size_t resourceDirectory = 0x118, section = 0x188;
+    put32(section + 8, 0x10);    // virtual size: the tree cannot stay in place
+    put32(section + 12, 0x1000); // virtual address
+    put32(resourceDirectory, 0x1000);
+    put32(resourceDirectory + 4, 0x10);
     TPeResources resources = TPeResources::Read(file);
     resources.Set({std::uint16_t{3}, std::uint16_t{100}, 1033, 0, Bytes(64)});
     EXPECT_THROW(resources.WriteInto(file), EPeResourceError);
