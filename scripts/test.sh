@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the five presets (in parallel) and runs every test: linux and
 # linux-asan natively, win64 under Wine, the fuzz targets for a short fixed
-# number of runs each. win32 is compiled and linked only, since this machine
-# cannot execute 32-bit programs.
+# number of runs each. win32 is the product compiled and linked only, without
+# its tests, since this machine cannot execute 32-bit programs.
 # Ends with the line "N passed, N failed". VTL_WERROR=ON turns warnings into
 # errors (CI does).
 set -uo pipefail
@@ -61,7 +61,7 @@ for preset in linux linux-asan win64 fuzz; do
     done
 done
 for b in "${built[@]}"; do
-    [ "$b" = win32 ] && echo "win32: compiled and linked only; this machine cannot run 32-bit programs"
+    [ "$b" = win32 ] && echo "win32: the product compiled and linked only; this machine cannot run 32-bit programs"
 done
 
 VTL_BUILD_FAILURES=$failed VTL_START=$start scripts/test-env.sh scripts/run-tests.sh "${to_test[@]}"
