@@ -31,7 +31,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (!input) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+    std::ostringstream content;
+    content << input.rdbuf();
+    if (input.bad()) {
+        return std::nullopt;
+    }
+    return std::move(content).str();
 }
 
 TPageResponse Answer(std::string content, std::string_view contentType) {

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -48,11 +49,14 @@ std::string ReadWholeFile(const fs::path& path, const char* what) {
         throw EVtlpackError("cannot read " + std::string(what) + " " + Quoted(path) + ": " +
                             DescribeErrno());
     }
-    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Read through the buffer, not character by character: the runtime
+    // alone is tens of megabytes.
+    std::ostringstream content;
+    content << file.rdbuf();
     if (file.bad()) {
         throw EVtlpackError("cannot read " + std::string(what) + " " + Quoted(path));
     }
-    return content;
+    return std::move(content).str();
 }
 
 PlannedEntry PlanFile(std::string name, const fs::path& source, const char* what) {
