@@ -75,13 +75,13 @@ TRangeRequest ReadRange(std::string_view header, std::uint64_t size) {
     if (!Shared::Unicode::AsciiStartsWithIgnoringCase(header, unit)) {
         return {};
     }
-    const std::string_view spec = TrimBlanks(header.substr(unit.size()));
-    const std::size_t dash = spec.find('-');
-    if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) {
+    const std::string_view byteRange = TrimBlanks(header.substr(unit.size()));
+    const std::size_t dash = byteRange.find('-');
+    if (dash == std::string_view::npos || byteRange.find(',') != std::string_view::npos) {
         return {};
     }
-    const std::optional<std::uint64_t> first = ReadNumber(spec.substr(0, dash));
-    const std::optional<std::uint64_t> last = ReadNumber(spec.substr(dash + 1));
+    const std::optional<std::uint64_t> first = ReadNumber(byteRange.substr(0, dash));
+    const std::optional<std::uint64_t> last = ReadNumber(byteRange.substr(dash + 1));
     if (!first) {
         // "-N": the last N bytes.
         if (!last || dash != 0) {
@@ -92,7 +92,7 @@ TRangeRequest ReadRange(std::string_view header, std::uint64_t size) {
         }
         return TByteRange{size - std::min(*last, size), size - 1};
     }
-    if (dash + 1 < spec.size() && (!last || *last < *first)) {
+    if (dash + 1 < byteRange.size() && (!last || *last < *first)) {
         return {};
     }
     if (*first >= size) {
