@@ -192,14 +192,22 @@ class PartialFile {
     fs::path path_;
 };
 
+// Streamed: the runtime need not be held in memory to be copied. It is never
+// empty here (CheckRuntime refused that), so the copy inserts something.
 void CopyRuntime(const fs::path& runtime, const fs::path& target) {
-    const std::string runtimeBytes = ReadWholeFile(runtime, "the runtime");
     errno = 0;
+    std::ifstream in(runtime, std::ios::binary);
+    if (!in) {
+        throw EVtlpackError("cannot read the runtime " + Quoted(runtime) + ": " + DescribeErrno());
+    }
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) {
         throw EVtlpackError("cannot create " + Quoted(target) + ": " + DescribeErrno());
     }
-    out.write(runtimeBytes.data(), static_cast<std::streamsize>(runtimeBytes.size()));
+    out << in.rdbuf();
+    if (in.bad()) {
+        throw EVtlpackError("cannot read the runtime " + Quoted(runtime));
+    }
     out.close();
     if (!out) {
         throw EVtlpackError("cannot write " + Quoted(target) + ": " + DescribeErrno());
