@@ -1,7 +1,8 @@
 #include "archive/ZipArchive.hpp"
 
 #include "archive/ByteReader.hpp"
-#include "archive/PkwareCipher.hpp"
+#include "archive/CipherCheckpoints.hpp"
+#include "archive/ZipEntryReader.hpp"
 #include "archive/ZipFormat.hpp"
 #include "shared/Unicode.hpp"
 
@@ -156,24 +157,18 @@ ZipEntry ReadCentralHeader(const ByteReader& archive, std::uint64_t at, std::uin
     return entry;
 }
 
-// Receives an entry's content: either collected and checked before it is
-// written, or written as it comes for large entries.
+// Receives an entry's content: either collected and written once the reader
+// has checked it whole, or written as it comes for large entries.
 class EntrySink {
   public:
-    EntrySink(std::ostream& target, const ZipEntry& entry)
-        : target_(target), entry_(entry), collect_(entry.uncompressedSize <= VerifiedWholeLimit) {
+    EntrySink(std::ostream& target, std::uint64_t size)
+        : target_(target), collect_(size <= VerifiedWholeLimit) {
         if (collect_) {
-            collected_.reserve(static_cast<std::size_t>(entry.uncompressedSize));
+            collected_.reserve(static_cast<std::size_t>(size));
         }
     }
 
-    // Damaged when the entry would grow past its recorded size.
     ExtractResult Write(const std::byte* data, std::size_t size) {
-        if (size > entry_.uncompressedSize - written_) {
-            return ExtractResult::Damaged;
-        }
-        written_ += size;
-        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data), size);
         if (collect_) {
             collected_.insert(collected_.end(), data, data + size);
             return ExtractResult::Extracted;
@@ -182,12 +177,6 @@ class EntrySink {
     }
 
     ExtractResult Finish() {
-        if (written_ != entry_.uncompressedSize) {
-            return ExtractResult::Damaged;
-        }
-        if (crc_ != entry_.crc32) {
-            return ExtractResult::ChecksumMismatch;
-        }
         return collect_ ? Emit(collected_.data(), collected_.size()) : ExtractResult::Extracted;
     }
 
@@ -200,57 +189,8 @@ class EntrySink {
     }
 
     std::ostream& target_;
-    const ZipEntry& entry_;
     bool collect_;
     std::vector<std::byte> collected_;
-    std::uint64_t written_ = 0;
-    uLong crc_ = crc32_z(0, nullptr, 0);
-};
-
-class Inflater {
-  public:
-    Inflater() {
-        // Negative window bits: raw deflate data, as ZIP stores it.
-        ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;
-    }
-    ~Inflater() {
-        if (ok_) {
-            inflateEnd(&stream_);
-        }
-    }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-
-    ExtractResult Feed(std::span<const std::byte> input, EntrySink& sink) {
-        if (!ok_) {
-            return ExtractResult::Damaged;
-        }
-        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(input.data()));
-        stream_.avail_in = static_cast<uInt>(input.size());
-        std::array<std::byte, ChunkSize> output;
-        while (stream_.avail_in > 0 && !finished_) {
-            stream_.next_out = reinterpret_cast<Bytef*>(output.data());
-            stream_.avail_out = static_cast<uInt>(output.size());
-            const int status = inflate(&stream_, Z_NO_FLUSH);
-            if (status != Z_OK && status != Z_STREAM_END) {
-                return ExtractResult::Damaged;
-            }
-            finished_ = status == Z_STREAM_END;
-            const std::size_t produced = output.size() - stream_.avail_out;
-            if (const auto result = sink.Write(output.data(), produced);
-                result != ExtractResult::Extracted) {
-                return result;
-            }
-        }
-        return ExtractResult::Extracted;
-    }
-
-    bool Finished() const { return finished_; }
-
-  private:
-    z_stream stream_{};
-    bool ok_ = false;
-    bool finished_ = false;
 };
 
 } // namespace
@@ -289,21 +229,21 @@ void TZipArchive::SetPassword(std::string password) {
 }
 
 void TZipArchive::SetStream(std::span<const std::byte> bytes) {
-    ownedBytes_.clear();
-    mappedFile_ = {};
+    storage_.reset();
     Open(bytes);
 }
 
 void TZipArchive::SetStream(std::vector<std::byte> bytes) {
-    mappedFile_ = {};
-    ownedBytes_ = std::move(bytes);
-    Open(ownedBytes_);
+    auto owned = std::make_shared<const std::vector<std::byte>>(std::move(bytes));
+    const std::span<const std::byte> span(*owned);
+    storage_ = std::move(owned);
+    Open(span);
 }
 
 void TZipArchive::SetStream(Platform::MappedFile file, std::uint64_t offset, std::uint64_t length) {
-    ownedBytes_.clear();
-    mappedFile_ = std::move(file);
-    const auto whole = mappedFile_.Bytes();
+    auto mapped = std::make_shared<const Platform::MappedFile>(std::move(file));
+    const auto whole = mapped->Bytes();
+    storage_ = std::move(mapped);
     Open(offset <= whole.size() && length <= whole.size() - offset
              ? whole.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length))
              : std::span<const std::byte>{});
@@ -313,6 +253,7 @@ void TZipArchive::Open(std::span<const std::byte> bytes) {
     bytes_ = {};
     entries_.clear();
     index_.clear();
+    checkpoints_ = std::make_shared<TCipherCheckpoints>();
     try {
         const ByteReader archive(bytes);
         const CentralDirectory directory = ReadCentralDirectoryLocation(archive);
@@ -354,77 +295,32 @@ void TZipArchive::ExtractToStream(std::string_view name, std::ostream& target) c
 }
 
 ExtractResult TZipArchive::Extract(std::size_t index, std::ostream& target) const noexcept {
-    if (index >= entries_.size()) {
-        return ExtractResult::NotFound;
-    }
-    const ZipEntry& entry = entries_[index];
     try {
-        if ((entry.flags & FlagStrongEncryption) != 0 ||
-            (entry.method != MethodStored && entry.method != MethodDeflated)) {
-            return ExtractResult::UnsupportedMethod;
+        TZipEntryReader reader;
+        if (const ExtractResult opened = TZipEntryReader::Open(*this, index, reader);
+            opened != ExtractResult::Extracted) {
+            return opened;
         }
-        const ByteReader archive(bytes_);
-        const std::uint64_t local = entry.localHeaderOffset;
-        if (archive.U32(local) != LocalHeaderSignature) {
-            return ExtractResult::Damaged;
-        }
-        const std::uint16_t localFlags = archive.U16(local + 6);
-        const std::uint16_t localTime = archive.U16(local + 10);
-        const std::uint64_t dataStart =
-            local + LocalHeaderSize + archive.U16(local + 26) + archive.U16(local + 28);
-        if (!archive.Contains(dataStart, entry.compressedSize)) {
-            return ExtractResult::Damaged;
-        }
-        auto data = archive.Bytes(dataStart, entry.compressedSize);
-
-        std::optional<PkwareCipher> cipher;
-        if (entry.IsEncrypted()) {
-            if (data.size() < PkwareCipher::HeaderSize) {
-                return ExtractResult::Damaged;
-            }
-            cipher.emplace(password_);
-            std::array<std::byte, PkwareCipher::HeaderSize> header;
-            std::copy_n(data.begin(), header.size(), header.begin());
-            cipher->Decrypt(header);
-            // The last header byte repeats the CRC's high byte, or the
-            // time's when the sizes follow the data; writers differ on which.
-            const auto check = std::to_integer<std::uint8_t>(header.back());
-            const bool timeChecked =
-                (localFlags & FlagDataDescriptor) != 0 && check == (localTime >> 8);
-            if (check != (entry.crc32 >> 24) && !timeChecked) {
-                return ExtractResult::WrongPassword;
-            }
-            data = data.subspan(PkwareCipher::HeaderSize);
-        }
-        if (entry.method == MethodStored && data.size() != entry.uncompressedSize) {
-            return ExtractResult::Damaged;
-        }
-
-        EntrySink sink(target, entry);
-        Inflater inflater;
+        EntrySink sink(target, reader.Size());
         std::vector<std::byte> chunk(ChunkSize);
-        for (std::size_t at = 0; at < data.size(); at += ChunkSize) {
-            const std::size_t size = std::min(ChunkSize, data.size() - at);
-            std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), size, chunk.begin());
-            const std::span<std::byte> plain(chunk.data(), size);
-            if (cipher) {
-                cipher->Decrypt(plain);
+        for (;;) {
+            std::size_t read = 0;
+            if (const ExtractResult result = reader.Read(chunk, read);
+                result != ExtractResult::Extracted) {
+                return result;
             }
-            const ExtractResult result = entry.method == MethodStored
-                                             ? sink.Write(plain.data(), plain.size())
-                                             : inflater.Feed(plain, sink);
-            if (result != ExtractResult::Extracted) {
+            if (read == 0) {
+                return sink.Finish();
+            }
+            if (const ExtractResult result = sink.Write(chunk.data(), read);
+                result != ExtractResult::Extracted) {
                 return result;
             }
         }
-        if (entry.method == MethodDeflated && !inflater.Finished() && entry.uncompressedSize != 0) {
-            return ExtractResult::Damaged;
-        }
-        return sink.Finish();
     } catch (const std::bad_alloc&) {
         return ExtractResult::WriteFailed;
     } catch (...) {
-        // A target stream that throws on failure, or an out-of-bounds read.
+        // A target stream that throws on failure.
         return target ? ExtractResult::Damaged : ExtractResult::WriteFailed;
     }
 }

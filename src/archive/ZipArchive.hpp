@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -90,12 +91,19 @@ class TZipArchive {
     // The same for the entry at `index`, saying how it went.
     ExtractResult Extract(std::size_t index, std::ostream& target) const noexcept;
 
+    struct TCipherCheckpoints;
+
   private:
+    friend class TZipEntryReader;
+
     void Open(std::span<const std::byte> bytes);
 
     std::string password_;
-    std::vector<std::byte> ownedBytes_;
-    Platform::MappedFile mappedFile_;
+    // What holds the bytes (an owned copy or a mapping), shared with the
+    // entry readers so that they outlive the handle safely; empty when the
+    // bytes are borrowed.
+    std::shared_ptr<const void> storage_;
+    std::shared_ptr<TCipherCheckpoints> checkpoints_;
     std::span<const std::byte> bytes_;
     std::vector<ZipEntry> entries_;
     std::unordered_map<std::string, std::size_t> index_; // by ASCII-lower-case name

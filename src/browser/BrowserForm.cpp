@@ -198,8 +198,7 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
     if (!page || environment == nullptr) {
         return;
     }
-    Engine::ComPtr<IStream> content = Engine::CreateMemoryStream(
-        std::vector<std::uint8_t>(page->Content.begin(), page->Content.end()));
+    Engine::ComPtr<IStream> content = Engine::CreateSourceStream(std::move(page->Body));
     const Engine::WideString reason = Engine::ToWide(page->ReasonPhrase);
     const Engine::WideString headers = Engine::ToWide(page->Headers);
     Engine::ComPtr<ICoreWebView2WebResourceResponse> response;

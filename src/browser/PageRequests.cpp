@@ -1,6 +1,7 @@
 #include "browser/PageRequests.hpp"
 
 #include "archive/ZipArchive.hpp"
+#include "archive/ZipEntryReader.hpp"
 #include "platform/Target.hpp"
 #include "shared/MimeTypes.hpp"
 #include "shared/Paths.hpp"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -21,26 +24,158 @@ namespace {
 
 constexpr std::string_view FileScheme = "file:///";
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+class TTextSource final : public Engine::IByteSource {
+  public:
+    explicit TTextSource(std::string text) : text_(std::move(text)) {}
+
+    std::uint64_t Size() const override { return text_.size(); }
+    bool Seek(std::uint64_t position) override {
+        position_ = static_cast<std::size_t>(std::min<std::uint64_t>(position, text_.size()));
+        return true;
+    }
+    bool Read(std::span<std::byte> buffer, std::size_t& read) override {
+        read = std::min(buffer.size(), text_.size() - position_);
+        std::memcpy(buffer.data(), text_.data() + position_, read);
+        position_ += read;
+        return true;
+    }
+
+  private:
+    std::string text_;
+    std::size_t position_ = 0;
+};
+
+class TArchiveEntrySource final : public Engine::IByteSource {
+  public:
+    explicit TArchiveEntrySource(Archive::TZipEntryReader reader) : reader_(std::move(reader)) {}
+
+    std::uint64_t Size() const override { return reader_.Size(); }
+    bool Seek(std::uint64_t position) override {
+        return reader_.Seek(position) == Archive::ExtractResult::Extracted;
+    }
+    bool Read(std::span<std::byte> buffer, std::size_t& read) override {
+        return reader_.Read(buffer, read) == Archive::ExtractResult::Extracted;
+    }
+
+  private:
+    Archive::TZipEntryReader reader_;
+};
+
+class TFileSource final : public Engine::IByteSource {
+  public:
+    TFileSource(std::ifstream file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
+
+    std::uint64_t Size() const override { return size_; }
+    bool Seek(std::uint64_t position) override {
+        file_.clear();
+        file_.seekg(static_cast<std::streamoff>(position));
+        return static_cast<bool>(file_);
+    }
+    bool Read(std::span<std::byte> buffer, std::size_t& read) override {
+        file_.read(reinterpret_cast<char*>(buffer.data()),
+                   static_cast<std::streamsize>(buffer.size()));
+        read = static_cast<std::size_t>(file_.gcount());
+        return !file_.bad();
+    }
+
+  private:
+    std::ifstream file_;
+    std::uint64_t size_;
+};
+
+// The bytes of `whole` from `first`, `size` of them.
+class TPartSource final : public Engine::IByteSource {
+  public:
+    TPartSource(std::unique_ptr<Engine::IByteSource> whole, std::uint64_t first, std::uint64_t size)
+        : whole_(std::move(whole)), first_(first), size_(size) {}
+
+    std::uint64_t Size() const override { return size_; }
+    // Moving into a large encrypted entry decrypts what lies before the
+    // place, so it waits for the first read, off the thread that answers
+    // the request.
+    bool Seek(std::uint64_t position) override {
+        position_ = std::min(position, size_);
+        placed_ = false;
+        return true;
+    }
+    bool Read(std::span<std::byte> buffer, std::size_t& read) override {
+        read = 0;
+        if (!placed_) {
+            if (!whole_->Seek(first_ + position_)) {
+                return false;
+            }
+            placed_ = true;
+        }
+        buffer = buffer.first(
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - position_)));
+        if (!whole_->Read(buffer, read)) {
+            return false;
+        }
+        position_ += read;
+        return true;
+    }
+
+  private:
+    std::unique_ptr<Engine::IByteSource> whole_;
+    std::uint64_t first_;
+    std::uint64_t size_;
+    std::uint64_t position_ = 0;
+    bool placed_ = false;
+};
+
+// The file at `path` as a body, or nullptr when it is no readable file.
+std::unique_ptr<Engine::IByteSource> OpenFileBody(const std::string& path) {
     std::error_code error;
     const std::filesystem::path file = Shared::Paths::PathFromUtf8(path);
     if (!std::filesystem::is_regular_file(file, error)) {
-        return std::nullopt;
+        return nullptr;
     }
+    const std::uint64_t size = std::filesystem::file_size(file, error);
     std::ifstream input(file, std::ios::binary);
-    if (!input) {
-        return std::nullopt;
+    if (error || !input) {
+        return nullptr;
+    }
+    if (size > WholePageBodyLimit) {
+        return std::make_unique<TFileSource>(std::move(input), size);
     }
     std::ostringstream content;
     content << input.rdbuf();
     if (input.bad()) {
-        return std::nullopt;
+        return nullptr;
     }
-    return std::move(content).str();
+    return std::make_unique<TTextSource>(std::move(content).str());
 }
 
-TPageResponse Answer(std::string content, std::string_view contentType) {
-    return {std::move(content), "Content-Type: " + std::string(contentType) + "; charset=utf-8"};
+// The archive's entry at `index` as a body, or nullptr when it cannot be
+// read.
+std::unique_ptr<Engine::IByteSource> OpenEntryBody(const Archive::TZipArchive& archive,
+                                                   std::size_t index) {
+    if (archive.Entries()[index].uncompressedSize <= WholePageBodyLimit) {
+        std::ostringstream content;
+        if (archive.Extract(index, content) != Archive::ExtractResult::Extracted) {
+            return nullptr;
+        }
+        return std::make_unique<TTextSource>(std::move(content).str());
+    }
+    Archive::TZipEntryReader reader;
+    if (Archive::TZipEntryReader::Open(archive, index, reader) !=
+        Archive::ExtractResult::Extracted) {
+        return nullptr;
+    }
+    return std::make_unique<TArchiveEntrySource>(std::move(reader));
+}
+
+TPageResponse Answer(std::unique_ptr<Engine::IByteSource> body, std::string_view contentType) {
+    TPageResponse response;
+    response.Headers = "Content-Type: " + std::string(contentType) + "; charset=utf-8";
+    if (body) {
+        response.Body = std::move(body);
+    } else {
+        response.Body = std::make_unique<TTextSource>(std::string());
+        response.StatusCode = 500;
+        response.ReasonPhrase = "Internal Server Error";
+    }
+    return response;
 }
 
 struct TByteRange {
@@ -102,16 +237,17 @@ TRangeRequest ReadRange(std::string_view header, std::uint64_t size) {
 }
 
 void ApplyRange(TPageResponse& response, std::string_view header) {
-    const std::uint64_t size = response.Content.size();
+    const std::uint64_t size = response.Body->Size();
     const TRangeRequest request = ReadRange(header, size);
     if (const auto* range = std::get_if<TByteRange>(&request)) {
-        response.Content = response.Content.substr(range->First, range->Last - range->First + 1);
+        response.Body = std::make_unique<TPartSource>(std::move(response.Body), range->First,
+                                                      range->Last - range->First + 1);
         response.Headers += "\r\nContent-Range: bytes " + std::to_string(range->First) + "-" +
                             std::to_string(range->Last) + "/" + std::to_string(size);
         response.StatusCode = 206;
         response.ReasonPhrase = "Partial Content";
     } else if (std::holds_alternative<TUnsatisfiable>(request)) {
-        response.Content.clear();
+        response.Body = std::make_unique<TTextSource>(std::string());
         response.Headers += "\r\nContent-Range: bytes */" + std::to_string(size);
         response.StatusCode = 416;
         response.ReasonPhrase = "Range Not Satisfiable";
@@ -130,11 +266,10 @@ std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSou
     const std::string contentType = PageContentType(path);
 
     if (!sources.AppDirName.empty() && sources.Archive != nullptr) {
-        const std::string entry = sources.AppDirName + "/" + path;
-        if (sources.Archive->FindFile(entry) >= 0) {
-            std::ostringstream content;
-            sources.Archive->ExtractToStream(entry, content);
-            return Answer(std::move(content).str(), contentType);
+        const int index = sources.Archive->FindFile(sources.AppDirName + "/" + path);
+        if (index >= 0) {
+            return Answer(OpenEntryBody(*sources.Archive, static_cast<std::size_t>(index)),
+                          contentType);
         }
     }
 
@@ -142,8 +277,8 @@ std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSou
     if constexpr (Platform::IsWindows) {
         std::replace(besideExecutable.begin(), besideExecutable.end(), '/', '\\');
     }
-    if (std::optional<std::string> content = ReadWholeFile(besideExecutable)) {
-        return Answer(std::move(*content), contentType);
+    if (auto body = OpenFileBody(besideExecutable)) {
+        return Answer(std::move(body), contentType);
     }
 
     // The address's own path, unchanged: file:///C:/x is C:/x on Windows,
@@ -152,8 +287,8 @@ std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSou
     if constexpr (!Platform::IsWindows) {
         absolute.insert(0, "/");
     }
-    if (std::optional<std::string> content = ReadWholeFile(absolute)) {
-        return Answer(std::move(*content), contentType);
+    if (auto body = OpenFileBody(absolute)) {
+        return Answer(std::move(body), contentType);
     }
     return std::nullopt;
 }
@@ -174,7 +309,7 @@ std::string PageContentType(std::string_view pagePath) {
 std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources,
                                               std::string_view range) {
     std::optional<TPageResponse> response = ServeWholeFile(uri, sources);
-    if (response && !range.empty()) {
+    if (response && response->StatusCode == 200 && !range.empty()) {
         ApplyRange(*response, range);
     }
     return response;

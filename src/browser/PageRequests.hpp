@@ -4,6 +4,10 @@
 // from the application's folder in the archive, else from the disk beside
 // the executable, else from the disk at the address's own path.
 
+#include "engine/Streams.hpp"
+
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +28,10 @@ struct TPageSources {
 };
 
 struct TPageResponse {
-    std::string Content;
+    // Small files are read whole (entries of the archive checked against
+    // their checksum first); larger ones and parts of them are read as the
+    // browser asks, from the archive's bytes or the file.
+    std::unique_ptr<Engine::IByteSource> Body;
     // "Content-Type: <type>; charset=utf-8", then for a part of the file
     // its Content-Range, lines separated by CR LF.
     std::string Headers;
@@ -36,12 +43,16 @@ struct TPageResponse {
 // file:/// one or no source holds the file: the browser then handles it.
 // `range` is the request's Range header (empty: none): one range of bytes
 // is answered 206 with that part, a range past the end 416; several ranges
-// or a header that cannot be read get the whole file, as HTTP allows.
+// or a header that cannot be read get the whole file, as HTTP allows. An
+// archive entry that cannot be read is answered 500 with no content.
 std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources,
                                               std::string_view range = {});
 
 // The content type of a requested page path: scripts are always
 // application/javascript, whatever the system's table says.
 std::string PageContentType(std::string_view pagePath);
+
+// Bodies up to this size are read whole.
+inline constexpr std::uint64_t WholePageBodyLimit = 1024 * 1024;
 
 } // namespace Vantrel::Browser

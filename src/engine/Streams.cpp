@@ -201,7 +201,79 @@ class FileStream final : public StreamBase<FileStream> {
     std::FILE* file_;
 };
 
+class SourceStream final : public StreamBase<SourceStream> {
+  public:
+    explicit SourceStream(std::unique_ptr<IByteSource> source) : source_(std::move(source)) {}
+
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
+        const std::span<std::byte> whole(static_cast<std::byte*>(buffer), size);
+        std::size_t total = 0;
+        // A stream's reader takes fewer bytes than asked for as its end.
+        while (total < whole.size()) {
+            std::size_t got = 0;
+            if (!source_->Read(whole.subspan(total), got)) {
+                if (read != nullptr) {
+                    *read = static_cast<ULONG>(total);
+                }
+                return STG_E_READFAULT;
+            }
+            if (got == 0) {
+                break;
+            }
+            total += got;
+        }
+        position_ += total;
+        if (read != nullptr) {
+            *read = static_cast<ULONG>(total);
+        }
+        return total < size ? S_FALSE : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) override {
+        if (written != nullptr) {
+            *written = 0;
+        }
+        return STG_E_ACCESSDENIED;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin,
+                                   ULARGE_INTEGER* newPosition) override {
+        const auto size = static_cast<std::int64_t>(source_->Size());
+        std::int64_t target = 0;
+        const HRESULT hr =
+            Resolve(0, move, static_cast<std::int64_t>(position_), size, origin, target);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        // Past the end reads nothing, as for any stream.
+        if (!source_->Seek(static_cast<std::uint64_t>(std::min(target, size)))) {
+            return STG_E_READFAULT;
+        }
+        position_ = static_cast<std::uint64_t>(target);
+        if (newPosition != nullptr) {
+            newPosition->QuadPart = position_;
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* statistics, DWORD) override {
+        if (statistics == nullptr) {
+            return E_POINTER;
+        }
+        *statistics = STATSTG{};
+        statistics->type = STGTY_STREAM;
+        statistics->cbSize.QuadPart = source_->Size();
+        return S_OK;
+    }
+
+  private:
+    std::unique_ptr<IByteSource> source_;
+    std::uint64_t position_ = 0;
+};
+
 } // namespace
+
+ComPtr<IStream> CreateSourceStream(std::unique_ptr<IByteSource> source) {
+    return MakeComObject<IStream, SourceStream>(std::move(source));
+}
 
 ComPtr<IStream> CreateMemoryStream(std::vector<std::uint8_t> bytes) {
     return MakeComObject<IStream, MemoryStream>(std::move(bytes));

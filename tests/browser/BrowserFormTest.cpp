@@ -32,9 +32,10 @@ using Engine::Fake::FakeEngine;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-Archive::TZipArchive MakeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
+Archive::TZipArchive MakeArchive(const std::vector<std::pair<std::string, std::string>>& entries,
+                                 const std::string& password = {}) {
     std::ostringstream out;
-    Archive::TZipWriter writer(out, {});
+    Archive::TZipWriter writer(out, {.password = password});
     for (const auto& [name, content] : entries) {
         writer.AddEntry(name, std::as_bytes(std::span(content.data(), content.size())),
                         Archive::ToDosDateTime(std::chrono::system_clock::now()));
@@ -42,6 +43,7 @@ Archive::TZipArchive MakeArchive(const std::vector<std::pair<std::string, std::s
     writer.Finish();
     const std::string bytes = out.str();
     Archive::TZipArchive archive;
+    archive.SetPassword(password);
     archive.SetStream(
         std::vector<std::byte>(reinterpret_cast<const std::byte*>(bytes.data()),
                                reinterpret_cast<const std::byte*>(bytes.data()) + bytes.size()));
@@ -94,6 +96,23 @@ const Archive::TZipArchive& TestArchive() {
     return archive;
 }
 
+// The body of a response as the browser reads it: through the stream made
+// for it.
+std::string BodyText(Browser::TPageResponse& response) {
+    const Engine::ComPtr<IStream> stream = Engine::CreateSourceStream(std::move(response.Body));
+    const std::vector<std::uint8_t> bytes = Engine::ReadToEnd(stream.Get());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Larger than what is read whole, so it is read as the browser asks.
+std::string LargeContent() {
+    std::string content;
+    for (std::uint64_t i = 0; content.size() < 3 * Browser::WholePageBodyLimit + 77; ++i) {
+        content += std::to_string(i * 7919 % 100003) + ",";
+    }
+    return content;
+}
+
 TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsolutePath) {
     ScratchFolder beside;
     beside.Write("data/cfg.json", R"({"a":1})");
@@ -121,14 +140,13 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uri);
-        const std::optional<Browser::TPageResponse> response =
-            Browser::ServePageRequest(c.uri, sources);
+        std::optional<Browser::TPageResponse> response = Browser::ServePageRequest(c.uri, sources);
         if (c.type.empty()) {
             EXPECT_FALSE(response);
             continue;
         }
         ASSERT_TRUE(response);
-        EXPECT_EQ(response->Content, c.content);
+        EXPECT_EQ(BodyText(*response), c.content);
         EXPECT_EQ(response->Headers, "Content-Type: " + c.type + "; charset=utf-8");
     }
 }
@@ -180,18 +198,17 @@ TEST(PageRequests, AnswersOneRangeOfBytesWithThatPartAndARangePastTheEndWith416)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.range);
-        const auto response =
-            Browser::ServePageRequest("file:///media/digits.bin", sources, c.range);
+        auto response = Browser::ServePageRequest("file:///media/digits.bin", sources, c.range);
         ASSERT_TRUE(response);
         EXPECT_EQ(response->StatusCode, c.status);
-        EXPECT_EQ(response->Content, c.content);
+        EXPECT_EQ(BodyText(*response), c.content);
         EXPECT_EQ(response->Headers,
                   c.contentRange.empty() ? type : type + "\r\nContent-Range: " + c.contentRange);
     }
     // Files beside the executable are served in parts the same way.
-    const auto besidePart = Browser::ServePageRequest("file:///beside.bin", sources, "bytes=2-4");
+    auto besidePart = Browser::ServePageRequest("file:///beside.bin", sources, "bytes=2-4");
     ASSERT_TRUE(besidePart);
-    EXPECT_EQ(besidePart->Content, "cde");
+    EXPECT_EQ(BodyText(*besidePart), "cde");
     EXPECT_EQ(besidePart->ReasonPhrase, "Partial Content");
     // An empty file has no byte to give.
     beside.Write("empty.bin", "");
@@ -209,9 +226,9 @@ TEST(PageRequests, RequestsForPartsAtOnceEachGetTheirOwnPart) {
         requests.emplace_back([&, i] {
             const std::string range = "bytes=" + std::to_string(i) + "-" + std::to_string(i);
             for (int repeat = 0; repeat < 50; ++repeat) {
-                const auto response =
+                auto response =
                     Browser::ServePageRequest("file:///media/digits.bin", sources, range);
-                parts[i] += response ? response->Content : "?";
+                parts[i] += response ? BodyText(*response) : "?";
             }
         });
     }
@@ -221,6 +238,68 @@ TEST(PageRequests, RequestsForPartsAtOnceEachGetTheirOwnPart) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         EXPECT_EQ(parts[i], std::string(50, static_cast<char>('0' + i)));
     }
+}
+
+// Large files, an encrypted archive entry and a file beside the executable,
+// are served from where they lie, in the parts asked for.
+TEST(PageRequests, LargeFilesAreServedInPartsFromTheArchiveAndTheDisk) {
+    const std::string content = LargeContent();
+    const std::uint64_t size = content.size();
+    const Archive::TZipArchive archive =
+        MakeArchive({{"app/media/video.bin", content}}, "a password");
+    ScratchFolder beside;
+    beside.Write("video.bin", content);
+    const Browser::TPageSources sources{&archive, "app", beside.Path()};
+    const std::string last = std::to_string(size - 1);
+    const struct {
+        std::string range;
+        int status;
+        std::uint64_t first;
+        std::uint64_t count;
+    } cases[] = {
+        {"", 200, 0, size},
+        {"bytes=0-99", 206, 0, 100},
+        {"bytes=" + std::to_string(size / 2) + "-" + std::to_string(size / 2 + 65535), 206,
+         size / 2, 65536},
+        {"bytes=-100", 206, size - 100, 100},
+        {"bytes=" + std::to_string(size - 5) + "-", 206, size - 5, 5},
+        {"bytes=1500000-", 206, 1500000, size - 1500000},
+        {"bytes=" + std::to_string(size) + "-", 416, 0, 0},
+    };
+    for (const char* uri : {"file:///media/video.bin", "file:///video.bin"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(uri) + " " + c.range);
+            auto response = Browser::ServePageRequest(uri, sources, c.range);
+            ASSERT_TRUE(response);
+            EXPECT_EQ(response->StatusCode, c.status);
+            EXPECT_EQ(response->Body->Size(), c.count);
+            EXPECT_TRUE(BodyText(*response) == content.substr(c.first, c.count));
+        }
+    }
+
+    // The stream moves where the browser asks, backwards too.
+    auto whole = Browser::ServePageRequest("file:///media/video.bin", sources);
+    ASSERT_TRUE(whole);
+    const Engine::ComPtr<IStream> stream = Engine::CreateSourceStream(std::move(whole->Body));
+    for (const std::uint64_t at : {size - 10, std::uint64_t{2000000}, std::uint64_t{10}}) {
+        LARGE_INTEGER move{};
+        move.QuadPart = static_cast<std::int64_t>(at);
+        ASSERT_EQ(stream->Seek(move, STREAM_SEEK_SET, nullptr), S_OK);
+        char bytes[10] = {};
+        ULONG read = 0;
+        EXPECT_EQ(stream->Read(bytes, sizeof bytes, &read), S_OK);
+        EXPECT_EQ(std::string(bytes, read), content.substr(at, 10)) << at;
+    }
+}
+
+TEST(PageRequests, ADamagedArchiveEntryIsAnsweredAsAFailure) {
+    Archive::TZipArchive wrongPassword = MakeArchive({{"app/page.html", "<p>page</p>"}}, "right");
+    wrongPassword.SetPassword("wrong");
+    auto response =
+        Browser::ServePageRequest("file:///page.html", {&wrongPassword, "app", "no-such-folder/"});
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->StatusCode, 500);
+    EXPECT_EQ(BodyText(*response), "");
 }
 
 TEST(DocumentCreatedScript, JoinsThePiecesWithCarriageReturnsAndDropsABlankAppScript) {

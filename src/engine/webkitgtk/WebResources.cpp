@@ -2,6 +2,7 @@
 
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
+#include "engine/webkitgtk/ComInputStream.hpp"
 #include "engine/webkitgtk/EventArgs.hpp"
 #include "platform/gtk/GtkHandles.hpp"
 
@@ -15,6 +16,10 @@ namespace Vantrel::Engine::WebKitGtk {
 using Platform::Gtk::GObjectPtr;
 
 namespace {
+
+// Contents up to this size are copied into WebKit at once: a thread hop per
+// read costs more than the copy.
+constexpr std::uint64_t StreamedContentThreshold = 1024 * 1024;
 
 // What WebView2 answers for a header the request does not have: the Win32
 // "element not found" error as an HRESULT.
@@ -168,16 +173,25 @@ HRESULT WebResourceResponse::put_ReasonPhrase(LPCWSTR value) {
 }
 
 void WebResourceResponse::Finish(WebKitURISchemeRequest* request) const {
-    std::vector<std::uint8_t> bytes;
-    if (content_) {
-        // The whole content, wherever the handler left the stream.
-        LARGE_INTEGER start{};
-        content_->Seek(start, STREAM_SEEK_SET, nullptr);
-        bytes = ReadToEnd(content_.Get());
+    GObjectPtr<GInputStream> stream;
+    gint64 length = 0;
+    STATSTG statistics{};
+    LARGE_INTEGER start{};
+    // The whole content, wherever the handler left the stream. A large one
+    // is read as WebKit asks for it, on its own threads; a small one at once.
+    if (content_ && SUCCEEDED(content_->Seek(start, STREAM_SEEK_SET, nullptr)) &&
+        SUCCEEDED(content_->Stat(&statistics, STATFLAG_NONAME)) &&
+        statistics.cbSize.QuadPart > StreamedContentThreshold &&
+        statistics.cbSize.QuadPart <= static_cast<std::uint64_t>(G_MAXINT64)) {
+        length = static_cast<gint64>(statistics.cbSize.QuadPart);
+        stream = GObjectPtr<GInputStream>(NewComInputStream(content_));
+    } else {
+        const std::vector<std::uint8_t> bytes =
+            content_ ? ReadToEnd(content_.Get()) : std::vector<std::uint8_t>();
+        length = static_cast<gint64>(bytes.size());
+        const Platform::Gtk::GlibBytes data(g_bytes_new(bytes.data(), bytes.size()));
+        stream = GObjectPtr<GInputStream>(g_memory_input_stream_new_from_bytes(data.get()));
     }
-    const auto length = static_cast<gint64>(bytes.size());
-    const Platform::Gtk::GlibBytes data(g_bytes_new(bytes.data(), bytes.size()));
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(data.get()));
 
     GObjectPtr<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), length));

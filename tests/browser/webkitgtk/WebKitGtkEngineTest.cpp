@@ -45,6 +45,14 @@ struct Page {
     std::string body;
 };
 
+std::string LargeText() {
+    std::string text;
+    for (std::uint64_t i = 0; text.size() < 3 * 1024 * 1024; ++i) {
+        text += std::to_string(i) + ";";
+    }
+    return text;
+}
+
 // The app: pages, a module script with an import, and data fetched at run
 // time, with the types a packaged app is served with.
 const std::map<std::string, Page> AppFiles = {
@@ -64,6 +72,8 @@ const std::map<std::string, Page> AppFiles = {
       "                        info: await response.json(), origin: location.origin };\n"}},
     {"js/util.js", {"application/javascript", "export const answer = 42;\n"}},
     {"data/info.json", {"application/json", "{\"name\": \"vantrel\"}"}},
+    // Large enough to be handed to WebKit as a stream read on its threads.
+    {"data/large.txt", {"text/plain", LargeText()}},
     {"echo.html",
      {"text/html", "<!doctype html><script>"
                    "window.received = [];"
@@ -355,6 +365,19 @@ TEST_F(WebKitGtkEngine, HandlersReadARequestsRangeAndThePageGetsTheirPartialAnsw
         " })");
     EXPECT_EQ(WaitForValue("window.partial"), "\"206|bytes 0-1/19|{\\\"\"");
     EXPECT_EQ(ranges, std::vector<std::string>{"bytes=0-1"});
+}
+
+TEST_F(WebKitGtkEngine, ALargeAnswerArrivesWhole) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    Run("fetch('data/large.txt').then(r => r.text()).then(t => {"
+        " window.large = [t.length, t.slice(0, 8), t.slice(2000000, 2000016), t.slice(-16)]; })");
+    const std::string text = AppFiles.at("data/large.txt").body;
+    // Digits and semicolons: JSON strings as they are.
+    const std::string expected = "[" + std::to_string(text.size()) + ",\"" + text.substr(0, 8) +
+                                 "\",\"" + text.substr(2000000, 16) + "\",\"" +
+                                 text.substr(text.size() - 16) + "\"]";
+    EXPECT_EQ(WaitForValue("window.large"), expected);
 }
 
 TEST_F(WebKitGtkEngine, AnAddressNobodyAnswersFailsTheNavigation) {
