@@ -3,11 +3,13 @@
 #include "archive/PkwareCipher.hpp"
 #include "archive/ZipArchive.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Vantrel::Archive {
@@ -40,8 +42,18 @@ struct TZipArchive::TCipherCheckpoints {
         }
     }
 
+    // True the first time it is asked for `entry`: that caller records the
+    // entry's states ahead of any reader.
+    bool StartRecordingAhead(std::size_t entry) {
+        const std::lock_guard lock(mutex);
+        return recordingAhead.insert(entry).second;
+    }
+
     std::mutex mutex;
     std::unordered_map<std::size_t, std::vector<PkwareCipher>> states;
+    std::unordered_set<std::size_t> recordingAhead;
+    // Set when the archive goes or opens other bytes: recording ahead stops.
+    std::atomic<bool> stopping{false};
 };
 
 } // namespace Vantrel::Archive

@@ -222,7 +222,11 @@ std::string_view DescribeExtractResult(ExtractResult result) {
 TZipArchive::TZipArchive() = default;
 TZipArchive::TZipArchive(TZipArchive&&) noexcept = default;
 TZipArchive& TZipArchive::operator=(TZipArchive&&) noexcept = default;
-TZipArchive::~TZipArchive() = default;
+TZipArchive::~TZipArchive() {
+    if (checkpoints_) {
+        checkpoints_->stopping = true;
+    }
+}
 
 void TZipArchive::SetPassword(std::string password) {
     password_ = std::move(password);
@@ -230,6 +234,7 @@ void TZipArchive::SetPassword(std::string password) {
 
 void TZipArchive::SetStream(std::span<const std::byte> bytes) {
     storage_.reset();
+    mapping_.reset();
     Open(bytes);
 }
 
@@ -237,19 +242,24 @@ void TZipArchive::SetStream(std::vector<std::byte> bytes) {
     auto owned = std::make_shared<const std::vector<std::byte>>(std::move(bytes));
     const std::span<const std::byte> span(*owned);
     storage_ = std::move(owned);
+    mapping_.reset();
     Open(span);
 }
 
 void TZipArchive::SetStream(Platform::MappedFile file, std::uint64_t offset, std::uint64_t length) {
     auto mapped = std::make_shared<const Platform::MappedFile>(std::move(file));
     const auto whole = mapped->Bytes();
-    storage_ = std::move(mapped);
+    storage_ = mapped;
+    mapping_ = std::move(mapped);
     Open(offset <= whole.size() && length <= whole.size() - offset
              ? whole.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length))
              : std::span<const std::byte>{});
 }
 
 void TZipArchive::Open(std::span<const std::byte> bytes) {
+    if (checkpoints_) {
+        checkpoints_->stopping = true;
+    }
     bytes_ = {};
     entries_.clear();
     index_.clear();

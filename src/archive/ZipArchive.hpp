@@ -103,6 +103,8 @@ class TZipArchive {
     // entry readers so that they outlive the handle safely; empty when the
     // bytes are borrowed.
     std::shared_ptr<const void> storage_;
+    // The same, when it is a mapped file.
+    std::shared_ptr<const Platform::MappedFile> mapping_;
     std::shared_ptr<TCipherCheckpoints> checkpoints_;
     std::span<const std::byte> bytes_;
     std::vector<ZipEntry> entries_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace Vantrel::Archive {
@@ -22,6 +23,41 @@ constexpr std::size_t InputChunkSize = 64 * 1024;
 std::uint32_t UpdateCrc(std::uint32_t crc, std::span<const std::byte> bytes) {
     return static_cast<std::uint32_t>(
         crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+}
+
+// Decrypts an entry once from its start, recording the cipher's state at
+// every interval, from the furthest state any reader has recorded on.
+// `bytesOwner` keeps `data` alive for as long as this runs.
+void RecordStatesAhead([[maybe_unused]] std::shared_ptr<const void> bytesOwner,
+                       std::shared_ptr<const Platform::MappedFile> mapping,
+                       std::shared_ptr<TZipArchive::TCipherCheckpoints> checkpoints,
+                       std::span<const std::byte> data, std::size_t entry) {
+    constexpr std::uint64_t interval = TZipEntryReader::CheckpointInterval;
+    std::vector<std::byte> chunk(InputChunkSize);
+    std::uint64_t at = 0;
+    while (at + interval <= data.size() && !checkpoints->stopping) {
+        std::uint64_t known = 0;
+        std::optional<PkwareCipher> cipher =
+            checkpoints->Nearest(entry, UINT64_MAX, interval, known);
+        if (!cipher) {
+            return;
+        }
+        at = known;
+        if (at + interval > data.size()) {
+            break;
+        }
+        for (std::uint64_t done = 0; done < interval; done += chunk.size()) {
+            const std::span<const std::byte> part =
+                data.subspan(static_cast<std::size_t>(at + done), chunk.size());
+            std::memcpy(chunk.data(), part.data(), part.size());
+            cipher->Decrypt(chunk);
+            if (mapping) {
+                mapping->ReleasePages(part);
+            }
+        }
+        at += interval;
+        checkpoints->Record(entry, at / interval, *cipher);
+    }
 }
 
 } // namespace
@@ -149,6 +185,9 @@ ExtractResult TZipEntryReader::Open(const TZipArchive& archive, std::size_t inde
         opened.crc32_ = entry.crc32;
         opened.size_ = entry.uncompressedSize;
         opened.startCipher_ = cipher;
+        if (entry.uncompressedSize > LargeEntrySize) {
+            opened.releasedMapping_ = archive.mapping_;
+        }
         if (entry.method == MethodDeflated) {
             opened.inflater_ = std::make_unique<Inflater>();
         }
@@ -158,6 +197,12 @@ ExtractResult TZipEntryReader::Open(const TZipArchive& archive, std::size_t inde
         }
         if (cipher && entry.method == MethodStored) {
             opened.checkpoints_->Record(index, 0, *cipher);
+            if (entry.uncompressedSize > LargeEntrySize &&
+                opened.checkpoints_->StartRecordingAhead(index)) {
+                std::thread(RecordStatesAhead, opened.storage_, archive.mapping_,
+                            opened.checkpoints_, data, index)
+                    .detach();
+            }
         }
         reader = std::move(opened);
         return ExtractResult::Extracted;
@@ -277,10 +322,19 @@ ExtractResult TZipEntryReader::Read(std::span<std::byte> buffer, std::size_t& re
     }
 }
 
+void TZipEntryReader::ConsumeData(std::span<std::byte> into) {
+    const std::span<const std::byte> part =
+        data_.subspan(static_cast<std::size_t>(dataPosition_), into.size());
+    std::memcpy(into.data(), part.data(), part.size());
+    if (releasedMapping_) {
+        releasedMapping_->ReleasePages(part);
+    }
+    Decrypt(into, dataPosition_);
+    dataPosition_ += into.size();
+}
+
 ExtractResult TZipEntryReader::ReadStored(std::span<std::byte> buffer, std::size_t& read) {
-    std::memcpy(buffer.data(), data_.data() + dataPosition_, buffer.size());
-    Decrypt(buffer, dataPosition_);
-    dataPosition_ += buffer.size();
+    ConsumeData(buffer);
     read = buffer.size();
     return ExtractResult::Extracted;
 }
@@ -292,9 +346,7 @@ bool TZipEntryReader::SupplyInput() {
     const std::span<std::byte> space = inflater_->InputSpace();
     const auto size = static_cast<std::size_t>(
         std::min<std::uint64_t>(space.size(), data_.size() - dataPosition_));
-    std::memcpy(space.data(), data_.data() + dataPosition_, size);
-    Decrypt(space.first(size), dataPosition_);
-    dataPosition_ += size;
+    ConsumeData(space.first(size));
     inflater_->Supply(size);
     return true;
 }

@@ -19,6 +19,10 @@ namespace Vantrel::Archive {
 // are decrypted from the cipher's state at the nearest point already passed
 // (the cipher runs from an entry's start, so those points are kept for the
 // archive's life and shared by every reader of the same entry).
+// A large encrypted entry has its states recorded ahead on a thread of its
+// own once a reader first opens it, so that a seek far into a video finds
+// one near. A large entry's pages of a mapped archive are given back once
+// read, so reading it through does not keep it resident.
 // A reader keeps the archive's bytes alive (unless the archive borrowed
 // them) and may be used on another thread than the archive's, one thread at
 // a time.
@@ -26,6 +30,8 @@ class TZipEntryReader {
   public:
     // Cipher states are kept at multiples of this many bytes of content.
     static constexpr std::uint64_t CheckpointInterval = 1024 * 1024;
+    // Entries larger than this are large in the sense above.
+    static constexpr std::uint64_t LargeEntrySize = 16 * CheckpointInterval;
 
     TZipEntryReader();
     TZipEntryReader(TZipEntryReader&&) noexcept;
@@ -61,7 +67,10 @@ class TZipEntryReader {
     void Restart();
     void Decrypt(std::span<std::byte> bytes, std::uint64_t at);
 
+    void ConsumeData(std::span<std::byte> into);
+
     std::shared_ptr<const void> storage_;
+    std::shared_ptr<const Platform::MappedFile> releasedMapping_; // for large entries
     std::shared_ptr<TZipArchive::TCipherCheckpoints> checkpoints_;
     std::span<const std::byte> data_; // after the encryption header
     std::size_t index_ = 0;

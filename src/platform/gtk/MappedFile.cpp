@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace Vantrel::Platform {
@@ -48,6 +49,19 @@ MappedFile MappedFile::Open(const std::string& path) {
     result.bytes_ = {static_cast<const std::byte*>(mapping->address), mapping->size};
     result.mapping_ = std::move(mapping);
     return result;
+}
+
+void MappedFile::ReleasePages(std::span<const std::byte> part) const {
+    static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
+    const std::uintptr_t first = (begin + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t end = (begin + part.size()) / pageSize * pageSize;
+    if (part.empty() || end <= first) {
+        return;
+    }
+    // The mapping is private and never written: its pages come back from
+    // the file unchanged.
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 MappedFile::MappedFile() = default;

@@ -64,6 +64,15 @@ MappedFile MappedFile::Open(const std::string& path) {
     return result;
 }
 
+void MappedFile::ReleasePages(std::span<const std::byte> part) const {
+    if (part.empty()) {
+        return;
+    }
+    // Unlocking pages that are not locked takes them out of the process's
+    // working set; the view keeps them readable.
+    VirtualUnlock(const_cast<std::byte*>(part.data()), part.size());
+}
+
 MappedFile::MappedFile() = default;
 MappedFile::MappedFile(MappedFile&&) noexcept = default;
 MappedFile& MappedFile::operator=(MappedFile&&) noexcept = default;

@@ -138,6 +138,18 @@ TEST(ZipEntryReader, ReadersOutliveTheArchiveAndReadTheSameEntryOnSeveralThreads
     }
 }
 
+// Its states are recorded ahead on another thread meanwhile.
+TEST(ZipEntryReader, ALargeEncryptedEntryIsReadFarFromItsStartAtOnce) {
+    const Bytes content = RandomBytes(TZipEntryReader::LargeEntrySize + Interval / 2, 9);
+    const auto zip = OpenArchive(MakeZip({{"v.bin", content}}, {.password = Password}), Password);
+    const std::string text = ToText(content);
+    for (const std::uint64_t at : {content.size() - 100, content.size() / 2, std::size_t{5}}) {
+        TZipEntryReader reader;
+        ASSERT_EQ(TZipEntryReader::Open(*zip, 0, reader), ExtractResult::Extracted);
+        EXPECT_EQ(ReadAt(reader, at, 100), text.substr(at, 100)) << at;
+    }
+}
+
 TEST(ZipEntryReader, RefusesWhatExtractingRefuses) {
     const auto zip = OpenArchive(MakeZip({{"v.bin", ToBytes("text")}}, {.password = Password}),
                                  "another password");
