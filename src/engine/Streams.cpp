@@ -14,11 +14,17 @@ namespace Vantrel::Engine {
 
 namespace {
 
+// IAgileObject: a stream that may be read on any thread, one at a time, as
+// the browser reads response contents on threads of its own. It adds no
+// method to IUnknown's.
+constexpr IID AgileObjectIid = {
+    0x94EA2B94, 0xE9CC, 0x49E0, {0xC0, 0xFF, 0xEE, 0x64, 0xCA, 0x8F, 0x5B, 0x90}};
+
 // The parts of IStream nobody here needs: storage transactions and locks.
 template <typename Derived> class StreamBase : public ComObject<IStream> {
   public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object != nullptr && riid == IidOf<ISequentialStream>) {
+        if (object != nullptr && (riid == IidOf<ISequentialStream> || riid == AgileObjectIid)) {
             *object = static_cast<IStream*>(this);
             AddRef();
             return S_OK;
