@@ -21,6 +21,10 @@ namespace {
 constexpr std::size_t InputChunkSize = 64 * 1024;
 
 std::uint32_t UpdateCrc(std::uint32_t crc, std::span<const std::byte> bytes) {
+    // zlib answers its initial value for no buffer at all, whatever `crc`.
+    if (bytes.empty()) {
+        return crc;
+    }
     return static_cast<std::uint32_t>(
         crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
@@ -217,7 +221,7 @@ void TZipEntryReader::Restart() {
     cipher_ = startCipher_;
     dataPosition_ = 0;
     position_ = 0;
-    runningCrc_ = UpdateCrc(0, {});
+    runningCrc_ = 0;
     if (inflater_ && !inflater_->Reset()) {
         failure_ = ExtractResult::Damaged;
     }
@@ -256,7 +260,7 @@ ExtractResult TZipEntryReader::Seek(std::uint64_t position) noexcept {
     try {
         if (method_ == MethodStored && !cipher_) {
             position_ = dataPosition_ = position;
-            runningCrc_ = position == 0 ? std::optional(UpdateCrc(0, {})) : std::nullopt;
+            runningCrc_ = position == 0 ? std::optional<std::uint32_t>(0) : std::nullopt;
             return ExtractResult::Extracted;
         }
         std::uint64_t at = 0;

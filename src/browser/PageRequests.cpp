@@ -61,6 +61,56 @@ class TArchiveEntrySource final : public Engine::IByteSource {
     Archive::TZipEntryReader reader_;
 };
 
+// A small entry, read whole and checked against its checksum at its first
+// read, on the thread that reads it: nothing of a damaged entry is served.
+class TCheckedEntrySource final : public Engine::IByteSource {
+  public:
+    explicit TCheckedEntrySource(Archive::TZipEntryReader reader) : reader_(std::move(reader)) {}
+
+    std::uint64_t Size() const override { return reader_.Size(); }
+    bool Seek(std::uint64_t position) override {
+        position_ = position;
+        return true;
+    }
+    bool Read(std::span<std::byte> buffer, std::size_t& read) override {
+        read = 0;
+        if (!content_ && !ReadWhole()) {
+            return false;
+        }
+        if (!content_->Seek(position_) || !content_->Read(buffer, read)) {
+            return false;
+        }
+        position_ += read;
+        return true;
+    }
+
+  private:
+    bool ReadWhole() {
+        std::string content(static_cast<std::size_t>(reader_.Size()), '\0');
+        std::size_t read = 0;
+        const auto bytes = std::as_writable_bytes(std::span(content));
+        while (read < bytes.size()) {
+            std::size_t got = 0;
+            if (reader_.Read(bytes.subspan(read), got) != Archive::ExtractResult::Extracted ||
+                got == 0) {
+                return false;
+            }
+            read += got;
+        }
+        // A read at the end answers the check, for an empty entry too.
+        std::size_t none = 0;
+        if (reader_.Read({}, none) != Archive::ExtractResult::Extracted) {
+            return false;
+        }
+        content_ = std::make_unique<TTextSource>(std::move(content));
+        return true;
+    }
+
+    Archive::TZipEntryReader reader_;
+    std::unique_ptr<TTextSource> content_;
+    std::uint64_t position_ = 0;
+};
+
 class TFileSource final : public Engine::IByteSource {
   public:
     TFileSource(std::ifstream file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
@@ -150,17 +200,13 @@ std::unique_ptr<Engine::IByteSource> OpenFileBody(const std::string& path) {
 // read.
 std::unique_ptr<Engine::IByteSource> OpenEntryBody(const Archive::TZipArchive& archive,
                                                    std::size_t index) {
-    if (archive.Entries()[index].uncompressedSize <= WholePageBodyLimit) {
-        std::ostringstream content;
-        if (archive.Extract(index, content) != Archive::ExtractResult::Extracted) {
-            return nullptr;
-        }
-        return std::make_unique<TTextSource>(std::move(content).str());
-    }
     Archive::TZipEntryReader reader;
     if (Archive::TZipEntryReader::Open(archive, index, reader) !=
         Archive::ExtractResult::Extracted) {
         return nullptr;
+    }
+    if (reader.Size() <= WholePageBodyLimit) {
+        return std::make_unique<TCheckedEntrySource>(std::move(reader));
     }
     return std::make_unique<TArchiveEntrySource>(std::move(reader));
 }

@@ -17,10 +17,6 @@ using Platform::Gtk::GObjectPtr;
 
 namespace {
 
-// Contents up to this size are copied into WebKit at once: a thread hop per
-// read costs more than the copy.
-constexpr std::uint64_t StreamedContentThreshold = 1024 * 1024;
-
 // What WebView2 answers for a header the request does not have: the Win32
 // "element not found" error as an HRESULT.
 constexpr HRESULT NotFoundResult = static_cast<HRESULT>(0x80070490);
@@ -177,11 +173,12 @@ void WebResourceResponse::Finish(WebKitURISchemeRequest* request) const {
     gint64 length = 0;
     STATSTG statistics{};
     LARGE_INTEGER start{};
-    // The whole content, wherever the handler left the stream. A large one
-    // is read as WebKit asks for it, on its own threads; a small one at once.
+    // The whole content, wherever the handler left the stream, read as
+    // WebKit asks for it on its own threads: reading may mean decrypting or
+    // inflating, which the UI thread is not to wait for. A stream that cannot
+    // say its size is read at once.
     if (content_ && SUCCEEDED(content_->Seek(start, STREAM_SEEK_SET, nullptr)) &&
         SUCCEEDED(content_->Stat(&statistics, STATFLAG_NONAME)) &&
-        statistics.cbSize.QuadPart > StreamedContentThreshold &&
         statistics.cbSize.QuadPart <= static_cast<std::uint64_t>(G_MAXINT64)) {
         length = static_cast<gint64>(statistics.cbSize.QuadPart);
         stream = GObjectPtr<GInputStream>(NewComInputStream(content_));

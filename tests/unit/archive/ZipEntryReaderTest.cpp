@@ -77,6 +77,10 @@ TEST(ZipEntryReader, ReadsAnyPartInAnyOrder) {
                   ExtractResult::Extracted);
         const std::uint64_t size = source.content.size();
         ASSERT_EQ(reader.Size(), size);
+        // Whole, checked against its checksum, and still good after the end.
+        EXPECT_TRUE(ReadAt(reader, 0, size + 1) == source.content);
+        std::size_t none = 0;
+        EXPECT_EQ(reader.Read({}, none), ExtractResult::Extracted);
         const auto part = [&](std::uint64_t at, std::uint64_t count) {
             return source.content.substr(at, count);
         };
