@@ -156,11 +156,43 @@ ZipEntry ReadCentralHeader(const ByteReader& archive, std::uint64_t at, std::uin
     return entry;
 }
 
+// Where an entry's content goes.
+class EntryTarget {
+  public:
+    virtual ~EntryTarget() = default;
+    virtual void Write(const std::byte* data, std::size_t size) = 0;
+    virtual bool Failed() const = 0;
+};
+
+class StreamTarget final : public EntryTarget {
+  public:
+    explicit StreamTarget(std::ostream& stream) : stream_(stream) {}
+    void Write(const std::byte* data, std::size_t size) override {
+        stream_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    bool Failed() const override { return !stream_; }
+
+  private:
+    std::ostream& stream_;
+};
+
+class StringTarget final : public EntryTarget {
+  public:
+    explicit StringTarget(std::string& text) : text_(text) {}
+    void Write(const std::byte* data, std::size_t size) override {
+        text_.append(reinterpret_cast<const char*>(data), size);
+    }
+    bool Failed() const override { return false; }
+
+  private:
+    std::string& text_;
+};
+
 // Receives an entry's content: either collected and checked before it is
 // written, or written as it comes for large entries.
 class EntrySink {
   public:
-    EntrySink(std::ostream& target, const ZipEntry& entry)
+    EntrySink(EntryTarget& target, const ZipEntry& entry)
         : target_(target), entry_(entry), collect_(entry.uncompressedSize <= VerifiedWholeLimit) {
         if (collect_) {
             collected_.reserve(static_cast<std::size_t>(entry.uncompressedSize));
@@ -194,12 +226,12 @@ class EntrySink {
   private:
     ExtractResult Emit(const std::byte* data, std::size_t size) {
         if (size != 0) {
-            target_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+            target_.Write(data, size);
         }
-        return target_ ? ExtractResult::Extracted : ExtractResult::WriteFailed;
+        return target_.Failed() ? ExtractResult::WriteFailed : ExtractResult::Extracted;
     }
 
-    std::ostream& target_;
+    EntryTarget& target_;
     const ZipEntry& entry_;
     bool collect_;
     std::vector<std::byte> collected_;
@@ -346,24 +378,16 @@ int TZipArchive::FindFile(std::string_view name) const {
     return found == index_.end() ? -1 : static_cast<int>(found->second);
 }
 
-void TZipArchive::ExtractToStream(std::string_view name, std::ostream& target) const noexcept {
-    const int index = FindFile(name);
-    if (index >= 0) {
-        Extract(static_cast<std::size_t>(index), target);
-    }
-}
+namespace {
 
-ExtractResult TZipArchive::Extract(std::size_t index, std::ostream& target) const noexcept {
-    if (index >= entries_.size()) {
-        return ExtractResult::NotFound;
-    }
-    const ZipEntry& entry = entries_[index];
+ExtractResult ExtractEntry(std::span<const std::byte> bytes, const ZipEntry& entry,
+                           const std::string& password, EntryTarget& target) noexcept {
     try {
         if ((entry.flags & FlagStrongEncryption) != 0 ||
             (entry.method != MethodStored && entry.method != MethodDeflated)) {
             return ExtractResult::UnsupportedMethod;
         }
-        const ByteReader archive(bytes_);
+        const ByteReader archive(bytes);
         const std::uint64_t local = entry.localHeaderOffset;
         if (archive.U32(local) != LocalHeaderSignature) {
             return ExtractResult::Damaged;
@@ -382,7 +406,7 @@ ExtractResult TZipArchive::Extract(std::size_t index, std::ostream& target) cons
             if (data.size() < PkwareCipher::HeaderSize) {
                 return ExtractResult::Damaged;
             }
-            cipher.emplace(password_);
+            cipher.emplace(password);
             std::array<std::byte, PkwareCipher::HeaderSize> header;
             std::copy_n(data.begin(), header.size(), header.begin());
             cipher->Decrypt(header);
@@ -425,8 +449,40 @@ ExtractResult TZipArchive::Extract(std::size_t index, std::ostream& target) cons
         return ExtractResult::WriteFailed;
     } catch (...) {
         // A target stream that throws on failure, or an out-of-bounds read.
-        return target ? ExtractResult::Damaged : ExtractResult::WriteFailed;
+        return target.Failed() ? ExtractResult::WriteFailed : ExtractResult::Damaged;
     }
+}
+
+} // namespace
+
+void TZipArchive::ExtractToStream(std::string_view name, std::ostream& target) const noexcept {
+    const int index = FindFile(name);
+    if (index >= 0) {
+        Extract(static_cast<std::size_t>(index), target);
+    }
+}
+
+ExtractResult TZipArchive::Extract(std::size_t index, std::ostream& target) const noexcept {
+    if (index >= entries_.size()) {
+        return ExtractResult::NotFound;
+    }
+    StreamTarget stream(target);
+    return ExtractEntry(bytes_, entries_[index], password_, stream);
+}
+
+void TZipArchive::ExtractToString(std::string_view name, std::string& target) const noexcept {
+    const int index = FindFile(name);
+    if (index >= 0) {
+        Extract(static_cast<std::size_t>(index), target);
+    }
+}
+
+ExtractResult TZipArchive::Extract(std::size_t index, std::string& target) const noexcept {
+    if (index >= entries_.size()) {
+        return ExtractResult::NotFound;
+    }
+    StringTarget text(target);
+    return ExtractEntry(bytes_, entries_[index], password_, text);
 }
 
 } // namespace Vantrel::Archive

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <system_error>
 
 namespace Vantrel::Bridge {
@@ -96,14 +95,14 @@ std::string MenuImageName(TMenuKind kind, std::size_t index) {
 std::string ReadMenuImage(const TBridgeContext& context, const std::string& name) {
     if (const int index = context.ExeZip != nullptr ? context.ExeZip->FindFile(name) : -1;
         index >= 0) {
-        std::ostringstream bytes;
+        std::string bytes;
         if (const Archive::ExtractResult result =
                 context.ExeZip->Extract(static_cast<std::size_t>(index), bytes);
             result != Archive::ExtractResult::Extracted) {
             throw std::runtime_error("Cannot read the image " + name + ": " +
                                      std::string(Archive::DescribeExtractResult(result)));
         }
-        return std::move(bytes).str();
+        return bytes;
     }
     if (const std::string besideExecutable = context.AppDirPath + name; IsFile(besideExecutable)) {
         return ReadWholeFile(besideExecutable);

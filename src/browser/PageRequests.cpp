@@ -8,11 +8,11 @@
 #include "shared/Unicode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <variant>
 
 namespace Vantrel::Browser {
@@ -31,12 +31,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (!input) {
         return std::nullopt;
     }
-    std::ostringstream content;
-    content << input.rdbuf();
+    std::string content;
+    std::array<char, 64 * 1024> chunk;
+    while (input.read(chunk.data(), chunk.size()) || input.gcount() > 0) {
+        content.append(chunk.data(), static_cast<std::size_t>(input.gcount()));
+    }
     if (input.bad()) {
         return std::nullopt;
     }
-    return std::move(content).str();
+    return content;
 }
 
 TPageResponse Answer(std::string content, std::string_view contentType) {
@@ -132,9 +135,9 @@ std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSou
     if (!sources.AppDirName.empty() && sources.Archive != nullptr) {
         const std::string entry = sources.AppDirName + "/" + path;
         if (sources.Archive->FindFile(entry) >= 0) {
-            std::ostringstream content;
-            sources.Archive->ExtractToStream(entry, content);
-            return Answer(std::move(content).str(), contentType);
+            std::string content;
+            sources.Archive->ExtractToString(entry, content);
+            return Answer(std::move(content), contentType);
         }
     }
 
