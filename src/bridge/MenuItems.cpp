@@ -173,7 +173,8 @@ void SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget
     }
     TMenu& menu = target.Menu;
     menu = TMenu{};
-    const nlohmann::json array = nlohmann::json::parse(items, nullptr, false);
+    // Read as a view, as calls are: one instantiation of the parser serves both.
+    const nlohmann::json array = nlohmann::json::parse(std::string_view(items), nullptr, false);
     if (array.is_discarded() || !array.is_array()) {
         target.Show(menu);
         context.SendFailure(call.Uuid, Result::Fixed(WrongMenuItemsJson));
