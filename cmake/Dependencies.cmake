@@ -1,6 +1,11 @@
 # Third-party packages, all from Debian. MinGW builds take the Windows
 # builds of libraries from /usr/<triplet> through the toolchain's find root.
 
+# A build folder configured before the MinGW toolchains asked for the static
+# zlib still has the import library of zlib1.dll cached.
+if(ZLIB_USE_STATIC_LIBS AND ZLIB_LIBRARY_RELEASE MATCHES "\\.dll\\.a$")
+    unset(ZLIB_LIBRARY_RELEASE CACHE)
+endif()
 find_package(ZLIB REQUIRED)
 
 # nlohmann-json is header-only and architecture-neutral. The MinGW builds

@@ -11,7 +11,9 @@
 #                 500 at once, and 10,000 at once
 #   memory        PSS summed over the program and every process below it, 2 s
 #                 after the load event
-# Each line shows the medians with the range of all runs in brackets.
+# Each line shows the medians with the range of all runs in brackets. The
+# sizes of the release copies come first, the Windows x64 runtime's among
+# them when a win64 build folder sits beside BUILD-DIR.
 # Run under a display, after building the linux preset; the runtime and engine
 # library are the release copies users package:
 #   scripts/test-env.sh bench/browser/browser-bench.sh [BUILD-DIR] [RUNS]
@@ -171,6 +173,11 @@ size() { stat -c %s "$1" | awk '{ printf "%.0f KB", $1 / 1024 }'; }
 
 echo "medians [range] of $runs interleaved runs; load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "runtime $(size "$VTL_RUNTIME"), engine library $(size "$VTL_ENGINE"), packaged app $(size "$work/bench-app")"
+# The Windows x64 runtime too, when a win64 build folder sits beside this one.
+windows_runtime=$(dirname "$build")/win64/release/VantrelRuntime.exe
+if [ -f "$windows_runtime" ]; then
+    echo "Windows x64 runtime $(size "$windows_runtime")   (goal <= 1.5 MB, 1536 KB)"
+fi
 report "start to load (ms)" start "<= 1.0"
 report "20 MB mixed page to load (ms)" mixed "<= 1.0"
 report "1,000 tiny images to load (ms)" assets "-"

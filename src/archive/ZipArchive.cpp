@@ -157,11 +157,43 @@ ZipEntry ReadCentralHeader(const ByteReader& archive, std::uint64_t at, std::uin
     return entry;
 }
 
+// Where an entry's content goes.
+class EntryTarget {
+  public:
+    virtual ~EntryTarget() = default;
+    virtual void Write(const std::byte* data, std::size_t size) = 0;
+    virtual bool Failed() const = 0;
+};
+
+class StreamTarget final : public EntryTarget {
+  public:
+    explicit StreamTarget(std::ostream& stream) : stream_(stream) {}
+    void Write(const std::byte* data, std::size_t size) override {
+        stream_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    bool Failed() const override { return !stream_; }
+
+  private:
+    std::ostream& stream_;
+};
+
+class StringTarget final : public EntryTarget {
+  public:
+    explicit StringTarget(std::string& text) : text_(text) {}
+    void Write(const std::byte* data, std::size_t size) override {
+        text_.append(reinterpret_cast<const char*>(data), size);
+    }
+    bool Failed() const override { return false; }
+
+  private:
+    std::string& text_;
+};
+
 // Receives an entry's content: either collected and written once the reader
 // has checked it whole, or written as it comes for large entries.
 class EntrySink {
   public:
-    EntrySink(std::ostream& target, std::uint64_t size)
+    EntrySink(EntryTarget& target, std::uint64_t size)
         : target_(target), collect_(size <= VerifiedWholeLimit) {
         if (collect_) {
             collected_.reserve(static_cast<std::size_t>(size));
@@ -183,12 +215,12 @@ class EntrySink {
   private:
     ExtractResult Emit(const std::byte* data, std::size_t size) {
         if (size != 0) {
-            target_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+            target_.Write(data, size);
         }
-        return target_ ? ExtractResult::Extracted : ExtractResult::WriteFailed;
+        return target_.Failed() ? ExtractResult::WriteFailed : ExtractResult::Extracted;
     }
 
-    std::ostream& target_;
+    EntryTarget& target_;
     bool collect_;
     std::vector<std::byte> collected_;
 };
@@ -304,10 +336,13 @@ void TZipArchive::ExtractToStream(std::string_view name, std::ostream& target) c
     }
 }
 
-ExtractResult TZipArchive::Extract(std::size_t index, std::ostream& target) const noexcept {
+namespace {
+
+ExtractResult ExtractEntry(const TZipArchive& archive, std::size_t index,
+                           EntryTarget& target) noexcept {
     try {
         TZipEntryReader reader;
-        if (const ExtractResult opened = TZipEntryReader::Open(*this, index, reader);
+        if (const ExtractResult opened = TZipEntryReader::Open(archive, index, reader);
             opened != ExtractResult::Extracted) {
             return opened;
         }
@@ -331,8 +366,27 @@ ExtractResult TZipArchive::Extract(std::size_t index, std::ostream& target) cons
         return ExtractResult::WriteFailed;
     } catch (...) {
         // A target stream that throws on failure.
-        return target ? ExtractResult::Damaged : ExtractResult::WriteFailed;
+        return target.Failed() ? ExtractResult::WriteFailed : ExtractResult::Damaged;
     }
+}
+
+} // namespace
+
+ExtractResult TZipArchive::Extract(std::size_t index, std::ostream& target) const noexcept {
+    StreamTarget stream(target);
+    return ExtractEntry(*this, index, stream);
+}
+
+void TZipArchive::ExtractToString(std::string_view name, std::string& target) const noexcept {
+    const int index = FindFile(name);
+    if (index >= 0) {
+        Extract(static_cast<std::size_t>(index), target);
+    }
+}
+
+ExtractResult TZipArchive::Extract(std::size_t index, std::string& target) const noexcept {
+    StringTarget text(target);
+    return ExtractEntry(*this, index, text);
 }
 
 } // namespace Vantrel::Archive

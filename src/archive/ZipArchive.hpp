@@ -91,6 +91,11 @@ class TZipArchive {
     // The same for the entry at `index`, saying how it went.
     ExtractResult Extract(std::size_t index, std::ostream& target) const noexcept;
 
+    // The same, appending to `target`: no string stream needed to hold an
+    // entry in memory.
+    void ExtractToString(std::string_view name, std::string& target) const noexcept;
+    ExtractResult Extract(std::size_t index, std::string& target) const noexcept;
+
     struct TCipherCheckpoints;
 
   private:

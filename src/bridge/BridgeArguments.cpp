@@ -1,8 +1,7 @@
 #include "bridge/BridgeArguments.hpp"
 
+#include "shared/DecimalNumbers.hpp"
 #include "shared/Unicode.hpp"
-
-#include <charconv>
 
 namespace Vantrel::Bridge {
 
@@ -65,11 +64,8 @@ bool TextToBoolean(std::string_view text, std::string_view name) {
     if (Shared::Unicode::AsciiEqualIgnoringCase(text, "false")) {
         return false;
     }
-    double number = 0.0;
-    const char* end = text.data() + text.size();
-    if (const auto [stop, error] = std::from_chars(text.data(), end, number);
-        error == std::errc() && stop == end && !text.empty()) {
-        return number != 0.0;
+    if (const std::optional<double> number = Shared::ParseDecimalNumber(text)) {
+        return *number != 0.0;
     }
     throw EArgumentError("Argument '" + std::string(name) + "' is not a boolean");
 }

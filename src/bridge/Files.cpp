@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -82,14 +81,14 @@ TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_
     }
     // Read whole before the target is touched: a damaged entry must not
     // cost the user the file it would have replaced.
-    std::ostringstream content;
+    std::string content;
     if (const Archive::ExtractResult result =
             archive->Extract(static_cast<std::size_t>(index), content);
         result != Archive::ExtractResult::Extracted) {
         throw std::runtime_error("Cannot extract \"" + entryName +
                                  "\": " + std::string(Archive::DescribeExtractResult(result)));
     }
-    if (const Platform::Result<void> written = Platform::WriteWholeFile(targetFile, content.view());
+    if (const Platform::Result<void> written = Platform::WriteWholeFile(targetFile, content);
         !written) {
         throw std::runtime_error("Cannot create file \"" + targetFile + "\". " +
                                  written.ErrorMessage());

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <system_error>
 
 namespace Vantrel::Bridge {
@@ -96,14 +95,14 @@ std::string MenuImageName(TMenuKind kind, std::size_t index) {
 std::string ReadMenuImage(const TBridgeContext& context, const std::string& name) {
     if (const int index = context.ExeZip != nullptr ? context.ExeZip->FindFile(name) : -1;
         index >= 0) {
-        std::ostringstream bytes;
+        std::string bytes;
         if (const Archive::ExtractResult result =
                 context.ExeZip->Extract(static_cast<std::size_t>(index), bytes);
             result != Archive::ExtractResult::Extracted) {
             throw std::runtime_error("Cannot read the image " + name + ": " +
                                      std::string(Archive::DescribeExtractResult(result)));
         }
-        return std::move(bytes).str();
+        return bytes;
     }
     if (const std::string besideExecutable = context.AppDirPath + name; IsFile(besideExecutable)) {
         return ReadWholeFile(besideExecutable);
@@ -174,7 +173,8 @@ void SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget
     }
     TMenu& menu = target.Menu;
     menu = TMenu{};
-    const nlohmann::json array = nlohmann::json::parse(items, nullptr, false);
+    // Read as a view, as calls are: one instantiation of the parser serves both.
+    const nlohmann::json array = nlohmann::json::parse(std::string_view(items), nullptr, false);
     if (array.is_discarded() || !array.is_array()) {
         target.Show(menu);
         context.SendFailure(call.Uuid, Result::Fixed(WrongMenuItemsJson));

@@ -4,8 +4,8 @@
 #include "bridge/BridgeProtocol.hpp"
 #include "platform/Locale.hpp"
 #include "platform/TrayIcon.hpp"
+#include "shared/DecimalNumbers.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -72,27 +72,22 @@ std::optional<double> ParseZoomFactor(std::string_view text) {
     while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
-    // from_chars takes a minus sign but not a plus.
+    // The number may carry a minus sign but not a plus.
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {
             return std::nullopt;
         }
     }
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
+    const std::optional<double> value = Shared::ParseDecimalNumber(text);
+    if (!value || !std::isfinite(*value)) {
         return std::nullopt;
     }
     return value;
 }
 
 std::string FormatZoomFactor(double factor, std::string_view decimalSeparator) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, factor, std::chars_format::general, 15);
-    std::string text(buffer, result.ptr);
+    std::string text = Shared::FormatDecimalNumber(factor, 15);
     // The exponent as the general format of the user's locale writes it:
     // "1E-5", "1E20".
     if (const std::size_t e = text.find('e'); e != std::string::npos) {

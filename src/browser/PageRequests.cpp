@@ -9,13 +9,13 @@
 #include "shared/Unicode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <variant>
 
 namespace Vantrel::Browser {
@@ -188,12 +188,15 @@ std::unique_ptr<Engine::IByteSource> OpenFileBody(const std::string& path) {
     if (size > WholePageBodyLimit) {
         return std::make_unique<TFileSource>(std::move(input), size);
     }
-    std::ostringstream content;
-    content << input.rdbuf();
+    std::string content;
+    std::array<char, 64 * 1024> chunk;
+    while (input.read(chunk.data(), chunk.size()) || input.gcount() > 0) {
+        content.append(chunk.data(), static_cast<std::size_t>(input.gcount()));
+    }
     if (input.bad()) {
         return nullptr;
     }
-    return std::make_unique<TTextSource>(std::move(content).str());
+    return std::make_unique<TTextSource>(std::move(content));
 }
 
 // The archive's entry at `index` as a body, or nullptr when it cannot be

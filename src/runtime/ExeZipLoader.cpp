@@ -18,7 +18,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace Vantrel::Runtime {
@@ -101,19 +100,15 @@ void ExtractEntryToNewFile(std::string_view entryName, const std::string& path) 
 }
 
 void LoadProjectSettings() {
-    std::ostringstream settings;
-    if (const int index = AppZip->FindFile(Archive::SettingsEntryName); index >= 0) {
-        AppZip->Extract(static_cast<std::size_t>(index), settings);
-    }
-    AppIni->LoadFromBytes(settings.str());
+    std::string settings;
+    AppZip->ExtractToString(Archive::SettingsEntryName, settings);
+    AppIni->LoadFromBytes(settings);
 }
 
 void UseApplicationIconFromArchive() {
-    std::ostringstream icon;
-    if (const int index = AppZip->FindFile(Archive::IconEntryName); index >= 0) {
-        AppZip->Extract(static_cast<std::size_t>(index), icon);
-    }
-    Platform::UseApplicationIcon(icon.str());
+    std::string icon;
+    AppZip->ExtractToString(Archive::IconEntryName, icon);
+    Platform::UseApplicationIcon(icon);
 }
 
 void SetBrowserEnvironment() {

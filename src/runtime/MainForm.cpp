@@ -20,8 +20,6 @@
 #include "runtime/MainWindowSettings.hpp"
 #include "shared/Paths.hpp"
 
-#include <sstream>
-
 namespace Vantrel::Runtime {
 
 namespace {
@@ -103,9 +101,9 @@ void TMainForm::FormCreate() {
     context.Services.Shell = Platform::DesktopShell::Create();
 
     if (FStartup.AppZip != nullptr) {
-        std::ostringstream script;
-        FStartup.AppZip->ExtractToStream(WebviewJavascriptEntry, script);
-        browserForm.WebviewJavascript = std::move(script).str();
+        std::string script;
+        FStartup.AppZip->ExtractToString(WebviewJavascriptEntry, script);
+        browserForm.WebviewJavascript = std::move(script);
     }
 
     FWindow->SetCaption(FStartup.AppName);

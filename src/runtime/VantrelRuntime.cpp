@@ -5,8 +5,8 @@
 #include "runtime/ExeZipLoader.hpp"
 #include "runtime/MainForm.hpp"
 
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         // No window could be made (no display, for one), so there is none to
         // say why in: standard error does, and start-up ends as it always
         // does.
-        std::cerr << Runtime::AppName << ": " << error.what() << '\n';
+        std::fprintf(stderr, "%s: %s\n", Runtime::AppName.c_str(), error.what());
         return 0;
     }
     mainForm->OnClosed = [] { Platform::UiThread::QuitLoop(); };

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <regex>
 #include <system_error>
 
 namespace Vantrel::Shared {
@@ -295,20 +294,37 @@ void TStrUtils::GetUrlArguments(std::string_view URL, std::vector<std::string>& 
 void TStrUtils::StrToResolution(std::string_view Value, std::int32_t& Width, std::int32_t& Height) {
     Width = -1;
     Height = -1;
-    static const std::regex resolution("([0-9]+)x([0-9]+)");
-    std::match_results<std::string_view::const_iterator> match;
-    if (!std::regex_search(Value.begin(), Value.end(), match, resolution)) {
-        return;
-    }
-    const auto convert = [](const std::string& digits) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto digitsFrom = [&](std::size_t start) {
+        std::size_t end = start;
+        while (end < Value.size() && isDigit(Value[end])) {
+            ++end;
+        }
+        return Value.substr(start, end - start);
+    };
+    const auto convert = [](std::string_view digits) {
         const auto value = ParseDecimal(digits);
         if (!value) {
-            throw EConvertError("'" + digits + "' is not a valid integer value");
+            throw EConvertError("'" + std::string(digits) + "' is not a valid integer value");
         }
         return *value;
     };
-    Width = convert(match[1].str());
-    Height = convert(match[2].str());
+    // The leftmost match of ([0-9]+)x([0-9]+): the "x" must follow the last digit
+    // of a run, so a run matches whole or not at all.
+    for (std::size_t at = 0; at < Value.size();) {
+        const std::string_view width = digitsFrom(at);
+        if (width.empty()) {
+            ++at;
+            continue;
+        }
+        const std::size_t x = at + width.size();
+        if (x + 1 < Value.size() && Value[x] == 'x' && isDigit(Value[x + 1])) {
+            Width = convert(width);
+            Height = convert(digitsFrom(x + 1));
+            return;
+        }
+        at = x;
+    }
 }
 
 std::string TStrUtils::AddLeadingZeroes(std::int32_t Number, std::int32_t Length) {

@@ -47,6 +47,9 @@ TEST_F(PackagedArchive, ExtractsEveryEntryByteForByte) {
         std::ostringstream out;
         EXPECT_EQ(zip_.Extract(i, out), ExtractResult::Extracted) << name;
         EXPECT_TRUE(out.str() == ToText(content)) << name;
+        std::string text;
+        EXPECT_EQ(zip_.Extract(i, text), ExtractResult::Extracted) << name;
+        EXPECT_TRUE(text == ToText(content)) << name;
     }
 }
 
@@ -82,6 +85,10 @@ TEST_F(PackagedArchive, ExtractsAtTheTargetsPosition) {
     std::ostringstream out("before:", std::ios::ate);
     zip_.ExtractToStream("APP/INDEX.HTML", out);
     EXPECT_EQ(out.str(), "before:<!doctype html><title>Demo</title>");
+    std::string text = "before:";
+    zip_.ExtractToString("APP/INDEX.HTML", text);
+    zip_.ExtractToString("app/missing.html", text);
+    EXPECT_EQ(text, "before:<!doctype html><title>Demo</title>");
 }
 
 TEST_F(PackagedArchive, AWrongPasswordYieldsNothing) {

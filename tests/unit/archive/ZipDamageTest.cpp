@@ -56,9 +56,9 @@ void ExpectIntactOrEmpty(const Specimen& specimen, const Bytes& damaged, const s
     for (std::size_t i = 0; i < zip.Count(); ++i) {
         std::ostringstream byIndex;
         zip.Extract(i, byIndex);
-        std::ostringstream byName;
-        zip.ExtractToStream(zip.Entries()[i].name, byName);
-        for (const std::string& content : {byIndex.str(), byName.str()}) {
+        std::string byName;
+        zip.ExtractToString(zip.Entries()[i].name, byName);
+        for (const std::string& content : {byIndex.str(), byName}) {
             ASSERT_TRUE(content.empty() || specimen.contents.count(content) == 1)
                 << what << ", entry " << i << " yields " << content.size() << " wrong bytes";
         }

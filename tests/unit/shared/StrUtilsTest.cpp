@@ -115,7 +115,8 @@ TEST(StrUtils, ResolutionIsFoundAnywhereButNeedsLowerCaseX) {
         std::int32_t width, height;
     };
     for (const Case& c : {Case{"800x600", 800, 600}, Case{"size: 1024x768 px", 1024, 768},
-                          Case{"800 x 600", -1, -1}, Case{"800X600", -1, -1}, Case{"", -1, -1}}) {
+                          Case{"800 x 600", -1, -1}, Case{"800X600", -1, -1}, Case{"", -1, -1},
+                          Case{"12x 34x56x7", 34, 56}, Case{"v2.640x480", 640, 480}}) {
         std::int32_t width = 0, height = 0;
         TStrUtils::StrToResolution(c.text, width, height);
         EXPECT_EQ(width, c.width) << c.text;
