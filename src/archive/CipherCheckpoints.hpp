@@ -3,13 +3,13 @@
 #include "archive/PkwareCipher.hpp"
 #include "archive/ZipArchive.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Archive {
@@ -18,25 +18,27 @@ namespace Vantrel::Archive {
 // that some reader has passed, so a later reader can start decrypting near
 // where it is asked to start instead of at the entry's beginning.
 struct TZipArchive::TCipherCheckpoints {
+    explicit TCipherCheckpoints(std::size_t entryCount) : entries(entryCount) {}
+
     // The state at `at`, the largest multiple of `interval` up to
     // `position` that is known, or nullopt when none is.
     std::optional<PkwareCipher> Nearest(std::size_t entry, std::uint64_t position,
                                         std::uint64_t interval, std::uint64_t& at) {
         const std::lock_guard lock(mutex);
-        const auto found = states.find(entry);
-        if (found == states.end() || found->second.empty()) {
+        const std::vector<PkwareCipher>& known = entries.at(entry).states;
+        if (known.empty()) {
             return std::nullopt;
         }
-        const std::size_t k = static_cast<std::size_t>(
-            std::min<std::uint64_t>(position / interval, found->second.size() - 1));
+        const auto k = static_cast<std::size_t>(
+            std::min<std::uint64_t>(position / interval, known.size() - 1));
         at = k * interval;
-        return found->second[k];
+        return known[k];
     }
 
     // Records the state at `k` intervals, when the ones before it are known.
     void Record(std::size_t entry, std::uint64_t k, const PkwareCipher& state) {
         const std::lock_guard lock(mutex);
-        std::vector<PkwareCipher>& known = states[entry];
+        std::vector<PkwareCipher>& known = entries.at(entry).states;
         if (known.size() == k) {
             known.push_back(state);
         }
@@ -46,12 +48,16 @@ struct TZipArchive::TCipherCheckpoints {
     // entry's states ahead of any reader.
     bool StartRecordingAhead(std::size_t entry) {
         const std::lock_guard lock(mutex);
-        return recordingAhead.insert(entry).second;
+        return !std::exchange(entries.at(entry).recordingAhead, true);
     }
 
+    struct TEntry {
+        std::vector<PkwareCipher> states;
+        bool recordingAhead = false;
+    };
+
     std::mutex mutex;
-    std::unordered_map<std::size_t, std::vector<PkwareCipher>> states;
-    std::unordered_set<std::size_t> recordingAhead;
+    std::vector<TEntry> entries;
     // Set when the archive goes or opens other bytes: recording ahead stops.
     std::atomic<bool> stopping{false};
 };

@@ -295,7 +295,7 @@ void TZipArchive::Open(std::span<const std::byte> bytes) {
     bytes_ = {};
     entries_.clear();
     index_.clear();
-    checkpoints_ = std::make_shared<TCipherCheckpoints>();
+    checkpoints_ = std::make_shared<TCipherCheckpoints>(0);
     try {
         const ByteReader archive(bytes);
         const CentralDirectory directory = ReadCentralDirectoryLocation(archive);
@@ -316,6 +316,7 @@ void TZipArchive::Open(std::span<const std::byte> bytes) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             index.try_emplace(Shared::Unicode::AsciiLowerCase(entries[i].name), i);
         }
+        checkpoints_ = std::make_shared<TCipherCheckpoints>(entries.size());
         entries_ = std::move(entries);
         index_ = std::move(index);
         bytes_ = bytes;
