@@ -11,16 +11,56 @@
 #                 500 at once, and 10,000 at once
 #   memory        PSS summed over the program and every process below it, 2 s
 #                 after the load event
+#   media         a ~200 MB WebM video, from the archive of an app of its own
+#                 and from disk for the bare engine (media.html): the first
+#                 frame shown after a seek to its middle, and the growth of the
+#                 tree's PSS (as for memory) from just before playback to the
+#                 end of a few seconds of playing and five more seeks, at the
+#                 end and at its highest (sampled every quarter second)
 # Each line shows the medians with the range of all runs in brackets.
 # Run under a display, after building the linux preset; the runtime and engine
 # library are the release copies users package:
 #   scripts/test-env.sh bench/browser/browser-bench.sh [BUILD-DIR] [RUNS]
+# VTL_BENCH_ONLY=media,calls (names from: start mixed assets calls memory
+# media) measures only those figures. The media figures need GStreamer's tools
+# and plugins: bash scripts/setup.sh bench
 set -euo pipefail
 build=$(cd "${1:-build/linux}" && pwd)
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=/dev/null
 source "$build/bench/browser-bench-programs.sh"   # VTL_RUNTIME VTL_PACK VTL_ENGINE VTL_BARE
+
+figures=(start mixed assets calls memory media)
+only=${VTL_BENCH_ONLY:-}
+for name in ${only//,/ }; do
+    if [[ " ${figures[*]} " != *" $name "* ]]; then
+        echo "browser-bench: VTL_BENCH_ONLY names '$name'; the figures are: ${figures[*]}" >&2
+        exit 2
+    fi
+done
+selected() { [ -z "$only" ] || [[ ",$only," == *",$1,"* ]]; }
+
+# Making the video (videotestsrc, vp8enc, webmmux) and playing it in WebKit
+# (matroskademux, vp8dec) take GStreamer plugins that a build does not need.
+media_missing=""
+if selected media; then
+    if ! command -v gst-launch-1.0 >/dev/null 2>&1 || ! command -v gst-inspect-1.0 >/dev/null 2>&1; then
+        media_missing="gst-launch-1.0"
+    else
+        for element in videotestsrc vp8enc webmmux matroskademux vp8dec; do
+            gst-inspect-1.0 --exists "$element" || media_missing+="${media_missing:+ }$element"
+        done
+    fi
+    if [ -n "$media_missing" ]; then
+        echo "browser-bench: the media figures need GStreamer ($media_missing missing):" \
+            "run 'bash scripts/setup.sh bench'" >&2
+        # Asked for by name, they are the point of the run; otherwise the
+        # other figures are still worth having.
+        [ -z "$only" ] || exit 1
+    fi
+fi
+measure_media() { selected media && [ -z "$media_missing" ]; }
 
 work=$(mktemp -d -t vtl-browser-bench.XXXXXX)
 trap 'pkill -f "^$work/" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -41,6 +81,28 @@ node "$here/make-mixed-page.mjs" "$app"
 printf '[App]\nID=com.vantrel.bench\nName=Bench\nDirName=app\nDynamicAppTitle=1\nAllowInstances=1\n' >"$work/vtl.ini"
 "$VTL_PACK" build "$app" --runtime "$VTL_RUNTIME" --loader "$VTL_ENGINE" --ini "$work/vtl.ini" \
     -o "$work/bench-app" >/dev/null
+
+# The media app: media.html and a video made once for the whole invocation.
+# Noise (pattern=snow) keeps the encoder at its target rate, so about 62 s at
+# 26 Mbit/s make ~200 MB; a keyframe every second and the cues webmmux writes
+# at the end make it seekable.
+media=$work/media
+if measure_media; then
+    mkdir -p "$media"
+    cp "$here/media.html" "$media/media.html"
+    echo "making the ~200 MB test video" >&2
+    gst-launch-1.0 -q videotestsrc pattern=snow num-buffers=1860 \
+        ! video/x-raw,width=640,height=360,framerate=30/1 \
+        ! vp8enc deadline=1 cpu-used=8 threads=4 target-bitrate=26000000 end-usage=cbr \
+        keyframe-max-dist=30 \
+        ! webmmux ! filesink location="$media/media.webm" >/dev/null
+    if [ "$(stat -c %s "$media/media.webm")" -lt $((150 * 1024 * 1024)) ]; then
+        echo "browser-bench: the test video came out at $(stat -c %s "$media/media.webm") bytes, not ~200 MB" >&2
+        exit 1
+    fi
+    "$VTL_PACK" build "$media" --runtime "$VTL_RUNTIME" --loader "$VTL_ENGINE" --ini "$work/vtl.ini" \
+        -o "$work/media-app" >/dev/null
+fi
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -120,6 +182,67 @@ bare_run() {
     echo "$result;started=$started"
 }
 
+# media_title SIDE PID TITLES: the media page's latest title that matters,
+# or nothing yet.
+media_title() {
+    if [ "$1" = runtime ]; then
+        local window
+        window=$(xdotool search --all --onlyvisible --pid "$2" --name '^(READY|PLAYED|DONE)' 2>/dev/null |
+            head -n 1 || true)
+        [ -z "$window" ] || xdotool getwindowname "$window" 2>/dev/null || true
+    else
+        grep -E '^(READY|PLAYED|DONE)' "$3" 2>/dev/null | tail -n 1 || true
+    fi
+}
+
+# media_run SIDE: plays media.html and prints its PLAYED title with the tree's
+# PSS in kB when the page said READY (before=), when it said PLAYED (after=)
+# and the highest reading between (peak=); or the page's DONE:error title, or
+# what the harness waited for in vain. Every wait is bounded.
+media_run() {
+    local side=$1 pid titles title="" before peak now
+    fresh_home
+    titles=$(mktemp "$work/titles.XXXXXX")
+    if [ "$side" = runtime ]; then
+        "$work/media-app" com.vantrel.bench "file:///media.html" >"$titles" 2>/dev/null &
+    else
+        "$VTL_BARE" "file://$media/media.html" >"$titles" 2>/dev/null &
+    fi
+    pid=$!
+    local deadline=$((SECONDS + 120))
+    while [[ $title != READY* && $title != DONE* ]] && [ $SECONDS -lt $deadline ] &&
+        kill -0 "$pid" 2>/dev/null; do
+        sleep 0.25
+        title=$(media_title "$side" "$pid" "$titles")
+    done
+    if [[ $title == READY* ]]; then
+        # The page waits 3 s after READY before it plays.
+        before=$(tree_pss "$pid")
+        peak=${before:-0}
+        deadline=$((SECONDS + 180))
+        while [[ $title != PLAYED* && $title != DONE* ]] && [ $SECONDS -lt $deadline ] &&
+            kill -0 "$pid" 2>/dev/null; do
+            now=$(tree_pss "$pid")
+            [ "${now:-0}" -le "$peak" ] || peak=$now
+            sleep 0.25
+            title=$(media_title "$side" "$pid" "$titles")
+        done
+        now=$(tree_pss "$pid")
+        if [[ $title == PLAYED* && -n $before && -n $now ]]; then
+            [ "$now" -le "$peak" ] || peak=$now
+            title+=";before=$before;after=$now;peak=$peak"
+        fi
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    case $title in
+    PLAYED*\;before=* | DONE*) echo "$title" ;;
+    PLAYED*) echo "DONE:error=harness-lost-the-process;$title" ;;
+    READY*) echo "DONE:error=harness-timeout-playing;$title" ;;
+    *) echo "DONE:error=harness-timeout-loading" ;;
+    esac
+}
+
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 # The time from the program's start to the page's load event.
 load_ms() {
@@ -136,21 +259,45 @@ record() {
     if [ -n "$2" ]; then results[$1]+="$2 "; else failed=$((failed + 1)); echo "no value for $1" >&2; fi
 }
 lost_files=0
+declare -A media_failures
 
 for run in $(seq "$runs"); do
     for side in runtime bare; do
         # The side that goes first alternates from run to run.
         if [ $((run % 2)) -eq 0 ]; then side=$([ $side = runtime ] && echo bare || echo runtime); fi
-        out=$(${side}_run "index.html?start")
-        record "start.$side" "$(load_ms "$out")"
-        out=$(${side}_run mixed.html)
-        record "mixed.$side" "$(load_ms "$out")"
-        lost_files=$((lost_files + $(field lost <<<"$out" | grep . || echo 0)))
-        out=$(${side}_run assets.html)
-        record "assets.$side" "$(load_ms "$out")"
-        out=$(${side}_run "index.html?calls")
-        for kind in sequential concurrent500 concurrent10000; do record "$kind.$side" "$(field "$kind" <<<"$out")"; done
-        record "memory.$side" "$(${side}_run "index.html?memory" memory | sed 's/;.*//')"
+        if selected start; then
+            out=$(${side}_run "index.html?start")
+            record "start.$side" "$(load_ms "$out")"
+        fi
+        if selected mixed; then
+            out=$(${side}_run mixed.html)
+            record "mixed.$side" "$(load_ms "$out")"
+            lost_files=$((lost_files + $(field lost <<<"$out" | grep . || echo 0)))
+        fi
+        if selected assets; then
+            out=$(${side}_run assets.html)
+            record "assets.$side" "$(load_ms "$out")"
+        fi
+        if selected calls; then
+            out=$(${side}_run "index.html?calls")
+            for kind in sequential concurrent500 concurrent10000; do record "$kind.$side" "$(field "$kind" <<<"$out")"; done
+        fi
+        if selected memory; then
+            record "memory.$side" "$(${side}_run "index.html?memory" memory | sed 's/;.*//')"
+        fi
+        if measure_media; then
+            out=$(media_run "$side")
+            if [[ $out == PLAYED* ]]; then
+                record "mediaseek.$side" "$(field seek <<<"$out")"
+                record "mediagrowth.$side" $(($(field after <<<"$out") - $(field before <<<"$out")))
+                record "mediapeak.$side" $(($(field peak <<<"$out") - $(field before <<<"$out")))
+                media_frames=$(sed -n 's/.*frames=\([a-z]*\).*/\1/p' <<<"$out")
+            else
+                for key in mediaseek mediagrowth mediapeak; do record "$key.$side" ""; done
+                echo "media: $side: $out" >&2
+                media_failures[$side]+="${media_failures[$side]:+, }${out#DONE:}"
+            fi
+        fi
     done
     echo "run $run of $runs done" >&2
 done
@@ -160,22 +307,48 @@ summary() {
     tr ' ' '\n' | sed '/^$/d' | sort -n |
         awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s [%s-%s]", m, v[1], v[NR] }'
 }
+# report NAME KEY GOAL [difference]: the medians side by side with their
+# ratio, or with runtime minus bare for a figure whose goal is what the
+# runtime adds to the engine's own.
 report() {
-    local name=$1 key=$2 goal=$3 runtime bare
-    runtime=$(summary <<<"${results[$key.runtime]:-}")
-    bare=$(summary <<<"${results[$key.bare]:-}")
-    printf '%-30s runtime %-24s bare %-24s ratio %s   (goal %s)\n' "$name" "$runtime" "$bare" \
-        "$(awk -v a="${runtime%% *}" -v b="${bare%% *}" 'BEGIN { printf "%.2f", a / b }')" "$goal"
+    local name=$1 key=$2 goal=$3 compare=${4:-ratio} runtime="no value" bare="no value" against=-
+    [ -z "${results[$key.runtime]:-}" ] || runtime=$(summary <<<"${results[$key.runtime]}")
+    [ -z "${results[$key.bare]:-}" ] || bare=$(summary <<<"${results[$key.bare]}")
+    if [ -n "${results[$key.runtime]:-}" ] && [ -n "${results[$key.bare]:-}" ]; then
+        against=$(awk -v a="${runtime%% *}" -v b="${bare%% *}" -v how="$compare" 'BEGIN {
+            if (how == "difference") print a - b; else if (b == 0) print "-"; else printf "%.2f", a / b }')
+    fi
+    printf '%-30s runtime %-24s bare %-24s %s %s   (goal %s)\n' "$name" "$runtime" "$bare" "$compare" \
+        "$against" "$goal"
 }
 size() { stat -c %s "$1" | awk '{ printf "%.0f KB", $1 / 1024 }'; }
 
 echo "medians [range] of $runs interleaved runs; load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "runtime $(size "$VTL_RUNTIME"), engine library $(size "$VTL_ENGINE"), packaged app $(size "$work/bench-app")"
-report "start to load (ms)" start "<= 1.0"
-report "20 MB mixed page to load (ms)" mixed "<= 1.0"
-report "1,000 tiny images to load (ms)" assets "-"
-report "sequential calls per second" sequential ">= 1.0"
-report "500 at once, calls per second" concurrent500 ">= 1.4"
-report "10,000 at once, calls/second" concurrent10000 ">= 1.4"
-report "PSS 2 s after load (kB)" memory "<= 1.02"
-echo "files of the mixed page that did not arrive, all runs: $lost_files; runs that gave no value: $failed"
+if selected start; then report "start to load (ms)" start "<= 1.0"; fi
+if selected mixed; then report "20 MB mixed page to load (ms)" mixed "<= 1.0"; fi
+if selected assets; then report "1,000 tiny images to load (ms)" assets "-"; fi
+if selected calls; then
+    report "sequential calls per second" sequential ">= 1.0"
+    report "500 at once, calls per second" concurrent500 ">= 1.4"
+    report "10,000 at once, calls/second" concurrent10000 ">= 1.4"
+fi
+if selected memory; then report "PSS 2 s after load (kB)" memory "<= 1.02"; fi
+if measure_media; then
+    echo "media: $(size "$media/media.webm") WebM (VP8, 640x360), first frame after a seek by ${media_frames:-?}"
+    report "media seek to middle (ms)" mediaseek "<= 1.1"
+    # The engine's own playback grows the tree by tens of MB on either side:
+    # the goal is on what the runtime adds to it.
+    report "media memory, PSS growth (kB)" mediagrowth "runtime - bare < 16384" difference
+    report "media memory, PSS peak (kB)" mediapeak "-" difference
+    for side in runtime bare; do
+        [ -z "${media_failures[$side]:-}" ] || echo "media: the $side did not play the video: ${media_failures[$side]}"
+    done
+elif selected media; then
+    echo "media: not measured, GStreamer is missing ($media_missing): run 'bash scripts/setup.sh bench'"
+fi
+if selected mixed; then
+    echo "files of the mixed page that did not arrive, all runs: $lost_files; runs that gave no value: $failed"
+else
+    echo "runs that gave no value: $failed"
+fi
