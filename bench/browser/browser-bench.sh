@@ -14,9 +14,12 @@
 #   media         a ~200 MB WebM video, from the archive of an app of its own
 #                 and from disk for the bare engine (media.html): the first
 #                 frame shown after a seek to its middle, and the growth of the
-#                 tree's PSS (as for memory) from just before playback to the
-#                 end of a few seconds of playing and five more seeks, at the
-#                 end and at its highest (sampled every quarter second)
+#                 tree's RSS (summed as for memory) from just before playback
+#                 to the end of a few seconds of playing and five more seeks,
+#                 at the end (medians of five readings) and at its highest
+#                 (read every quarter second); then the same file read by
+#                 fetch() in 1 MB Range requests the way a player reads it
+#                 (media.html?ranges), for the runtime alone
 # Each line shows the medians with the range of all runs in brackets.
 # Run under a display, after building the linux preset; the runtime and engine
 # library are the release copies users package:
@@ -115,16 +118,22 @@ fresh_home() {
     export HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config
 }
 
-# The PSS of PID and all its descendants, in kB.
-tree_pss() {
+# tree_memory PID FIELD: FIELD of smaps_rollup (Pss, Rss) summed over PID
+# and all its descendants, in kB.
+tree_memory() {
     local pids=("$1") i=0 child
     while [ $i -lt ${#pids[@]} ]; do
         for child in $(pgrep -P "${pids[$i]}" || true); do pids+=("$child"); done
         i=$((i + 1))
     done
     for i in "${pids[@]}"; do cat "/proc/$i/smaps_rollup" 2>/dev/null || true; done |
-        awk '/^Pss:/ { sum += $2 } END { print sum }'
+        awk -v field="$2:" '$1 == field { sum += $2 } END { print sum }'
 }
+tree_pss() { tree_memory "$1" Pss; }
+# A growth is read as RSS: PSS splits the engine's libraries with every other
+# WebKit process on the machine, so it moves by tens of MB whenever one of
+# them starts or ends.
+tree_rss() { tree_memory "$1" Rss; }
 
 # runtime_run PAGE [memory]: starts the packaged app on PAGE and waits until
 # its caption reads DONE..., or LOADED for memory. Prints the caption, or for
@@ -195,18 +204,32 @@ media_title() {
     fi
 }
 
-# media_run SIDE: plays media.html and prints its PLAYED title with the tree's
-# PSS in kB when the page said READY (before=), when it said PLAYED (after=)
-# and the highest reading between (peak=); or the page's DONE:error title, or
-# what the harness waited for in vain. Every wait is bounded.
+# settled_rss PID: the median of five readings of the tree's RSS a quarter
+# second apart, starting a second from now, so that what a load or a seek
+# had in flight has landed.
+settled_rss() {
+    local readings=() i
+    sleep 1
+    for i in 1 2 3 4 5; do
+        readings+=("$(tree_rss "$1")")
+        [ "$i" -eq 5 ] || sleep 0.25
+    done
+    printf '%s\n' "${readings[@]}" | sed '/^$/d' | sort -n | awk '{ v[NR] = $1 } NR == 5 { print v[3] }'
+}
+
+# media_run SIDE PAGE: plays PAGE (media.html or media.html?ranges) and prints
+# its PLAYED title with the tree's settled RSS in kB while the page holds still before playing (before=) and
+# after it (after=), and the highest reading in between (peak=); or the
+# page's DONE:error title, or what the harness waited for in vain. Every wait
+# is bounded.
 media_run() {
-    local side=$1 pid titles title="" before peak now
+    local side=$1 page=$2 pid titles title="" before="" after="" peak now
     fresh_home
     titles=$(mktemp "$work/titles.XXXXXX")
     if [ "$side" = runtime ]; then
-        "$work/media-app" com.vantrel.bench "file:///media.html" >"$titles" 2>/dev/null &
+        "$work/media-app" com.vantrel.bench "file:///$page" >"$titles" 2>/dev/null &
     else
-        "$VTL_BARE" "file://$media/media.html" >"$titles" 2>/dev/null &
+        "$VTL_BARE" "file://$media/$page" >"$titles" 2>/dev/null &
     fi
     pid=$!
     local deadline=$((SECONDS + 120))
@@ -216,21 +239,24 @@ media_run() {
         title=$(media_title "$side" "$pid" "$titles")
     done
     if [[ $title == READY* ]]; then
-        # The page waits 3 s after READY before it plays.
-        before=$(tree_pss "$pid")
+        # The page holds still for 4 s after READY: time enough for the
+        # readings, which end about 2 s after it (and half a second more
+        # when the runtime's caption is seen late).
+        before=$(settled_rss "$pid")
         peak=${before:-0}
-        deadline=$((SECONDS + 180))
+        deadline=$((SECONDS + 300))
         while [[ $title != PLAYED* && $title != DONE* ]] && [ $SECONDS -lt $deadline ] &&
             kill -0 "$pid" 2>/dev/null; do
-            now=$(tree_pss "$pid")
+            now=$(tree_rss "$pid")
             [ "${now:-0}" -le "$peak" ] || peak=$now
             sleep 0.25
             title=$(media_title "$side" "$pid" "$titles")
         done
-        now=$(tree_pss "$pid")
-        if [[ $title == PLAYED* && -n $before && -n $now ]]; then
-            [ "$now" -le "$peak" ] || peak=$now
-            title+=";before=$before;after=$now;peak=$peak"
+        # Paused at PLAYED, the page stays as it is until it is ended.
+        [[ $title != PLAYED* ]] || after=$(settled_rss "$pid")
+        if [[ $title == PLAYED* && -n $before && -n $after ]]; then
+            [ "$after" -le "$peak" ] || peak=$after
+            title+=";before=$before;after=$after;peak=$peak"
         fi
     fi
     kill "$pid" 2>/dev/null || true
@@ -260,6 +286,21 @@ record() {
 }
 lost_files=0
 declare -A media_failures
+# record_media FIGURE SIDE OUTPUT: the seek time and the memory growths of one
+# media_run, or why it gave none.
+record_media() {
+    local figure=$1 side=$2 out=$3 key
+    echo "$figure: $side: $out" >&2
+    if [[ $out == PLAYED* ]]; then
+        record "$figure.seek.$side" "$(field seek <<<"$out")"
+        record "$figure.growth.$side" $(($(field after <<<"$out") - $(field before <<<"$out")))
+        record "$figure.peak.$side" $(($(field peak <<<"$out") - $(field before <<<"$out")))
+        [ "$figure" != media ] || media_frames=$(sed -n 's/.*frames=\([a-z]*\).*/\1/p' <<<"$out")
+    else
+        for key in seek growth peak; do record "$figure.$key.$side" ""; done
+        media_failures[$figure.$side]+="${media_failures[$figure.$side]:+, }${out#DONE:}"
+    fi
+}
 
 for run in $(seq "$runs"); do
     for side in runtime bare; do
@@ -286,17 +327,10 @@ for run in $(seq "$runs"); do
             record "memory.$side" "$(${side}_run "index.html?memory" memory | sed 's/;.*//')"
         fi
         if measure_media; then
-            out=$(media_run "$side")
-            if [[ $out == PLAYED* ]]; then
-                record "mediaseek.$side" "$(field seek <<<"$out")"
-                record "mediagrowth.$side" $(($(field after <<<"$out") - $(field before <<<"$out")))
-                record "mediapeak.$side" $(($(field peak <<<"$out") - $(field before <<<"$out")))
-                media_frames=$(sed -n 's/.*frames=\([a-z]*\).*/\1/p' <<<"$out")
-            else
-                for key in mediaseek mediagrowth mediapeak; do record "$key.$side" ""; done
-                echo "media: $side: $out" >&2
-                media_failures[$side]+="${media_failures[$side]:+, }${out#DONE:}"
-            fi
+            record_media media "$side" "$(media_run "$side" media.html)"
+            # Only the runtime answers Range requests from a page: fetch()
+            # of a file:// address brings the whole file.
+            [ "$side" = bare ] || record_media ranges "$side" "$(media_run "$side" "media.html?ranges")"
         fi
     done
     echo "run $run of $runs done" >&2
@@ -336,13 +370,17 @@ fi
 if selected memory; then report "PSS 2 s after load (kB)" memory "<= 1.02"; fi
 if measure_media; then
     echo "media: $(size "$media/media.webm") WebM (VP8, 640x360), first frame after a seek by ${media_frames:-?}"
-    report "media seek to middle (ms)" mediaseek "<= 1.1"
-    # The engine's own playback grows the tree by tens of MB on either side:
-    # the goal is on what the runtime adds to it.
-    report "media memory, PSS growth (kB)" mediagrowth "runtime - bare < 16384" difference
-    report "media memory, PSS peak (kB)" mediapeak "-" difference
-    for side in runtime bare; do
-        [ -z "${media_failures[$side]:-}" ] || echo "media: the $side did not play the video: ${media_failures[$side]}"
+    report "media seek to middle (ms)" media.seek "<= 1.1"
+    # The difference is what the runtime adds to the engine's own growth.
+    report "media memory, RSS growth (kB)" media.growth "runtime < 16384" difference
+    report "media memory, RSS peak (kB)" media.peak "-" difference
+    echo "media by 1 MB Range requests from fetch(), runtime only (a file:// fetch brings the whole file):"
+    report "range read at middle (ms)" ranges.seek "-"
+    report "range reads, RSS growth (kB)" ranges.growth "runtime < 16384"
+    report "range reads, RSS peak (kB)" ranges.peak "-"
+    for key in media.runtime media.bare ranges.runtime; do
+        [ -z "${media_failures[$key]:-}" ] ||
+            echo "$key: the page could not read the file: ${media_failures[$key]}"
     done
 elif selected media; then
     echo "media: not measured, GStreamer is missing ($media_missing): run 'bash scripts/setup.sh bench'"
