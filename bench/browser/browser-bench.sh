@@ -218,10 +218,10 @@ settled_rss() {
 }
 
 # media_run SIDE PAGE: plays PAGE (media.html or media.html?ranges) and prints
-# its PLAYED title with the tree's settled RSS in kB while the page holds still before playing (before=) and
-# after it (after=), and the highest reading in between (peak=); or the
-# page's DONE:error title, or what the harness waited for in vain. Every wait
-# is bounded.
+# its PLAYED title with the tree's settled RSS in kB while the page holds
+# still before playing (before=) and after it (after=), and the highest
+# reading in between (peak=); or the page's DONE:error title, or what the
+# harness waited for in vain. Every wait is bounded.
 media_run() {
     local side=$1 page=$2 pid titles title="" before="" after="" peak now
     fresh_home
@@ -374,7 +374,7 @@ if measure_media; then
     # The difference is what the runtime adds to the engine's own growth.
     report "media memory, RSS growth (kB)" media.growth "runtime < 16384" difference
     report "media memory, RSS peak (kB)" media.peak "-" difference
-    echo "media by 1 MB Range requests from fetch(), runtime only (a file:// fetch brings the whole file):"
+    echo "media read by fetch() in 1 MB Range requests, runtime only (fetch of file:// brings the whole file):"
     report "range read at middle (ms)" ranges.seek "-"
     report "range reads, RSS growth (kB)" ranges.growth "runtime < 16384"
     report "range reads, RSS peak (kB)" ranges.peak "-"
