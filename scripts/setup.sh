@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, then the npm
 # test tools pinned by package-lock.json.
+#   scripts/setup.sh          what CI needs
+#   scripts/setup.sh bench    also what the browser benchmark's media figures
+#                             need (CI does not run it, and its time is tight)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +35,20 @@ packages=(
     # page-side script tests
     nodejs
 )
+case "${1:-}" in
+"") ;;
+bench)
+    packages+=(
+        # making the test video (gst-launch-1.0, videotestsrc, vp8enc,
+        # webmmux) and WebKitGTK's playback of it, GL upload included
+        gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-gl
+    )
+    ;;
+*)
+    echo "usage: $0 [bench]" >&2
+    exit 2
+    ;;
+esac
 # Debian's nodejs comes without npm; other builds of it bring their own.
 if ! command -v npm >/dev/null 2>&1; then
     packages+=(npm)
