@@ -56,6 +56,18 @@ HRESULT Browser::Open(GtkWidget* parent) {
     for (const UserScriptPtr& script : scripts) {
         webkit_user_content_manager_add_script(contentManager_.get(), script.get());
     }
+    mediaServer_ = MediaServer::Start(
+        [this](const std::string& address, const std::string& method, const HeaderList& headers) {
+            return AnswerResourceRequest(address, method, headers);
+        });
+    if (mediaServer_) {
+        // In every frame of the app's pages, where media elements may be.
+        const std::string media = MediaAddressScript(mediaServer_->Prefix());
+        const UserScriptPtr mediaScript(
+            webkit_user_script_new(media.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, appPages, nullptr));
+        webkit_user_content_manager_add_script(contentManager_.get(), mediaScript.get());
+    }
 
     GtkWidget* widget =
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", EngineContext::Shared(),
@@ -139,6 +151,7 @@ Browser::~Browser() {
 
 void Browser::Shutdown() {
     closed_ = true;
+    mediaServer_.reset();
     if (cancellable_) {
         g_cancellable_cancel(cancellable_.get());
     }

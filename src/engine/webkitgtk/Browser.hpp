@@ -2,6 +2,7 @@
 
 #include "engine/ComObject.hpp"
 #include "engine/EventHandlers.hpp"
+#include "engine/webkitgtk/MediaServer.hpp"
 #include "engine/webkitgtk/PageScripts.hpp"
 #include "engine/webkitgtk/Settings.hpp"
 #include "platform/UniqueHandle.hpp"
@@ -40,6 +41,11 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     // Answers a request on the page scheme through the WebResourceRequested
     // handlers; false when nobody answered.
     bool ServeSchemeRequest(WebKitURISchemeRequest* request);
+    // The same for a request for the file:/// `address`, as its response;
+    // null when nobody answered.
+    ComPtr<WebResourceResponse> AnswerResourceRequest(const std::string& address,
+                                                      const std::string& method,
+                                                      const HeaderList& headers);
 
     // ICoreWebView2Controller
     HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override;
@@ -238,6 +244,9 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     int nextDocumentScriptId_ = 1;
 
     std::vector<std::pair<std::string, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> resourceFilters_;
+    // Serves the app's audio and video, which WebKit's player cannot take
+    // from the page scheme; none when it could not listen.
+    std::unique_ptr<MediaServer> mediaServer_;
 
     RECT bounds_{};
     bool visible_ = true;

@@ -41,13 +41,36 @@ HRESULT Browser::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
 }
 
 bool Browser::ServeSchemeRequest(WebKitURISchemeRequest* request) {
-    if (!IsOpen() || webResourceRequested_.Empty()) {
-        return false;
-    }
     // A fragment names a place in the document, never a resource: WebView2's
     // requests carry none, and the runtime would take it as part of the name.
     std::string address = SchemeAddress::FromEngine(webkit_uri_scheme_request_get_uri(request));
     address.erase(std::min(address.find('#'), address.size()));
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    HeaderList headers;
+    if (SoupMessageHeaders* sent = webkit_uri_scheme_request_get_http_headers(request);
+        sent != nullptr) {
+        soup_message_headers_foreach(
+            sent,
+            +[](const char* name, const char* value, gpointer list) {
+                static_cast<HeaderList*>(list)->emplace_back(name, value);
+            },
+            &headers);
+    }
+    const ComPtr<WebResourceResponse> response =
+        AnswerResourceRequest(address, method != nullptr ? method : "GET", headers);
+    if (!response) {
+        return false;
+    }
+    response->Finish(request);
+    return true;
+}
+
+ComPtr<WebResourceResponse> Browser::AnswerResourceRequest(const std::string& address,
+                                                           const std::string& method,
+                                                           const HeaderList& headers) {
+    if (!IsOpen() || webResourceRequested_.Empty()) {
+        return {};
+    }
     // WebKit does not say what a request is for, so a filter of any context
     // matches by its address alone.
     const bool filtered =
@@ -55,33 +78,21 @@ bool Browser::ServeSchemeRequest(WebKitURISchemeRequest* request) {
             return SchemeAddress::MatchesFilter(filter.first, address);
         });
     if (!filtered) {
-        return false;
+        return {};
     }
     const ComPtr<Browser> keepAlive(this);
     auto args = MakeComObject<WebResourceRequestedArgs, WebResourceRequestedArgs>();
     args->request = MakeComObject<WebResourceRequest, WebResourceRequest>();
     args->request->uri = address;
-    if (const char* method = webkit_uri_scheme_request_get_http_method(request);
-        method != nullptr) {
-        args->request->method = method;
-    }
-    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-        headers != nullptr) {
-        soup_message_headers_foreach(
-            headers,
-            +[](const char* name, const char* value, gpointer list) {
-                static_cast<HeaderList*>(list)->emplace_back(name, value);
-            },
-            &args->request->headers);
-    }
+    args->request->method = method;
+    args->request->headers = headers;
     webResourceRequested_.Raise(
         AsWebView(), static_cast<ICoreWebView2WebResourceRequestedEventArgs*>(args.Get()));
     if (!args->response) {
-        return false;
+        return {};
     }
     if (auto* ours = dynamic_cast<WebResourceResponse*>(args->response.Get()); ours != nullptr) {
-        ours->Finish(request);
-        return true;
+        return ComPtr<WebResourceResponse>(ours);
     }
     // A response made elsewhere: what its interface tells, without headers.
     ComPtr<IStream> content;
@@ -90,10 +101,8 @@ bool Browser::ServeSchemeRequest(WebKitURISchemeRequest* request) {
     args->response->get_StatusCode(&status);
     LPWSTR reason = nullptr;
     args->response->get_ReasonPhrase(&reason);
-    MakeComObject<WebResourceResponse, WebResourceResponse>(content.Get(), status,
-                                                            TakeEngineString(reason), std::string())
-        ->Finish(request);
-    return true;
+    return MakeComObject<WebResourceResponse, WebResourceResponse>(
+        content.Get(), status, TakeEngineString(reason), std::string());
 }
 
 } // namespace Vantrel::Engine::WebKitGtk

@@ -66,6 +66,11 @@ class WebResourceResponse final : public ComObject<ICoreWebView2WebResourceRespo
     // every header, Content-Type also as the response's type.
     void Finish(WebKitURISchemeRequest* request) const;
 
+    const ComPtr<IStream>& Content() const { return content_; }
+    int StatusCode() const { return statusCode_; }
+    const std::string& ReasonPhrase() const { return reasonPhrase_; }
+    const HeaderList& Headers() const { return headers_; }
+
   private:
     ComPtr<IStream> content_;
     int statusCode_;

@@ -34,6 +34,9 @@ inline void UnreferenceNodeInfo(GDBusNodeInfo* info) {
 inline void UnreferenceMainLoop(GMainLoop* loop) {
     g_main_loop_unref(loop);
 }
+inline void UnreferenceMainContext(GMainContext* context) {
+    g_main_context_unref(context);
+}
 inline void FreeError(GError* error) {
     g_error_free(error);
 }
@@ -66,6 +69,7 @@ using GlibBytes = UniqueHandle<GBytes*, Detail::UnreferenceBytes>;
 using VariantPtr = UniqueHandle<GVariant*, Detail::UnreferenceVariant>;
 using DBusNodeInfoPtr = UniqueHandle<GDBusNodeInfo*, Detail::UnreferenceNodeInfo>;
 using MainLoopPtr = UniqueHandle<GMainLoop*, Detail::UnreferenceMainLoop>;
+using MainContextPtr = UniqueHandle<GMainContext*, Detail::UnreferenceMainContext>;
 using GErrorPtr = UniqueHandle<GError*, Detail::FreeError>;
 using FileDescriptor = UniqueHandle<int, Detail::CloseDescriptor, -1>;
 // A library of dlopen.

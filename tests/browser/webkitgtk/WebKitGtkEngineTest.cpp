@@ -8,6 +8,7 @@
 #include "engine/WideString.hpp"
 #include "platform/DynamicLibrary.hpp"
 #include "platform/UiThread.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 #include "support/RemovalDuringRaise.hpp"
 
 #include <gtest/gtest.h>
@@ -378,6 +379,91 @@ TEST_F(WebKitGtkEngine, ALargeAnswerArrivesWhole) {
                                  "\",\"" + text.substr(2000000, 16) + "\",\"" +
                                  text.substr(text.size() - 16) + "\"]";
     EXPECT_EQ(WaitForValue("window.large"), expected);
+}
+
+using Platform::Gtk::GObjectPtr;
+
+// What a client of the loopback media server gets: status, Content-Range
+// and body.
+struct Fetched {
+    guint status = 0;
+    std::string contentRange;
+    std::string body;
+};
+
+Fetched FetchOverHttp(const std::string& method, const std::string& address,
+                      const std::string& range = {}) {
+    GObjectPtr<SoupSession> session(soup_session_new());
+    GObjectPtr<SoupMessage> message(soup_message_new(method.c_str(), address.c_str()));
+    if (!range.empty()) {
+        soup_message_headers_append(soup_message_get_request_headers(message.get()), "Range",
+                                    range.c_str());
+    }
+    struct Outcome {
+        bool done = false;
+        GBytes* bytes = nullptr;
+    } outcome;
+    // Asynchronously: the server answers through this thread's loop.
+    soup_session_send_and_read_async(
+        session.get(), message.get(), G_PRIORITY_DEFAULT, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* done = static_cast<Outcome*>(data);
+            done->bytes = soup_session_send_and_read_finish(SOUP_SESSION(source), result, nullptr);
+            done->done = true;
+        },
+        &outcome);
+    EXPECT_TRUE(Pump([&] { return outcome.done; })) << address;
+    Fetched fetched;
+    fetched.status = soup_message_get_status(message.get());
+    if (const char* contentRange = soup_message_headers_get_one(
+            soup_message_get_response_headers(message.get()), "Content-Range")) {
+        fetched.contentRange = contentRange;
+    }
+    if (outcome.bytes != nullptr) {
+        gsize size = 0;
+        const auto* data = static_cast<const char*>(g_bytes_get_data(outcome.bytes, &size));
+        fetched.body.assign(data != nullptr ? data : "", size);
+        g_bytes_unref(outcome.bytes);
+    }
+    return fetched;
+}
+
+// WebKit's media player takes no custom scheme, so the app's media elements
+// are given addresses on a loopback server answered by the same handlers.
+TEST_F(WebKitGtkEngine, MediaElementsAreServedFromALoopbackServerByTheSameHandlers) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    Run("const v = document.createElement('video'); v.src = 'data/info.json';"
+        " document.body.appendChild(v);"
+        " const s = document.createElement('source'); s.setAttribute('src', 'data/large.txt');"
+        " v.appendChild(s);"
+        " const other = document.createElement('audio'); other.src = 'https://example.com/a.ogg';"
+        " window.media = [v.getAttribute('src'), new Audio('frame.html').src, other.src,"
+        "                 typeof Audio, new Audio() instanceof HTMLAudioElement];"
+        " setTimeout(() => { window.media.push(s.getAttribute('src')); }, 0);");
+    const std::string json = WaitForValue("window.media.length === 6 ? window.media : undefined");
+    const std::regex served(R"(\["(http://127\.0\.0\.1:[0-9]+/[0-9a-f-]{72}/)data/info\.json",)"
+                            R"("\1frame\.html","https://example\.com/a\.ogg","function",true,)"
+                            R"("\1data/large\.txt"\])");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(json, match, served)) << json;
+    const std::string prefix = match[1];
+
+    const Fetched part = FetchOverHttp("GET", prefix + "data/info.json", "bytes=0-1");
+    EXPECT_EQ(part.status, 206u);
+    EXPECT_EQ(part.contentRange, "bytes 0-1/19");
+    EXPECT_EQ(part.body, "{\"");
+    EXPECT_EQ(ranges.back(), "bytes=0-1");
+    const Fetched large = FetchOverHttp("GET", prefix + "data/large.txt");
+    EXPECT_EQ(large.status, 200u);
+    EXPECT_TRUE(large.body == AppFiles.at("data/large.txt").body) << large.body.size();
+    EXPECT_EQ(FetchOverHttp("HEAD", prefix + "data/info.json").status, 200u);
+
+    // Nothing without the secret, nothing but reading, nothing nobody serves.
+    const std::string origin = prefix.substr(0, prefix.find('/', 7) + 1);
+    EXPECT_EQ(FetchOverHttp("GET", origin + "data/info.json").status, 404u);
+    EXPECT_EQ(FetchOverHttp("POST", prefix + "data/info.json").status, 405u);
+    EXPECT_EQ(FetchOverHttp("GET", prefix + "data/missing.json").status, 404u);
 }
 
 TEST_F(WebKitGtkEngine, AnAddressNobodyAnswersFailsTheNavigation) {
