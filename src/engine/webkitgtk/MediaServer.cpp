@@ -6,6 +6,7 @@
 #include <libsoup/soup.h>
 #include <nlohmann/json.hpp>
 #include <strings.h>
+#include <sys/random.h>
 
 #include <array>
 #include <condition_variable>
@@ -16,7 +17,6 @@
 namespace Vantrel::Engine::WebKitGtk {
 
 using Platform::Gtk::GErrorPtr;
-using Platform::Gtk::GlibString;
 using Platform::Gtk::GObjectPtr;
 using Platform::Gtk::MainContextPtr;
 using Platform::Gtk::MainLoopPtr;
@@ -208,9 +208,18 @@ void Serve(const std::shared_ptr<MediaServer::State>& state) {
 std::unique_ptr<MediaServer> MediaServer::Start(Answer answer) {
     auto state = std::make_shared<State>();
     state->answer = std::move(answer);
-    const GlibString first(g_uuid_string_random());
-    const GlibString second(g_uuid_string_random());
-    state->secretPath = "/" + std::string(first.get()) + std::string(second.get()) + "/";
+    // From the kernel's generator: GLib's own is no source of secrets.
+    std::array<unsigned char, 32> secret{};
+    if (getrandom(secret.data(), secret.size(), 0) != static_cast<ssize_t>(secret.size())) {
+        return nullptr;
+    }
+    state->secretPath = "/";
+    for (const unsigned char byte : secret) {
+        constexpr std::string_view digits = "0123456789abcdef";
+        state->secretPath += digits[byte >> 4];
+        state->secretPath += digits[byte & 0x0F];
+    }
+    state->secretPath += "/";
     state->context = MainContextPtr(g_main_context_new());
     state->loop = MainLoopPtr(g_main_loop_new(state->context.get(), FALSE));
     state->thread = std::thread(Serve, state);

@@ -442,7 +442,7 @@ TEST_F(WebKitGtkEngine, MediaElementsAreServedFromALoopbackServerByTheSameHandle
         "                 typeof Audio, new Audio() instanceof HTMLAudioElement];"
         " setTimeout(() => { window.media.push(s.getAttribute('src')); }, 0);");
     const std::string json = WaitForValue("window.media.length === 6 ? window.media : undefined");
-    const std::regex served(R"(\["(http://127\.0\.0\.1:[0-9]+/[0-9a-f-]{72}/)data/info\.json",)"
+    const std::regex served(R"(\["(http://127\.0\.0\.1:[0-9]+/[0-9a-f]{64}/)data/info\.json",)"
                             R"("\1frame\.html","https://example\.com/a\.ogg","function",true,)"
                             R"("\1data/large\.txt"\])");
     std::smatch match;
