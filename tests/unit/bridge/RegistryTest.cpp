@@ -35,7 +35,9 @@ class RegistryFunctions : public ::testing::Test {
                 << call.Id << " " << call.Data.dump();
         }
     }
-    static inline const std::string Root = "Software\\Vantrel Tests\\Registry";
+    // A key of each test's own: ctest runs the tests at once, on one registry.
+    const std::string Root = std::string("Software\\Vantrel Tests\\") +
+                             testing::UnitTest::GetInstance()->current_test_info()->name();
     RecordingHost host;
     TBrowserExternalModule module;
 };
