@@ -15,6 +15,7 @@
 # Run under a display, after building the linux preset; the runtime and engine
 # library are the release copies users package:
 #   scripts/test-env.sh bench/browser/browser-bench.sh [BUILD-DIR] [RUNS]
+# VTL_BENCH_ONLY=calls measures the calls figures alone.
 set -euo pipefail
 build=$(cd "${1:-build/linux}" && pwd)
 runs=${2:-5}
@@ -137,10 +138,16 @@ record() {
 }
 lost_files=0
 
+only=${VTL_BENCH_ONLY:-}
 for run in $(seq "$runs"); do
     for side in runtime bare; do
         # The side that goes first alternates from run to run.
         if [ $((run % 2)) -eq 0 ]; then side=$([ $side = runtime ] && echo bare || echo runtime); fi
+        if [ "$only" = calls ]; then
+            out=$(${side}_run "index.html?calls")
+            for kind in sequential concurrent500 concurrent10000; do record "$kind.$side" "$(field "$kind" <<<"$out")"; done
+            continue
+        fi
         out=$(${side}_run "index.html?start")
         record "start.$side" "$(load_ms "$out")"
         out=$(${side}_run mixed.html)
@@ -171,11 +178,13 @@ size() { stat -c %s "$1" | awk '{ printf "%.0f KB", $1 / 1024 }'; }
 
 echo "medians [range] of $runs interleaved runs; load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "runtime $(size "$VTL_RUNTIME"), engine library $(size "$VTL_ENGINE"), packaged app $(size "$work/bench-app")"
-report "start to load (ms)" start "<= 1.0"
-report "20 MB mixed page to load (ms)" mixed "<= 1.0"
-report "1,000 tiny images to load (ms)" assets "-"
+if [ "$only" != calls ]; then
+    report "start to load (ms)" start "<= 1.0"
+    report "20 MB mixed page to load (ms)" mixed "<= 1.0"
+    report "1,000 tiny images to load (ms)" assets "-"
+fi
 report "sequential calls per second" sequential ">= 1.0"
 report "500 at once, calls per second" concurrent500 ">= 1.4"
 report "10,000 at once, calls/second" concurrent10000 ">= 1.4"
-report "PSS 2 s after load (kB)" memory "<= 1.02"
+[ "$only" = calls ] || report "PSS 2 s after load (kB)" memory "<= 1.02"
 echo "files of the mixed page that did not arrive, all runs: $lost_files; runs that gave no value: $failed"

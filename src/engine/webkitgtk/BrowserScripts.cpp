@@ -119,6 +119,7 @@ HRESULT Browser::ExecuteScript(LPCWSTR javaScript,
         return E_INVALIDARG;
     }
     const std::string script = FromWide(javaScript);
+    pageMessages_->Flush();
     auto* call = new PendingCall<ICoreWebView2ExecuteScriptCompletedHandler>{ComPtr<Browser>(this),
                                                                              ComPtr(handler)};
     webkit_web_view_evaluate_javascript(
@@ -187,10 +188,7 @@ HRESULT Browser::PostWebMessageAsJson(LPCWSTR webMessageAsJson) {
     if (webMessageAsJson == nullptr || !nlohmann::json::accept(json)) {
         return E_INVALIDARG;
     }
-    const std::string script = PageScripts::DispatchMessageScript(names_.dispatcher, json);
-    webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    pageMessages_->Post(json);
     return S_OK;
 }
 

@@ -47,9 +47,19 @@ constexpr std::string_view ObjectScriptTemplate = R"JS((function () {
         window.chrome = {};
     }
     window.chrome.webview = webview;
+    // Each text is a message event of its own; one that cannot be raised
+    // is reported, and those after it still are.
     Object.defineProperty(window, DISPATCHER_NAME, {
-        value: function (text) {
-            target.dispatchEvent(new MessageEvent('message', { data: JSON.parse(text) }));
+        value: function (texts) {
+            for (let i = 0; i < texts.length; i++) {
+                try {
+                    target.dispatchEvent(new MessageEvent('message', { data: JSON.parse(texts[i]) }));
+                } catch (error) {
+                    if (typeof reportError === 'function') {
+                        reportError(error);
+                    }
+                }
+            }
         },
     });
 })();
@@ -103,10 +113,21 @@ std::string BridgeScript(const SharedNames& names) {
     return FillNames(BridgeScriptTemplate, names);
 }
 
-std::string DispatchMessageScript(std::string_view dispatcherName, std::string_view json) {
-    return "(function () { const dispatch = window[" + StringLiteral(dispatcherName) +
-           "]; if (typeof dispatch === 'function') { dispatch(" + StringLiteral(json) +
-           "); } })();";
+std::string DispatchMessagesScript(std::string_view dispatcherName,
+                                   std::span<const std::string> jsons) {
+    // A plain call of the global name: wrapped in a function, or reached as
+    // window[...], the page takes several times longer to run the script.
+    // Where the name is not defined the call fails, harmlessly.
+    std::string script(dispatcherName);
+    script += "([";
+    for (std::size_t i = 0; i < jsons.size(); ++i) {
+        if (i != 0) {
+            script.push_back(',');
+        }
+        script += StringLiteral(jsons[i]);
+    }
+    script += "]);";
+    return script;
 }
 
 std::optional<BridgeMessage> ReadBridgeMessage(std::string_view text) {

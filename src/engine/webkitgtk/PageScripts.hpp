@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,8 @@
 // message to it.
 namespace Vantrel::Engine::WebKitGtk::PageScripts {
 
-// A fresh name no page can guess, for the names the scripts below share.
+// A fresh name no page can guess, for the names the scripts below share;
+// also a script identifier.
 std::string MakeSecretName();
 
 // The script world the bridge's half lives in. Its objects, the message
@@ -39,9 +41,12 @@ std::string WebViewObjectScript(const SharedNames& names);
 // moment: {"source": ..., "message": <the post's JSON text>}.
 std::string BridgeScript(const SharedNames& names);
 
-// Delivers `json` (valid JSON text) to the page's message listeners as the
-// parsed value in the event's `data`. Harmless on a page without the object.
-std::string DispatchMessageScript(std::string_view dispatcherName, std::string_view json);
+// Delivers each of `jsons` (valid JSON texts) to the page's message
+// listeners, in order, as the parsed value in a `message` event's `data`.
+// `dispatcherName` is an identifier, as secret names are. Harmless on a page
+// without the object.
+std::string DispatchMessagesScript(std::string_view dispatcherName,
+                                   std::span<const std::string> jsons);
 
 // What the bridge half sent: the sending document's address and the post.
 struct BridgeMessage {
