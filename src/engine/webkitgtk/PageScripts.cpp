@@ -117,9 +117,11 @@ std::string DispatchMessagesScript(std::string_view dispatcherName,
                                    std::span<const std::string> jsons) {
     // A plain call of the global name: wrapped in a function, or reached as
     // window[...], the page takes several times longer to run the script.
-    // Where the name is not defined the call fails, harmlessly.
-    std::string script(dispatcherName);
-    script += "([";
+    // WebKit reports a failed evaluation to the page's error handlers: the
+    // typeof test keeps a page without the object from seeing an error that
+    // names the dispatcher.
+    const std::string name(dispatcherName);
+    std::string script = "typeof " + name + " === 'function' && " + name + "([";
     for (std::size_t i = 0; i < jsons.size(); ++i) {
         if (i != 0) {
             script.push_back(',');
