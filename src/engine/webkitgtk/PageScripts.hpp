@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The scripts the engine itself puts into pages: `window.chrome.webview`
 // over WebKit's script message handler, and the delivery of a native
@@ -31,14 +32,15 @@ SharedNames MakeSharedNames();
 
 // Run at document start in the top frame of the app's own pages, in the
 // page's world: defines window.chrome.webview with postMessage,
-// addEventListener and removeEventListener. A post hands its JSON text to
-// the bridge half through the document element.
+// addEventListener and removeEventListener. The posts of a task are handed
+// to the bridge half together, through the document element, once the task
+// ends: a JSON array of their JSON texts.
 std::string WebViewObjectScript(const SharedNames& names);
 
 // Run at document start in the top frame of the app's own pages, in the
-// bridge world: takes each post from the document and sends it to the
+// bridge world: takes each hand-over from the document and sends it to the
 // handler with the address of the document that made it, read at that
-// moment: {"source": ..., "message": <the post's JSON text>}.
+// moment: {"source": ..., "messages": <the hand-over's text>}.
 std::string BridgeScript(const SharedNames& names);
 
 // Delivers each of `jsons` (valid JSON texts) to the page's message
@@ -48,12 +50,13 @@ std::string BridgeScript(const SharedNames& names);
 std::string DispatchMessagesScript(std::string_view dispatcherName,
                                    std::span<const std::string> jsons);
 
-// What the bridge half sent: the sending document's address and the post.
+// What the bridge half sent: the sending document's address and the JSON
+// texts of its posts, in order, each still to be checked.
 struct BridgeMessage {
     std::string source;
-    std::string json;
+    std::vector<std::string> jsons;
 };
-// nullopt for text the bridge half did not write.
+// nullopt for text the two halves did not write.
 std::optional<BridgeMessage> ReadBridgeMessage(std::string_view text);
 
 } // namespace Vantrel::Engine::WebKitGtk::PageScripts

@@ -415,19 +415,27 @@ TEST_F(WebKitGtkEngine, WebMessagesTravelBothWaysWithTheirFileSource) {
         S_OK);
     ASSERT_TRUE(NavigateAndWait("file:///echo.html"));
 
-    // Page to native.
-    Run("chrome.webview.postMessage({ id: 1, text: 'a\"b' }); chrome.webview.postMessage('plain')");
-    ASSERT_TRUE(Pump([&] { return messages.size() == 2; }));
+    // Page to native: the posts of one task, in order, a burst longer than
+    // one hand-over among them; what has no JSON form is not sent.
+    Run("chrome.webview.postMessage({ id: 1, text: 'a\"b' }); chrome.webview.postMessage(() => 1);"
+        "chrome.webview.postMessage('plain');"
+        "for (let i = 0; i < 150; i++) chrome.webview.postMessage(i);");
+    ASSERT_TRUE(Pump([&] { return messages.size() == 152; }));
     EXPECT_EQ(messages[0].source, "file:///echo.html");
     EXPECT_EQ(messages[0].json, "{\"id\":1,\"text\":\"a\\\"b\"}");
     EXPECT_FALSE(messages[0].text.has_value());
     EXPECT_EQ(messages[1].json, "\"plain\"");
     EXPECT_EQ(messages[1].text, "plain");
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_EQ(messages[2 + i].json, std::to_string(i));
+        EXPECT_EQ(messages[2 + i].source, "file:///echo.html");
+    }
+    messages.clear();
 
     // Native to page: the listener gets the parsed object and echoes it.
     ASSERT_EQ(webView->PostWebMessageAsJson(u"{\"uuid\":\"u-1\",\"result\":[1,2]}"), S_OK);
-    ASSERT_TRUE(Pump([&] { return messages.size() == 3; }));
-    EXPECT_EQ(messages[2].json, "{\"echo\":{\"uuid\":\"u-1\",\"result\":[1,2]}}");
+    ASSERT_TRUE(Pump([&] { return messages.size() == 1; }));
+    EXPECT_EQ(messages[0].json, "{\"echo\":{\"uuid\":\"u-1\",\"result\":[1,2]}}");
 
     // Text that is not JSON never reaches the page.
     EXPECT_EQ(webView->PostWebMessageAsJson(u"{\"a\":1}); alert(1"), E_INVALIDARG);
@@ -438,7 +446,7 @@ TEST_F(WebKitGtkEngine, WebMessagesTravelBothWaysWithTheirFileSource) {
     ASSERT_EQ(webView->PostWebMessageAsString(u"last"), S_OK);
     Platform::UiThread::PumpUntil([] { return false; }, 500ms);
     EXPECT_EQ(Run("window.received.length").json, "1");
-    EXPECT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(WebKitGtkEngine, AnswersOfOneTurnArriveInOrderEachAsItsOwnEventWithScriptsInPlace) {
