@@ -80,6 +80,7 @@ HRESULT Browser::Open(GtkWidget* parent) {
     webkit_settings_set_enable_developer_extras(webSettings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(webSettings, TRUE);
     settings_ = MakeComObject<Settings, Settings>(webSettings);
+    pageMessages_.emplace(view_.get(), names_.dispatcher);
     cancellable_.reset(g_cancellable_new());
     g_object_set_qdata(G_OBJECT(view_.get()), BrowserQuark(), this);
     ConnectSignals();
@@ -155,6 +156,7 @@ void Browser::Shutdown() {
     if (cancellable_) {
         g_cancellable_cancel(cancellable_.get());
     }
+    pageMessages_.reset();
     if (view_) {
         WebKitWebView* view = view_.get();
         g_signal_handlers_disconnect_by_data(view, this);

@@ -3,6 +3,7 @@
 #include "engine/ComObject.hpp"
 #include "engine/EventHandlers.hpp"
 #include "engine/webkitgtk/MediaServer.hpp"
+#include "engine/webkitgtk/PageMessageQueue.hpp"
 #include "engine/webkitgtk/PageScripts.hpp"
 #include "engine/webkitgtk/Settings.hpp"
 #include "platform/UniqueHandle.hpp"
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,6 +242,9 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     bool closed_ = false;
 
     PageScripts::SharedNames names_;
+    // Emptied before the view goes; whatever else the page is sent
+    // (scripts, navigations) first flushes it, so it arrives in order.
+    std::optional<PageMessageQueue> pageMessages_;
     std::map<std::string, UserScriptPtr> documentScripts_;
     int nextDocumentScriptId_ = 1;
 

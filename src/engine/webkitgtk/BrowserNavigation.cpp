@@ -95,6 +95,7 @@ HRESULT Browser::Navigate(LPCWSTR uri) {
     if (!g_uri_is_valid(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
         return E_INVALIDARG;
     }
+    pageMessages_->Flush();
     webkit_web_view_load_uri(view_.get(), address.c_str());
     return S_OK;
 }
@@ -106,6 +107,7 @@ HRESULT Browser::NavigateToString(LPCWSTR htmlContent) {
     if (htmlContent == nullptr) {
         return E_INVALIDARG;
     }
+    pageMessages_->Flush();
     webkit_web_view_load_html(view_.get(), FromWide(htmlContent).c_str(), nullptr);
     return S_OK;
 }
@@ -114,6 +116,7 @@ HRESULT Browser::GoBack() {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
+    pageMessages_->Flush();
     webkit_web_view_go_back(view_.get());
     return S_OK;
 }
@@ -122,6 +125,7 @@ HRESULT Browser::GoForward() {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
+    pageMessages_->Flush();
     webkit_web_view_go_forward(view_.get());
     return S_OK;
 }
@@ -130,6 +134,7 @@ HRESULT Browser::Reload() {
     if (!IsOpen()) {
         return InvalidStateResult;
     }
+    pageMessages_->Flush();
     webkit_web_view_reload(view_.get());
     return S_OK;
 }
@@ -305,6 +310,7 @@ void Browser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
         break;
     case WEBKIT_LOAD_COMMITTED:
         self->navigationCommitted_ = true;
+        self->pageMessages_->Discard();
         if (!self->contentLoading_.Empty()) {
             auto args = MakeComObject<ContentLoadingArgs, ContentLoadingArgs>();
             args->navigationId = self->navigationId_;

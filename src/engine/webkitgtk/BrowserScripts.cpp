@@ -119,6 +119,7 @@ HRESULT Browser::ExecuteScript(LPCWSTR javaScript,
         return E_INVALIDARG;
     }
     const std::string script = FromWide(javaScript);
+    pageMessages_->Flush();
     auto* call = new PendingCall<ICoreWebView2ExecuteScriptCompletedHandler>{ComPtr<Browser>(this),
                                                                              ComPtr(handler)};
     webkit_web_view_evaluate_javascript(
@@ -187,10 +188,7 @@ HRESULT Browser::PostWebMessageAsJson(LPCWSTR webMessageAsJson) {
     if (webMessageAsJson == nullptr || !nlohmann::json::accept(json)) {
         return E_INVALIDARG;
     }
-    const std::string script = PageScripts::DispatchMessageScript(names_.dispatcher, json);
-    webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    pageMessages_->Post(json);
     return S_OK;
 }
 
@@ -225,17 +223,23 @@ void Browser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*
     const Platform::Gtk::GlibString text(jsc_value_to_string(value));
     const std::optional<PageScripts::BridgeMessage> received =
         PageScripts::ReadBridgeMessage(text ? text.get() : "");
-    if (!received || !nlohmann::json::accept(received->json)) {
+    if (!received) {
         return;
     }
     const ComPtr<Browser> keepAlive(self);
-    auto args = MakeComObject<WebMessageReceivedArgs, WebMessageReceivedArgs>();
     // The document that posted, as it was when it posted: the view may have
     // moved on to another page since.
-    args->source = SchemeAddress::FromEngine(received->source);
-    args->json = received->json;
-    self->webMessageReceived_.Raise(
-        self->AsWebView(), static_cast<ICoreWebView2WebMessageReceivedEventArgs*>(args.Get()));
+    const std::string source = SchemeAddress::FromEngine(received->source);
+    for (const std::string& json : received->jsons) {
+        if (!self->IsOpen() || !nlohmann::json::accept(json)) {
+            continue;
+        }
+        auto args = MakeComObject<WebMessageReceivedArgs, WebMessageReceivedArgs>();
+        args->source = source;
+        args->json = json;
+        self->webMessageReceived_.Raise(
+            self->AsWebView(), static_cast<ICoreWebView2WebMessageReceivedEventArgs*>(args.Get()));
+    }
 }
 
 HRESULT Browser::OpenDevToolsWindow() {

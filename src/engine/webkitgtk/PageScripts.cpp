@@ -25,16 +25,40 @@ void ReplaceAll(std::string& text, std::string_view marker, std::string_view val
 constexpr std::string_view ObjectScriptTemplate = R"JS((function () {
     'use strict';
     const target = new EventTarget();
+    const later = queueMicrotask;
+    // The posts of one task leave together when it ends, in order: each on
+    // its own would cost the page a crossing into the bridge's world and a
+    // message to the UI process. A long burst leaves in parts, so that the
+    // runtime starts on it while the page still posts.
+    const waiting = [];
+    const partSize = 64;
+    function sendWaiting() {
+        if (waiting.length === 0) {
+            return;
+        }
+        const texts = JSON.stringify(waiting);
+        waiting.length = 0;
+        const root = document.documentElement;
+        if (!root) {
+            return;
+        }
+        root.setAttribute(ATTRIBUTE_NAME, texts);
+        root.dispatchEvent(new Event(EVENT_NAME));
+        root.removeAttribute(ATTRIBUTE_NAME);
+    }
     const webview = Object.freeze({
         postMessage(message) {
             const text = JSON.stringify(message === undefined ? null : message);
-            const root = document.documentElement;
-            if (!root) {
+            if (typeof text !== 'string') {
                 return;
             }
-            root.setAttribute(ATTRIBUTE_NAME, text);
-            root.dispatchEvent(new Event(EVENT_NAME));
-            root.removeAttribute(ATTRIBUTE_NAME);
+            if (waiting.length === 0) {
+                later(sendWaiting);
+            }
+            waiting.push(text);
+            if (waiting.length === partSize) {
+                sendWaiting();
+            }
         },
         addEventListener(type, listener, options) {
             target.addEventListener(type, listener, options);
@@ -47,9 +71,19 @@ constexpr std::string_view ObjectScriptTemplate = R"JS((function () {
         window.chrome = {};
     }
     window.chrome.webview = webview;
+    // Each text is a message event of its own; one that cannot be raised
+    // is reported, and those after it still are.
     Object.defineProperty(window, DISPATCHER_NAME, {
-        value: function (text) {
-            target.dispatchEvent(new MessageEvent('message', { data: JSON.parse(text) }));
+        value: function (texts) {
+            for (let i = 0; i < texts.length; i++) {
+                try {
+                    target.dispatchEvent(new MessageEvent('message', { data: JSON.parse(texts[i]) }));
+                } catch (error) {
+                    if (typeof reportError === 'function') {
+                        reportError(error);
+                    }
+                }
+            }
         },
     });
 })();
@@ -59,9 +93,9 @@ constexpr std::string_view BridgeScriptTemplate = R"JS((function () {
     'use strict';
     const handler = window.webkit.messageHandlers[HANDLER_NAME];
     document.addEventListener(EVENT_NAME, function (event) {
-        const text = event.target.getAttribute(ATTRIBUTE_NAME);
-        if (typeof text === 'string') {
-            handler.postMessage(JSON.stringify({ source: document.URL, message: text }));
+        const texts = event.target.getAttribute(ATTRIBUTE_NAME);
+        if (typeof texts === 'string') {
+            handler.postMessage(JSON.stringify({ source: document.URL, messages: texts }));
         }
     }, true);
 })();
@@ -103,19 +137,45 @@ std::string BridgeScript(const SharedNames& names) {
     return FillNames(BridgeScriptTemplate, names);
 }
 
-std::string DispatchMessageScript(std::string_view dispatcherName, std::string_view json) {
-    return "(function () { const dispatch = window[" + StringLiteral(dispatcherName) +
-           "]; if (typeof dispatch === 'function') { dispatch(" + StringLiteral(json) +
-           "); } })();";
+std::string DispatchMessagesScript(std::string_view dispatcherName,
+                                   std::span<const std::string> jsons) {
+    // A plain call of the global name: wrapped in a function, or reached as
+    // window[...], the page takes several times longer to run the script.
+    // WebKit reports a failed evaluation to the page's error handlers: the
+    // typeof test keeps a page without the object from seeing an error that
+    // names the dispatcher.
+    const std::string name(dispatcherName);
+    std::string script = "typeof " + name + " === 'function' && " + name + "([";
+    for (std::size_t i = 0; i < jsons.size(); ++i) {
+        if (i != 0) {
+            script.push_back(',');
+        }
+        script += StringLiteral(jsons[i]);
+    }
+    script += "]);";
+    return script;
 }
 
 std::optional<BridgeMessage> ReadBridgeMessage(std::string_view text) {
     const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_object() || !parsed.contains("source") || !parsed.contains("message") ||
-        !parsed["source"].is_string() || !parsed["message"].is_string()) {
+    if (!parsed.is_object() || !parsed.contains("source") || !parsed.contains("messages") ||
+        !parsed["source"].is_string() || !parsed["messages"].is_string()) {
         return std::nullopt;
     }
-    return BridgeMessage{parsed["source"].get<std::string>(), parsed["message"].get<std::string>()};
+    const nlohmann::json texts =
+        nlohmann::json::parse(parsed["messages"].get_ref<const std::string&>(), nullptr, false);
+    if (!texts.is_array()) {
+        return std::nullopt;
+    }
+    BridgeMessage message{parsed["source"].get<std::string>(), {}};
+    message.jsons.reserve(texts.size());
+    for (const nlohmann::json& json : texts) {
+        if (!json.is_string()) {
+            return std::nullopt;
+        }
+        message.jsons.push_back(json.get<std::string>());
+    }
+    return message;
 }
 
 } // namespace Vantrel::Engine::WebKitGtk::PageScripts

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The scripts the engine itself puts into pages: `window.chrome.webview`
 // over WebKit's script message handler, and the delivery of a native
 // message to it.
 namespace Vantrel::Engine::WebKitGtk::PageScripts {
 
-// A fresh name no page can guess, for the names the scripts below share.
+// A fresh name no page can guess, for the names the scripts below share;
+// also a script identifier.
 std::string MakeSecretName();
 
 // The script world the bridge's half lives in. Its objects, the message
@@ -29,26 +32,31 @@ SharedNames MakeSharedNames();
 
 // Run at document start in the top frame of the app's own pages, in the
 // page's world: defines window.chrome.webview with postMessage,
-// addEventListener and removeEventListener. A post hands its JSON text to
-// the bridge half through the document element.
+// addEventListener and removeEventListener. The posts of a task are handed
+// to the bridge half together, through the document element, once the task
+// ends: a JSON array of their JSON texts.
 std::string WebViewObjectScript(const SharedNames& names);
 
 // Run at document start in the top frame of the app's own pages, in the
-// bridge world: takes each post from the document and sends it to the
+// bridge world: takes each hand-over from the document and sends it to the
 // handler with the address of the document that made it, read at that
-// moment: {"source": ..., "message": <the post's JSON text>}.
+// moment: {"source": ..., "messages": <the hand-over's text>}.
 std::string BridgeScript(const SharedNames& names);
 
-// Delivers `json` (valid JSON text) to the page's message listeners as the
-// parsed value in the event's `data`. Harmless on a page without the object.
-std::string DispatchMessageScript(std::string_view dispatcherName, std::string_view json);
+// Delivers each of `jsons` (valid JSON texts) to the page's message
+// listeners, in order, as the parsed value in a `message` event's `data`.
+// `dispatcherName` is an identifier, as secret names are. Harmless on a page
+// without the object.
+std::string DispatchMessagesScript(std::string_view dispatcherName,
+                                   std::span<const std::string> jsons);
 
-// What the bridge half sent: the sending document's address and the post.
+// What the bridge half sent: the sending document's address and the JSON
+// texts of its posts, in order, each still to be checked.
 struct BridgeMessage {
     std::string source;
-    std::string json;
+    std::vector<std::string> jsons;
 };
-// nullopt for text the bridge half did not write.
+// nullopt for text the two halves did not write.
 std::optional<BridgeMessage> ReadBridgeMessage(std::string_view text);
 
 } // namespace Vantrel::Engine::WebKitGtk::PageScripts

@@ -1,7 +1,7 @@
 #pragma once
 
 // The owners of what GLib, GObject and the kernel hand over on Linux: object
-// references, GLib memory, errors and file descriptors.
+// references, GLib memory, errors, main-loop sources and file descriptors.
 
 #include "platform/UniqueHandle.hpp"
 
@@ -37,6 +37,10 @@ inline void UnreferenceMainLoop(GMainLoop* loop) {
 inline void UnreferenceMainContext(GMainContext* context) {
     g_main_context_unref(context);
 }
+inline void DestroySource(GSource* source) {
+    g_source_destroy(source);
+    g_source_unref(source);
+}
 inline void FreeError(GError* error) {
     g_error_free(error);
 }
@@ -71,6 +75,9 @@ using DBusNodeInfoPtr = UniqueHandle<GDBusNodeInfo*, Detail::UnreferenceNodeInfo
 using MainLoopPtr = UniqueHandle<GMainLoop*, Detail::UnreferenceMainLoop>;
 using MainContextPtr = UniqueHandle<GMainContext*, Detail::UnreferenceMainContext>;
 using GErrorPtr = UniqueHandle<GError*, Detail::FreeError>;
+// A source attached to a main context: released, it is also taken off the
+// context, so its callback can no longer run.
+using SourcePtr = UniqueHandle<GSource*, Detail::DestroySource>;
 using FileDescriptor = UniqueHandle<int, Detail::CloseDescriptor, -1>;
 // A library of dlopen.
 using LibraryHandle = UniqueHandle<void*, Detail::CloseLibrary>;

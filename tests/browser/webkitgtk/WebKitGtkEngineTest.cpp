@@ -15,6 +15,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -453,7 +454,8 @@ TEST_F(WebKitGtkEngine, MediaElementsAreServedFromALoopbackServerByTheSameHandle
     EXPECT_EQ(part.status, 206u);
     EXPECT_EQ(part.contentRange, "bytes 0-1/19");
     EXPECT_EQ(part.body, "{\"");
-    EXPECT_EQ(ranges.back(), "bytes=0-1");
+    // The handler saw the part asked for (among the player's own requests).
+    EXPECT_NE(std::find(ranges.begin(), ranges.end(), "bytes=0-1"), ranges.end());
     const Fetched large = FetchOverHttp("GET", prefix + "data/large.txt");
     EXPECT_EQ(large.status, 200u);
     EXPECT_TRUE(large.body == AppFiles.at("data/large.txt").body) << large.body.size();
@@ -524,19 +526,27 @@ TEST_F(WebKitGtkEngine, WebMessagesTravelBothWaysWithTheirFileSource) {
         S_OK);
     ASSERT_TRUE(NavigateAndWait("file:///echo.html"));
 
-    // Page to native.
-    Run("chrome.webview.postMessage({ id: 1, text: 'a\"b' }); chrome.webview.postMessage('plain')");
-    ASSERT_TRUE(Pump([&] { return messages.size() == 2; }));
+    // Page to native: the posts of one task, in order, a burst longer than
+    // one hand-over among them; what has no JSON form is not sent.
+    Run("chrome.webview.postMessage({ id: 1, text: 'a\"b' }); chrome.webview.postMessage(() => 1);"
+        "chrome.webview.postMessage('plain');"
+        "for (let i = 0; i < 150; i++) chrome.webview.postMessage(i);");
+    ASSERT_TRUE(Pump([&] { return messages.size() == 152; }));
     EXPECT_EQ(messages[0].source, "file:///echo.html");
     EXPECT_EQ(messages[0].json, "{\"id\":1,\"text\":\"a\\\"b\"}");
     EXPECT_FALSE(messages[0].text.has_value());
     EXPECT_EQ(messages[1].json, "\"plain\"");
     EXPECT_EQ(messages[1].text, "plain");
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_EQ(messages[2 + i].json, std::to_string(i));
+        EXPECT_EQ(messages[2 + i].source, "file:///echo.html");
+    }
+    messages.clear();
 
     // Native to page: the listener gets the parsed object and echoes it.
     ASSERT_EQ(webView->PostWebMessageAsJson(u"{\"uuid\":\"u-1\",\"result\":[1,2]}"), S_OK);
-    ASSERT_TRUE(Pump([&] { return messages.size() == 3; }));
-    EXPECT_EQ(messages[2].json, "{\"echo\":{\"uuid\":\"u-1\",\"result\":[1,2]}}");
+    ASSERT_TRUE(Pump([&] { return messages.size() == 1; }));
+    EXPECT_EQ(messages[0].json, "{\"echo\":{\"uuid\":\"u-1\",\"result\":[1,2]}}");
 
     // Text that is not JSON never reaches the page.
     EXPECT_EQ(webView->PostWebMessageAsJson(u"{\"a\":1}); alert(1"), E_INVALIDARG);
@@ -547,7 +557,88 @@ TEST_F(WebKitGtkEngine, WebMessagesTravelBothWaysWithTheirFileSource) {
     ASSERT_EQ(webView->PostWebMessageAsString(u"last"), S_OK);
     Platform::UiThread::PumpUntil([] { return false; }, 500ms);
     EXPECT_EQ(Run("window.received.length").json, "1");
-    EXPECT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(WebKitGtkEngine, AnswersOfOneTurnArriveInOrderEachAsItsOwnEventWithScriptsInPlace) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    std::vector<std::string> echoes;
+    EventRegistrationToken token{};
+    webView->add_WebMessageReceived(
+        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
+            [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                LPWSTR json = nullptr;
+                args->get_WebMessageAsJson(&json);
+                echoes.push_back(TakeEngineString(json));
+                return S_OK;
+            })
+            .Get(),
+        &token);
+    ASSERT_TRUE(NavigateAndWait("file:///echo.html"));
+    // Behind the page's echo, a listener that throws at every message and
+    // one that records.
+    Run("window.seen = []; window.thrown = 0;"
+        "chrome.webview.addEventListener('message', () => { window.thrown++; throw new "
+        "Error('listener'); });"
+        "chrome.webview.addEventListener('message', e => window.seen.push(e.data));");
+
+    // All in one turn of the loop, a script among the answers.
+    std::vector<std::string> answers = {"1", "\"two\"", "{\"n\":3}"};
+    EXPECT_EQ(webView->PostWebMessageAsJson(u"1"), S_OK);
+    EXPECT_EQ(webView->PostWebMessageAsString(u"two"), S_OK);
+    EXPECT_EQ(webView->ExecuteScript(u"window.seen.push('script')", nullptr), S_OK);
+    EXPECT_EQ(webView->PostWebMessageAsJson(u"{\"n\":3}"), S_OK);
+    for (int i = 0; i < 500; ++i) {
+        answers.push_back(std::to_string(i));
+        EXPECT_EQ(webView->PostWebMessageAsJson(ToWide(answers.back()).c_str()), S_OK);
+    }
+
+    std::string seen = "[" + answers[0] + "," + answers[1] + ",\"script\"";
+    std::vector<std::string> expectedEchoes;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (i >= 2) {
+            seen += "," + answers[i];
+        }
+        expectedEchoes.push_back("{\"echo\":" + answers[i] + "}");
+    }
+    seen += "]";
+    ASSERT_TRUE(Pump([&] { return echoes.size() >= answers.size(); }));
+    EXPECT_EQ(echoes, expectedEchoes);
+    EXPECT_EQ(Run("window.seen").json, seen);
+    EXPECT_EQ(Run("window.thrown").json, std::to_string(answers.size()));
+    webView->remove_WebMessageReceived(token);
+}
+
+TEST_F(WebKitGtkEngine, AnswersPostedBeforeANavigationStayWithTheirDocument) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    std::vector<std::string> echoes;
+    EventRegistrationToken token{};
+    webView->add_WebMessageReceived(
+        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
+            [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                LPWSTR json = nullptr;
+                args->get_WebMessageAsJson(&json);
+                echoes.push_back(TakeEngineString(json));
+                return S_OK;
+            })
+            .Get(),
+        &token);
+    for (const char* next : {"file:///echo.html?navigated", "file:///echo.html?reloaded"}) {
+        ASSERT_TRUE(NavigateAndWait("file:///echo.html"));
+        echoes.clear();
+        ASSERT_EQ(webView->PostWebMessageAsString(u"old"), S_OK);
+        if (std::string(next).ends_with("reloaded")) {
+            ASSERT_EQ(webView->Reload(), S_OK);
+        } else {
+            ASSERT_TRUE(NavigateAndWait(next)) << next;
+        }
+        Platform::UiThread::PumpUntil([] { return false; }, 300ms);
+        EXPECT_EQ(WaitForValue("document.readyState === 'complete' ? window.received : undefined"),
+                  "[]")
+            << next;
+        EXPECT_EQ(echoes, std::vector<std::string>{"{\"echo\":\"old\"}"}) << next;
+    }
+    webView->remove_WebMessageReceived(token);
 }
 
 TEST_F(WebKitGtkEngine, OnlyTheAppsTopDocumentReachesTheHandler) {
@@ -595,9 +686,16 @@ TEST_F(WebKitGtkEngine, OnlyTheAppsTopDocumentReachesTheHandler) {
               "\"false\"");
     Run("window.popup.close()");
 
-    // Nor has a foreign document in the view itself.
-    ASSERT_TRUE(NavigateAndWait("data:text/html,<p>foreign</p>"));
+    // Nor has a foreign document in the view itself, and an answer sent
+    // there shows it nothing, not even an error naming the dispatcher.
+    ASSERT_TRUE(NavigateAndWait(
+        "data:text/html,<script>window.errors = []; window.addEventListener('error', e => "
+        "window.errors.push(String(e.message)));</script>"));
     EXPECT_EQ(Run("!!(window.chrome && window.chrome.webview)").json, "false");
+    ASSERT_EQ(webView->PostWebMessageAsJson(u"{\"uuid\":\"u-1\"}"), S_OK);
+    Run("setTimeout(() => { throw new Error('seen'); })");
+    EXPECT_EQ(WaitForValue("window.errors.length ? window.errors : undefined"),
+              "[\"Error: seen\"]");
     webView->remove_WebMessageReceived(token);
 }
 

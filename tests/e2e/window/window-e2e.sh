@@ -55,7 +55,7 @@ red_icon() {
     } >"$1"
 }
 
-probe_results='E2E:{"jsType":"application/javascript; charset=utf-8","upperJsType":"application/javascript; charset=utf-8","htmlType":"text/html; charset=utf-8","blankName":"blank in name","beside":"{\"beside\":true}","css":"rgb(1, 2, 3)","image":"2x3","font":true,"hello":"2023.2","isRuntime":true,"backToBack":["2023.2",true],"unanswered":{"heard":[],"after":true}}'
+probe_results='E2E:{"jsType":"application/javascript; charset=utf-8","upperJsType":"application/javascript; charset=utf-8","htmlType":"text/html; charset=utf-8","blankName":"blank in name","beside":"{\"beside\":true}","css":"rgb(1, 2, 3)","image":"2x3","font":true,"hello":"2023.2","isRuntime":true,"backToBack":["2023.2",true],"manyAtOnce":{"wrong":0,"heardOnce":600,"heardMore":0},"unanswered":{"heard":[],"after":true}}'
 
 # wait_caption WINDOW TEXT: the window's caption becomes exactly TEXT.
 wait_caption() {

@@ -33,6 +33,29 @@
   await note('hello', () => vtl.hello());
   await note('isRuntime', () => vtl.isRuntime());
   await note('backToBack', () => Promise.all([vtl.hello(), vtl.isRuntime()]));
+  await note('manyAtOnce', async () => {
+    // Each call of a burst settles with its own answer, and the page's own
+    // listener hears every answer once.
+    const heard = new Map();
+    const listener = (message) => {
+      const uuid = message.data && message.data.uuid;
+      heard.set(uuid, (heard.get(uuid) || 0) + 1);
+    };
+    window.chrome.webview.addEventListener('message', listener);
+    const kinds = [
+      [() => vtl.hello(), '2023.2'],
+      [() => vtl.isRuntime(), true],
+      [() => vtl.files.fileExists({}).then(() => 'resolved', () => 'rejected'), 'rejected'],
+    ];
+    const calls = Array.from({ length: 600 }, (_, i) => kinds[i % kinds.length]);
+    const outcomes = await Promise.all(calls.map(([call]) => call()));
+    window.chrome.webview.removeEventListener('message', listener);
+    return {
+      wrong: outcomes.filter((outcome, i) => outcome !== calls[i][1]).length,
+      heardOnce: [...heard.values()].filter((count) => count === 1).length,
+      heardMore: [...heard.values()].filter((count) => count !== 1).length,
+    };
+  });
   await note('unanswered', async () => {
     const heard = [];
     const listener = (message) => heard.push(message.data && message.data.uuid);
