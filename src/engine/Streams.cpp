@@ -68,6 +68,15 @@ template <typename Derived> class StreamBase : public ComObject<IStream> {
         return STG_E_INVALIDFUNCTION;
     }
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* statistics, DWORD) override {
+        if (statistics == nullptr) {
+            return E_POINTER;
+        }
+        *statistics = STATSTG{};
+        statistics->type = STGTY_STREAM;
+        statistics->cbSize.QuadPart = static_cast<const Derived*>(this)->StreamSize();
+        return S_OK;
+    }
 
   protected:
     static HRESULT Resolve(std::int64_t base, LARGE_INTEGER move, std::int64_t current,
@@ -137,15 +146,7 @@ class MemoryStream final : public StreamBase<MemoryStream> {
         bytes_.resize(static_cast<std::size_t>(newSize.QuadPart));
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG* statistics, DWORD) override {
-        if (statistics == nullptr) {
-            return E_POINTER;
-        }
-        *statistics = STATSTG{};
-        statistics->type = STGTY_STREAM;
-        statistics->cbSize.QuadPart = bytes_.size();
-        return S_OK;
-    }
+    std::uint64_t StreamSize() const { return bytes_.size(); }
 
   private:
     std::vector<std::uint8_t> bytes_;
@@ -184,15 +185,7 @@ class FileStream final : public StreamBase<FileStream> {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG* statistics, DWORD) override {
-        if (statistics == nullptr) {
-            return E_POINTER;
-        }
-        *statistics = STATSTG{};
-        statistics->type = STGTY_STREAM;
-        statistics->cbSize.QuadPart = static_cast<std::uint64_t>(Size());
-        return S_OK;
-    }
+    std::uint64_t StreamSize() const { return static_cast<std::uint64_t>(Size()); }
 
   private:
     std::int64_t Tell() const { return std::ftell(file_); }
@@ -260,15 +253,7 @@ class SourceStream final : public StreamBase<SourceStream> {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG* statistics, DWORD) override {
-        if (statistics == nullptr) {
-            return E_POINTER;
-        }
-        *statistics = STATSTG{};
-        statistics->type = STGTY_STREAM;
-        statistics->cbSize.QuadPart = source_->Size();
-        return S_OK;
-    }
+    std::uint64_t StreamSize() const { return source_->Size(); }
 
   private:
     std::unique_ptr<IByteSource> source_;

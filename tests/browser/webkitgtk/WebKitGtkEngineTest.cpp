@@ -238,6 +238,24 @@ class WebKitGtkEngine : public testing::Test {
         return completed && *success;
     }
 
+    // Records the JSON of every message the page posts, until the returned
+    // registration is removed.
+    EventRegistrationToken RecordMessages(std::vector<std::string>& into) {
+        EventRegistrationToken token{};
+        EXPECT_EQ(webView->add_WebMessageReceived(
+                      MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
+                          [&into](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                              LPWSTR json = nullptr;
+                              args->get_WebMessageAsJson(&json);
+                              into.push_back(TakeEngineString(json));
+                              return S_OK;
+                          })
+                          .Get(),
+                      &token),
+                  S_OK);
+        return token;
+    }
+
     struct ScriptResult {
         HRESULT error = NotYet;
         std::string json;
@@ -563,17 +581,7 @@ TEST_F(WebKitGtkEngine, WebMessagesTravelBothWaysWithTheirFileSource) {
 TEST_F(WebKitGtkEngine, AnswersOfOneTurnArriveInOrderEachAsItsOwnEventWithScriptsInPlace) {
     ASSERT_NO_FATAL_FAILURE(CreateBrowser());
     std::vector<std::string> echoes;
-    EventRegistrationToken token{};
-    webView->add_WebMessageReceived(
-        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
-            [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                LPWSTR json = nullptr;
-                args->get_WebMessageAsJson(&json);
-                echoes.push_back(TakeEngineString(json));
-                return S_OK;
-            })
-            .Get(),
-        &token);
+    const EventRegistrationToken token = RecordMessages(echoes);
     ASSERT_TRUE(NavigateAndWait("file:///echo.html"));
     // Behind the page's echo, a listener that throws at every message and
     // one that records.
@@ -612,17 +620,7 @@ TEST_F(WebKitGtkEngine, AnswersOfOneTurnArriveInOrderEachAsItsOwnEventWithScript
 TEST_F(WebKitGtkEngine, AnswersPostedBeforeANavigationStayWithTheirDocument) {
     ASSERT_NO_FATAL_FAILURE(CreateBrowser());
     std::vector<std::string> echoes;
-    EventRegistrationToken token{};
-    webView->add_WebMessageReceived(
-        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
-            [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                LPWSTR json = nullptr;
-                args->get_WebMessageAsJson(&json);
-                echoes.push_back(TakeEngineString(json));
-                return S_OK;
-            })
-            .Get(),
-        &token);
+    const EventRegistrationToken token = RecordMessages(echoes);
     for (const char* next : {"file:///echo.html?navigated", "file:///echo.html?reloaded"}) {
         ASSERT_TRUE(NavigateAndWait("file:///echo.html"));
         echoes.clear();
@@ -644,17 +642,7 @@ TEST_F(WebKitGtkEngine, AnswersPostedBeforeANavigationStayWithTheirDocument) {
 TEST_F(WebKitGtkEngine, OnlyTheAppsTopDocumentReachesTheHandler) {
     ASSERT_NO_FATAL_FAILURE(CreateBrowser());
     std::vector<std::string> messages;
-    EventRegistrationToken token{};
-    webView->add_WebMessageReceived(
-        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
-            [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                LPWSTR json = nullptr;
-                args->get_WebMessageAsJson(&json);
-                messages.push_back(TakeEngineString(json));
-                return S_OK;
-            })
-            .Get(),
-        &token);
+    const EventRegistrationToken token = RecordMessages(messages);
     ASSERT_TRUE(NavigateAndWait("file:///echo.html"));
 
     // A cross-origin frame tries every way it has, then says so to the top
