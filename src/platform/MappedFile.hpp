@@ -24,9 +24,10 @@ class MappedFile {
 
     std::span<const std::byte> Bytes() const { return bytes_; }
 
-    // Gives the memory of the whole pages inside `part` (of Bytes()) back to
-    // the system: they are read from the file again when next touched. For
-    // a large part read once, which would otherwise stay resident.
+    // Gives the memory of the pages holding `part` (of Bytes()) back to the
+    // system, but for the one its end lies inside: they are read from the
+    // file again when next touched. For a large part read once, front to
+    // back, which would otherwise stay resident.
     void ReleasePages(std::span<const std::byte> part) const;
 
     const std::string& LastError() const { return lastError_; }

@@ -54,7 +54,7 @@ MappedFile MappedFile::Open(const std::string& path) {
 void MappedFile::ReleasePages(std::span<const std::byte> part) const {
     static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
-    const std::uintptr_t first = (begin + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t first = begin / pageSize * pageSize;
     const std::uintptr_t end = (begin + part.size()) / pageSize * pageSize;
     if (part.empty() || end <= first) {
         return;

@@ -69,8 +69,17 @@ void MappedFile::ReleasePages(std::span<const std::byte> part) const {
         return;
     }
     // Unlocking pages that are not locked takes them out of the process's
-    // working set; the view keeps them readable.
-    VirtualUnlock(const_cast<std::byte*>(part.data()), part.size());
+    // working set; the view keeps them readable. The page holding the end is
+    // read on by what comes next.
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const auto pageSize = static_cast<std::uintptr_t>(system.dwPageSize);
+    const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
+    const std::uintptr_t first = begin / pageSize * pageSize;
+    const std::uintptr_t end = (begin + part.size()) / pageSize * pageSize;
+    if (end > first) {
+        VirtualUnlock(reinterpret_cast<void*>(first), end - first);
+    }
 }
 
 MappedFile::MappedFile() = default;
