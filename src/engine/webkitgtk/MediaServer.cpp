@@ -40,9 +40,26 @@ namespace {
 constexpr std::size_t ChunkSize = 64 * 1024;
 
 // A request on its way to the UI thread and back.
+// Weak: an exchange still queued on a stopped server's context must not keep
+// that context, and so itself, alive.
 struct Exchange {
-    std::shared_ptr<MediaServer::State> state;
+    Exchange(std::weak_ptr<MediaServer::State> server, SoupServerMessage* sent)
+        : state(std::move(server)), message(static_cast<SoupServerMessage*>(g_object_ref(sent))) {
+        // A client may go while the answer is on its way.
+        finishedHandler =
+            g_signal_connect(sent, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer self) {
+                                 static_cast<Exchange*>(self)->finished = true;
+                             }),
+                             this);
+    }
+    ~Exchange() { g_signal_handler_disconnect(message.get(), finishedHandler); }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+    std::weak_ptr<MediaServer::State> state;
     GObjectPtr<SoupServerMessage> message;
+    gulong finishedHandler = 0;
+    bool finished = false; // on the server's thread
     std::string address;
     std::string method;
     HeaderList headers;
@@ -72,6 +89,9 @@ void AppendNextChunk(SoupServerMessage* message, BodyWriter& writer) {
 }
 
 void SendResponse(Exchange& exchange) {
+    if (exchange.finished) {
+        return;
+    }
     SoupServerMessage* message = exchange.message.get();
     const ComPtr<WebResourceResponse>& response = exchange.response;
     if (!response) {
@@ -123,15 +143,20 @@ gboolean SendOnServerThread(gpointer data) {
 }
 
 gboolean AnswerOnUiThread(gpointer data) {
-    auto* exchange = static_cast<Exchange*>(data);
-    if (exchange->state->answer) {
-        exchange->response =
-            exchange->state->answer(exchange->address, exchange->method, exchange->headers);
+    std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(data));
+    const std::shared_ptr<MediaServer::State> state = exchange->state.lock();
+    if (!state) {
+        // The server's thread has ended: nothing can race for the exchange.
+        return G_SOURCE_REMOVE;
     }
-    // Back to the server's thread; a server stopped meanwhile drops it with
-    // its context.
+    // A server that stops clears its answer here, on this thread, first.
+    if (state->answer) {
+        exchange->response = state->answer(exchange->address, exchange->method, exchange->headers);
+    }
+    // Back to the server's thread, which alone may end the exchange while it
+    // runs; a server that stops meanwhile drops it with its context.
     g_main_context_invoke_full(
-        exchange->state->context.get(), G_PRIORITY_DEFAULT, SendOnServerThread, exchange,
+        state->context.get(), G_PRIORITY_DEFAULT, SendOnServerThread, exchange.release(),
         +[](gpointer done) { delete static_cast<Exchange*>(done); });
     return G_SOURCE_REMOVE;
 }
@@ -149,10 +174,7 @@ void HandleRequest(SoupServer*, SoupServerMessage* message, const char* path, GH
         soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
         return;
     }
-    auto exchange = std::make_unique<Exchange>();
-    exchange->state = state;
-    exchange->message =
-        GObjectPtr<SoupServerMessage>(static_cast<SoupServerMessage*>(g_object_ref(message)));
+    auto exchange = std::make_unique<Exchange>(state, message);
     // Mapped as the page scheme maps its addresses, so both name one file.
     exchange->address =
         SchemeAddress::FromEngine(std::string(SchemeAddress::AppPagesPattern,
