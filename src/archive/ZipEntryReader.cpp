@@ -29,41 +29,6 @@ std::uint32_t UpdateCrc(std::uint32_t crc, std::span<const std::byte> bytes) {
         crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
-// Decrypts an entry once from its start, recording the cipher's state at
-// every interval, from the furthest state any reader has recorded on.
-// `bytesOwner` keeps `data` alive for as long as this runs.
-void RecordStatesAhead([[maybe_unused]] std::shared_ptr<const void> bytesOwner,
-                       std::shared_ptr<const Platform::MappedFile> mapping,
-                       std::shared_ptr<TZipArchive::TCipherCheckpoints> checkpoints,
-                       std::span<const std::byte> data, std::size_t entry) {
-    constexpr std::uint64_t interval = TZipEntryReader::CheckpointInterval;
-    std::vector<std::byte> chunk(InputChunkSize);
-    std::uint64_t at = 0;
-    while (at + interval <= data.size() && !checkpoints->stopping) {
-        std::uint64_t known = 0;
-        std::optional<PkwareCipher> cipher =
-            checkpoints->Nearest(entry, UINT64_MAX, interval, known);
-        if (!cipher) {
-            return;
-        }
-        at = known;
-        if (at + interval > data.size()) {
-            break;
-        }
-        for (std::uint64_t done = 0; done < interval; done += chunk.size()) {
-            const std::span<const std::byte> part =
-                data.subspan(static_cast<std::size_t>(at + done), chunk.size());
-            std::memcpy(chunk.data(), part.data(), part.size());
-            cipher->Decrypt(chunk);
-            if (mapping) {
-                mapping->ReleasePages(part);
-            }
-        }
-        at += interval;
-        checkpoints->Record(entry, at / interval, *cipher);
-    }
-}
-
 } // namespace
 
 // Raw deflate data, as ZIP stores it, inflated a buffer at a time from
@@ -201,12 +166,6 @@ ExtractResult TZipEntryReader::Open(const TZipArchive& archive, std::size_t inde
         }
         if (cipher && entry.method == MethodStored) {
             opened.checkpoints_->Record(index, 0, *cipher);
-            if (entry.uncompressedSize > LargeEntrySize &&
-                opened.checkpoints_->StartRecordingAhead(index)) {
-                std::thread(RecordStatesAhead, opened.storage_, archive.mapping_,
-                            opened.checkpoints_, data, index)
-                    .detach();
-            }
         }
         reader = std::move(opened);
         return ExtractResult::Extracted;
@@ -215,6 +174,35 @@ ExtractResult TZipEntryReader::Open(const TZipArchive& archive, std::size_t inde
     } catch (...) {
         return ExtractResult::Damaged;
     }
+}
+
+void TZipEntryReader::RecordStatesAhead() const {
+    if (!startCipher_ || method_ != MethodStored || size_ <= LargeEntrySize ||
+        !checkpoints_->StartRecordingAhead(index_)) {
+        return;
+    }
+    TZipEntryReader ahead;
+    ahead.storage_ = storage_;
+    ahead.releasedMapping_ = releasedMapping_;
+    ahead.checkpoints_ = checkpoints_;
+    ahead.data_ = data_;
+    ahead.index_ = index_;
+    ahead.method_ = method_;
+    ahead.crc32_ = crc32_;
+    ahead.size_ = size_;
+    ahead.startCipher_ = startCipher_;
+    ahead.Restart();
+    std::thread([ahead = std::move(ahead)]() mutable {
+        // Interval by interval, each move starting from the furthest state
+        // any reader has recorded meanwhile.
+        while (ahead.Position() < ahead.Size() && !ahead.checkpoints_->stopping) {
+            const std::uint64_t next = std::min(
+                (ahead.Position() / CheckpointInterval + 1) * CheckpointInterval, ahead.Size());
+            if (ahead.Seek(next) != ExtractResult::Extracted) {
+                return;
+            }
+        }
+    }).detach();
 }
 
 void TZipEntryReader::Restart() {
@@ -323,6 +311,30 @@ ExtractResult TZipEntryReader::Read(std::span<std::byte> buffer, std::size_t& re
         return position_ == size_ ? CheckEnd() : ExtractResult::Extracted;
     } catch (...) {
         return failure_ = ExtractResult::Damaged;
+    }
+}
+
+ExtractResult TZipEntryReader::ReadRest(std::string& target) noexcept {
+    try {
+        const std::size_t start = target.size();
+        target.resize(start + static_cast<std::size_t>(size_ - position_));
+        const auto rest = std::as_writable_bytes(std::span(target)).subspan(start);
+        std::size_t done = 0;
+        // At least one read, so an empty rest is checked too.
+        do {
+            std::size_t read = 0;
+            if (const ExtractResult result = Read(rest.subspan(done), read);
+                result != ExtractResult::Extracted) {
+                return result;
+            }
+            if (read == 0 && done < rest.size()) {
+                return failure_ = ExtractResult::Damaged;
+            }
+            done += read;
+        } while (done < rest.size());
+        return ExtractResult::Extracted;
+    } catch (const std::bad_alloc&) {
+        return ExtractResult::WriteFailed;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace Vantrel::Archive {
 
@@ -19,10 +20,8 @@ namespace Vantrel::Archive {
 // are decrypted from the cipher's state at the nearest point already passed
 // (the cipher runs from an entry's start, so those points are kept for the
 // archive's life and shared by every reader of the same entry).
-// A large encrypted entry has its states recorded ahead on a thread of its
-// own once a reader first opens it, so that a seek far into a video finds
-// one near. A large entry's pages of a mapped archive are given back once
-// read, so reading it through does not keep it resident.
+// A large entry's pages of a mapped archive are given back once read, so
+// reading it through does not keep it resident.
 // A reader keeps the archive's bytes alive (unless the archive borrowed
 // them) and may be used on another thread than the archive's, one thread at
 // a time.
@@ -50,11 +49,22 @@ class TZipEntryReader {
     // Moves to `position`, at most Size().
     ExtractResult Seek(std::uint64_t position) noexcept;
 
+    // For a large encrypted stored entry, starts recording its cipher states
+    // ahead on a thread of its own, once for the archive's life, so that a
+    // later seek far into it (a video's) finds one near; nothing otherwise.
+    // Not for a reader that reads the entry through anyway: that would
+    // decrypt it twice.
+    void RecordStatesAhead() const;
+
     // Up to `buffer.size()` bytes from the position; `read` is 0 at the end.
     // Once the whole entry has been read from its start, the read that
     // reaches its end checks it against its recorded checksum and fails on
     // a mismatch, as does every read after it.
     ExtractResult Read(std::span<std::byte> buffer, std::size_t& read) noexcept;
+
+    // Everything from the position to the end, appended to `target`, checked
+    // as reads are.
+    ExtractResult ReadRest(std::string& target) noexcept;
 
   private:
     class Inflater;

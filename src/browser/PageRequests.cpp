@@ -86,20 +86,8 @@ class TCheckedEntrySource final : public Engine::IByteSource {
 
   private:
     bool ReadWhole() {
-        std::string content(static_cast<std::size_t>(reader_.Size()), '\0');
-        std::size_t read = 0;
-        const auto bytes = std::as_writable_bytes(std::span(content));
-        while (read < bytes.size()) {
-            std::size_t got = 0;
-            if (reader_.Read(bytes.subspan(read), got) != Archive::ExtractResult::Extracted ||
-                got == 0) {
-                return false;
-            }
-            read += got;
-        }
-        // A read at the end answers the check, for an empty entry too.
-        std::size_t none = 0;
-        if (reader_.Read({}, none) != Archive::ExtractResult::Extracted) {
+        std::string content;
+        if (reader_.ReadRest(content) != Archive::ExtractResult::Extracted) {
             return false;
         }
         content_ = std::make_unique<TTextSource>(std::move(content));
@@ -211,6 +199,8 @@ std::unique_ptr<Engine::IByteSource> OpenEntryBody(const Archive::TZipArchive& a
     if (reader.Size() <= WholePageBodyLimit) {
         return std::make_unique<TCheckedEntrySource>(std::move(reader));
     }
+    // A large file is often media, which the browser reads in parts.
+    reader.RecordStatesAhead();
     return std::make_unique<TArchiveEntrySource>(std::move(reader));
 }
 

@@ -93,6 +93,10 @@ TEST(ZipEntryReader, ReadsAnyPartInAnyOrder) {
             const std::uint64_t from = std::min(at, size);
             EXPECT_EQ(ReadAt(reader, from, count), part(from, count)) << "at " << at;
         }
+        std::string rest = "before:";
+        ASSERT_EQ(reader.Seek(size - 1000), ExtractResult::Extracted);
+        EXPECT_EQ(reader.ReadRest(rest), ExtractResult::Extracted);
+        EXPECT_TRUE(rest == "before:" + source.content.substr(size - 1000));
         EXPECT_EQ(reader.Seek(size + 1), ExtractResult::Damaged);
     }
 }
@@ -111,6 +115,11 @@ TEST(ZipEntryReader, AReadFromTheStartToTheEndIsCheckedAndAPartBeforeTheDamageIs
     std::size_t read = 0;
     Bytes buffer(10);
     EXPECT_EQ(whole.Read(buffer, read), ExtractResult::ChecksumMismatch) << "the failure stays";
+
+    TZipEntryReader rest;
+    ASSERT_EQ(TZipEntryReader::Open(*zip, 0, rest), ExtractResult::Extracted);
+    std::string text;
+    EXPECT_EQ(rest.ReadRest(text), ExtractResult::ChecksumMismatch);
 
     TZipEntryReader part;
     ASSERT_EQ(TZipEntryReader::Open(*zip, 0, part), ExtractResult::Extracted);
@@ -150,6 +159,7 @@ TEST(ZipEntryReader, ALargeEncryptedEntryIsReadFarFromItsStartAtOnce) {
     for (const std::uint64_t at : {content.size() - 100, content.size() / 2, std::size_t{5}}) {
         TZipEntryReader reader;
         ASSERT_EQ(TZipEntryReader::Open(*zip, 0, reader), ExtractResult::Extracted);
+        reader.RecordStatesAhead();
         EXPECT_EQ(ReadAt(reader, at, 100), text.substr(at, 100)) << at;
     }
 }
