@@ -46,18 +46,9 @@ bool Browser::ServeSchemeRequest(WebKitURISchemeRequest* request) {
     std::string address = SchemeAddress::FromEngine(webkit_uri_scheme_request_get_uri(request));
     address.erase(std::min(address.find('#'), address.size()));
     const char* method = webkit_uri_scheme_request_get_http_method(request);
-    HeaderList headers;
-    if (SoupMessageHeaders* sent = webkit_uri_scheme_request_get_http_headers(request);
-        sent != nullptr) {
-        soup_message_headers_foreach(
-            sent,
-            +[](const char* name, const char* value, gpointer list) {
-                static_cast<HeaderList*>(list)->emplace_back(name, value);
-            },
-            &headers);
-    }
     const ComPtr<WebResourceResponse> response =
-        AnswerResourceRequest(address, method != nullptr ? method : "GET", headers);
+        AnswerResourceRequest(address, method != nullptr ? method : "GET",
+                              ReadHeaders(webkit_uri_scheme_request_get_http_headers(request)));
     if (!response) {
         return false;
     }

@@ -111,12 +111,7 @@ void SendResponse(Exchange& exchange) {
     soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
     auto writer = std::make_unique<BodyWriter>();
     writer->content = response->Content();
-    STATSTG statistics{};
-    LARGE_INTEGER start{};
-    if (writer->content && SUCCEEDED(writer->content->Seek(start, STREAM_SEEK_SET, nullptr)) &&
-        SUCCEEDED(writer->content->Stat(&statistics, STATFLAG_NONAME))) {
-        writer->left = statistics.cbSize.QuadPart;
-    }
+    writer->left = response->RewoundContentSize().value_or(0);
     soup_message_headers_set_content_length(headers, static_cast<goffset>(writer->left));
     if (exchange.method == "HEAD" || writer->left == 0) {
         soup_message_body_complete(soup_server_message_get_response_body(message));
@@ -181,12 +176,7 @@ void HandleRequest(SoupServer*, SoupServerMessage* message, const char* path, GH
                                               std::strlen(SchemeAddress::AppPagesPattern) - 1) +
                                   std::string(requested.substr(state->secretPath.size())));
     exchange->method = method;
-    soup_message_headers_foreach(
-        soup_server_message_get_request_headers(message),
-        +[](const char* name, const char* value, gpointer list) {
-            static_cast<HeaderList*>(list)->emplace_back(name, value);
-        },
-        &exchange->headers);
+    exchange->headers = ReadHeaders(soup_server_message_get_request_headers(message));
     soup_server_message_pause(message);
     g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, AnswerOnUiThread, exchange.release(),
                                nullptr);

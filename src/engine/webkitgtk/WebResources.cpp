@@ -32,6 +32,19 @@ std::string Trim(const std::string& text) {
 
 } // namespace
 
+HeaderList ReadHeaders(SoupMessageHeaders* headers) {
+    HeaderList result;
+    if (headers != nullptr) {
+        soup_message_headers_foreach(
+            headers,
+            +[](const char* name, const char* value, gpointer list) {
+                static_cast<HeaderList*>(list)->emplace_back(name, value);
+            },
+            &result);
+    }
+    return result;
+}
+
 HeaderList ParseHeaderLines(const std::string& headers) {
     HeaderList result;
     std::size_t start = 0;
@@ -168,19 +181,25 @@ HRESULT WebResourceResponse::put_ReasonPhrase(LPCWSTR value) {
     return S_OK;
 }
 
+std::optional<std::uint64_t> WebResourceResponse::RewoundContentSize() const {
+    STATSTG statistics{};
+    LARGE_INTEGER start{};
+    if (!content_ || FAILED(content_->Seek(start, STREAM_SEEK_SET, nullptr)) ||
+        FAILED(content_->Stat(&statistics, STATFLAG_NONAME))) {
+        return std::nullopt;
+    }
+    return statistics.cbSize.QuadPart;
+}
+
 void WebResourceResponse::Finish(WebKitURISchemeRequest* request) const {
     GObjectPtr<GInputStream> stream;
     gint64 length = 0;
-    STATSTG statistics{};
-    LARGE_INTEGER start{};
-    // The whole content, wherever the handler left the stream, read as
-    // WebKit asks for it on its own threads: reading may mean decrypting or
-    // inflating, which the UI thread is not to wait for. A stream that cannot
-    // say its size is read at once.
-    if (content_ && SUCCEEDED(content_->Seek(start, STREAM_SEEK_SET, nullptr)) &&
-        SUCCEEDED(content_->Stat(&statistics, STATFLAG_NONAME)) &&
-        statistics.cbSize.QuadPart <= static_cast<std::uint64_t>(G_MAXINT64)) {
-        length = static_cast<gint64>(statistics.cbSize.QuadPart);
+    // The whole content, read as WebKit asks for it on its own threads:
+    // reading may mean decrypting or inflating, which the UI thread is not to
+    // wait for. A stream that cannot say its size is read at once.
+    if (const std::optional<std::uint64_t> size = RewoundContentSize();
+        size && *size <= static_cast<std::uint64_t>(G_MAXINT64)) {
+        length = static_cast<gint64>(*size);
         stream = GObjectPtr<GInputStream>(NewComInputStream(content_));
     } else {
         const std::vector<std::uint8_t> bytes =

@@ -4,6 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +69,9 @@ class WebResourceResponse final : public ComObject<ICoreWebView2WebResourceRespo
     void Finish(WebKitURISchemeRequest* request) const;
 
     const ComPtr<IStream>& Content() const { return content_; }
+    // Moves the content to its start, wherever the handler left it, and
+    // says its size; nullopt when there is none or it cannot tell.
+    std::optional<std::uint64_t> RewoundContentSize() const;
     int StatusCode() const { return statusCode_; }
     const std::string& ReasonPhrase() const { return reasonPhrase_; }
     const HeaderList& Headers() const { return headers_; }
@@ -95,5 +100,8 @@ class WebResourceRequestedArgs final
 // Splits header lines into names and values; lines without a colon are
 // skipped.
 HeaderList ParseHeaderLines(const std::string& headers);
+
+// The headers of a request as they were sent, in order.
+HeaderList ReadHeaders(SoupMessageHeaders* headers);
 
 } // namespace Vantrel::Engine::WebKitGtk
