@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,5 +39,16 @@ class MappedFile {
     std::span<const std::byte> bytes_;
     std::string lastError_;
 };
+
+// The page-aligned addresses [first, end) that ReleasePages gives back for
+// `part`: from the page holding its start to the one holding its end.
+struct TReleasedPages {
+    std::uintptr_t first = 0;
+    std::uintptr_t end = 0;
+};
+inline TReleasedPages ReleasedPagesOf(std::span<const std::byte> part, std::uintptr_t pageSize) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
+    return {begin / pageSize * pageSize, (begin + part.size()) / pageSize * pageSize};
+}
 
 } // namespace Vantrel::Platform

@@ -53,15 +53,13 @@ MappedFile MappedFile::Open(const std::string& path) {
 
 void MappedFile::ReleasePages(std::span<const std::byte> part) const {
     static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
-    const std::uintptr_t first = begin / pageSize * pageSize;
-    const std::uintptr_t end = (begin + part.size()) / pageSize * pageSize;
-    if (part.empty() || end <= first) {
+    const TReleasedPages pages = ReleasedPagesOf(part, pageSize);
+    if (pages.end <= pages.first) {
         return;
     }
     // The mapping is private and never written: its pages come back from
     // the file unchanged.
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    madvise(reinterpret_cast<void*>(pages.first), pages.end - pages.first, MADV_DONTNEED);
 }
 
 MappedFile::MappedFile() = default;

@@ -65,20 +65,16 @@ MappedFile MappedFile::Open(const std::string& path) {
 }
 
 void MappedFile::ReleasePages(std::span<const std::byte> part) const {
-    if (part.empty()) {
-        return;
-    }
+    static const std::uintptr_t pageSize = [] {
+        SYSTEM_INFO system{};
+        GetSystemInfo(&system);
+        return static_cast<std::uintptr_t>(system.dwPageSize);
+    }();
+    const TReleasedPages pages = ReleasedPagesOf(part, pageSize);
     // Unlocking pages that are not locked takes them out of the process's
-    // working set; the view keeps them readable. The page holding the end is
-    // read on by what comes next.
-    SYSTEM_INFO system{};
-    GetSystemInfo(&system);
-    const auto pageSize = static_cast<std::uintptr_t>(system.dwPageSize);
-    const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
-    const std::uintptr_t first = begin / pageSize * pageSize;
-    const std::uintptr_t end = (begin + part.size()) / pageSize * pageSize;
-    if (end > first) {
-        VirtualUnlock(reinterpret_cast<void*>(first), end - first);
+    // working set; the view keeps them readable.
+    if (pages.end > pages.first) {
+        VirtualUnlock(reinterpret_cast<void*>(pages.first), pages.end - pages.first);
     }
 }
 
