@@ -204,9 +204,96 @@ std::unique_ptr<Engine::IByteSource> OpenEntryBody(const Archive::TZipArchive& a
     return std::make_unique<TArchiveEntrySource>(std::move(reader));
 }
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The byte escaped at `at` ("%XX"), or -1 when no escape starts there.
+int EscapedByteAt(std::string_view text, std::size_t at) {
+    if (at + 2 >= text.size() || text[at] != '%') {
+        return -1;
+    }
+    const int high = HexDigitValue(text[at + 1]);
+    const int low = HexDigitValue(text[at + 2]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+// Appends the characters that a run of escaped bytes of 0x80 and above
+// spells in UTF-8; a byte that is no part of a well-formed character keeps
+// its escape, so no text a request cannot mean reaches a file name.
+void AppendUtf8Run(std::string& target, std::string_view run, std::string_view escapes) {
+    for (std::size_t at = 0; at < run.size();) {
+        const std::size_t start = at;
+        const char32_t codePoint = Shared::Unicode::DecodeNext(run, at);
+        const bool replaced = codePoint == Shared::Unicode::ReplacementCharacter &&
+                              run.substr(start, at - start) != "\xEF\xBF\xBD";
+        const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+        if (replaced || surrogate) {
+            target.append(escapes.substr(start * 3, (at - start) * 3));
+        } else {
+            target.append(run.substr(start, at - start));
+        }
+    }
+}
+
+} // namespace
+
+std::string DecodePagePath(std::string_view path) {
+    std::string decoded;
+    decoded.reserve(path.size());
+    for (std::size_t at = 0; at < path.size();) {
+        const int escaped = EscapedByteAt(path, at);
+        if (escaped == 0x20) {
+            decoded += ' ';
+            at += 3;
+        } else if (escaped >= 0x80) {
+            const std::size_t first = at;
+            std::string run;
+            for (int next = escaped; next >= 0x80; next = EscapedByteAt(path, at)) {
+                run += static_cast<char>(next);
+                at += 3;
+            }
+            AppendUtf8Run(decoded, run, path.substr(first, at - first));
+        } else {
+            decoded += path[at++];
+        }
+    }
+    return decoded;
+}
+
+bool IsTextualContentType(std::string_view type) {
+    const std::string lower = Shared::Unicode::AsciiLowerCase(type);
+    const std::string_view name = std::string_view(lower).substr(0, lower.find(';'));
+    const auto endsWith = [&](std::string_view suffix) {
+        return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+    };
+    return name.starts_with("text/") || endsWith("/javascript") || endsWith("/ecmascript") ||
+           endsWith("/x-javascript") || endsWith("/json") || endsWith("+json") ||
+           endsWith("/xml") || endsWith("+xml");
+}
+
+std::string PageContentTypeHeader(std::string_view type) {
+    std::string header = "Content-Type: " + std::string(type);
+    if (IsTextualContentType(type)) {
+        header += "; charset=utf-8";
+    }
+    return header;
+}
+
+namespace {
+
 TPageResponse Answer(std::unique_ptr<Engine::IByteSource> body, std::string_view contentType) {
     TPageResponse response;
-    response.Headers = "Content-Type: " + std::string(contentType) + "; charset=utf-8";
+    response.Headers = PageContentTypeHeader(contentType);
     if (body) {
         response.Body = std::move(body);
     } else {
@@ -301,7 +388,7 @@ std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSou
     if (const std::size_t query = path.find('?'); query != std::string::npos) {
         path.erase(query);
     }
-    path = Shared::ReplaceAll(path, "%20", " ");
+    path = DecodePagePath(path);
     const std::string contentType = PageContentType(path);
 
     if (!sources.AppDirName.empty() && sources.Archive != nullptr) {

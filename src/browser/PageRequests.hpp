@@ -32,8 +32,8 @@ struct TPageResponse {
     // their checksum first); larger ones and parts of them are read as the
     // browser asks, from the archive's bytes or the file.
     std::unique_ptr<Engine::IByteSource> Body;
-    // "Content-Type: <type>; charset=utf-8", then for a part of the file
-    // its Content-Range, lines separated by CR LF.
+    // The Content-Type line (`PageContentTypeHeader`), then for a part of
+    // the file its Content-Range, lines separated by CR LF.
     std::string Headers;
     int StatusCode = 200;
     std::string ReasonPhrase = "OK";
@@ -51,6 +51,20 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
 // The content type of a requested page path: scripts are always
 // application/javascript, whatever the system's table says.
 std::string PageContentType(std::string_view pagePath);
+
+// A page address's path as a file name: "%20" is a blank, and escaped bytes
+// of 0x80 and above are the UTF-8 of the name's characters, as browsers
+// encode them. Every other escape stays as it is ("a%2Bb.html" is looked
+// up unchanged), as does a byte that is no part of a well-formed character.
+std::string DecodePagePath(std::string_view path);
+
+// Text that a charset applies to: text/*, scripts, JSON and XML (SVG
+// included). WebKit compares the whole type for WebAssembly's streaming
+// compilation, so binary types go without parameters.
+bool IsTextualContentType(std::string_view type);
+
+// "Content-Type: <type>", with "; charset=utf-8" for textual types.
+std::string PageContentTypeHeader(std::string_view type);
 
 // Bodies up to this size are read whole.
 inline constexpr std::uint64_t WholePageBodyLimit = 1024 * 1024;

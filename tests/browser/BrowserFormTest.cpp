@@ -91,6 +91,11 @@ const Archive::TZipArchive& TestArchive() {
         {"app/a%2Bb.html", "escaped name"},
         {"app/css/site.css", "body{}"},
         {"app/media/digits.bin", "0123456789"},
+        {"app/ünï côde.css", "accents"},
+        {"app/文档/索引.html", "CJK"},
+        {"app/emoji 😀.txt", "emoji"},
+        {"app/100%.txt", "percent"},
+        {"app/wasm/module.wasm", "wasm"},
         {"other/index.html", "not the app's"},
     });
     return archive;
@@ -117,6 +122,7 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
     ScratchFolder beside;
     beside.Write("data/cfg.json", R"({"a":1})");
     beside.Write("index.html", "shadowed by the archive");
+    beside.Write("données/é.json", "beside, accented");
     ScratchFolder elsewhere;
     elsewhere.Write("abs.txt", "absolute");
     const Browser::TPageSources sources{&TestArchive(), "app", beside.Path()};
@@ -127,6 +133,9 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
         std::string type;
     };
     const std::string html = Browser::PageContentType("x.html");
+    const std::string css = Browser::PageContentType("x.css");
+    const std::string json = Browser::PageContentType("x.json");
+    const std::string text = Browser::PageContentType("x.txt");
     const std::vector<Case> cases = {
         {"file:///index.html", "<h1>index</h1>", html},
         {"file:///js/main.js?v=3", "main();", "application/javascript"},
@@ -134,9 +143,25 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
         {"file:///my%20page.html", "blank in name", html},
         {"file:///a%2Bb.html", "escaped name", html},
         {"file:///css/site.css#top", "", ""},
-        {"file:///css/site.css", "body{}", Browser::PageContentType("site.css")},
-        {"file:///data/cfg.json", R"({"a":1})", Browser::PageContentType("cfg.json")},
-        {elsewhere.Address("abs.txt"), "absolute", Browser::PageContentType("abs.txt")},
+        {"file:///css/site.css", "body{}", css},
+        {"file:///data/cfg.json", R"({"a":1})", json},
+        {elsewhere.Address("abs.txt"), "absolute", text},
+        // Names as browsers escape them: UTF-8 bytes, in either case of hex.
+        {"file:///%C3%BCn%C3%AF%20c%C3%B4de.css", "accents", css},
+        {"file:///%c3%bcn%c3%af%20c%c3%b4de.css", "accents", css},
+        {"file:///%E6%96%87%E6%A1%A3/%E7%B4%A2%E5%BC%95.html", "CJK", html},
+        {"file:///emoji%20%F0%9F%98%80.txt", "emoji", text},
+        {"file:///donn%C3%A9es/%C3%A9.json", "beside, accented", json},
+        // Only a blank and bytes of 0x80 and above are unescaped.
+        {"file:///100%25.txt", "", ""},
+        {"file:///100%.txt", "percent", text},
+        {"file:///a+b.html", "", ""},
+        // Bytes that spell no character stay escaped: an overlong "/", a
+        // lone continuation byte, a cut sequence, a surrogate half.
+        {"file:///%C0%AFindex.html", "", ""},
+        {"file:///%80index.html", "", ""},
+        {"file:///%C3index.html", "", ""},
+        {"file:///%ED%A0%80.txt", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uri);
@@ -149,6 +174,64 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
         EXPECT_EQ(BodyText(*response), c.content);
         EXPECT_EQ(response->Headers, "Content-Type: " + c.type + "; charset=utf-8");
     }
+}
+
+TEST(PageRequests, DecodesOnlyBlanksAndWellFormedUtf8Escapes) {
+    const struct {
+        std::string_view path;
+        std::string_view name;
+    } cases[] = {
+        {"a%2Bb.html", "a%2Bb.html"},
+        {"%41%2F%3F%25", "%41%2F%3F%25"},
+        {"%2520", "%2520"},
+        {"%20%20", "  "},
+        {"%C3%BC%C3", "ü%C3"},
+        {"%C3%C3%BC", "%C3ü"},
+        {"%FF%FE", "%FF%FE"},
+        {"%EF%BF%BD", "\xEF\xBF\xBD"},
+        {"%F4%90%80%80", "%F4%90%80%80"},
+        {"%C3%B", "%C3%B"},
+        {"%C3%", "%C3%"},
+        {"%", "%"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Browser::DecodePagePath(c.path), c.name) << c.path;
+    }
+}
+
+TEST(PageRequests, ACharsetGoesOnlyWithTextualTypes) {
+    const struct {
+        std::string_view type;
+        std::string_view header;
+    } cases[] = {
+        {"text/html", "Content-Type: text/html; charset=utf-8"},
+        {"text/css", "Content-Type: text/css; charset=utf-8"},
+        {"application/javascript", "Content-Type: application/javascript; charset=utf-8"},
+        {"text/javascript", "Content-Type: text/javascript; charset=utf-8"},
+        {"application/json", "Content-Type: application/json; charset=utf-8"},
+        {"application/manifest+json", "Content-Type: application/manifest+json; charset=utf-8"},
+        {"application/xml", "Content-Type: application/xml; charset=utf-8"},
+        {"application/xhtml+xml", "Content-Type: application/xhtml+xml; charset=utf-8"},
+        {"image/svg+xml", "Content-Type: image/svg+xml; charset=utf-8"},
+        {"application/wasm", "Content-Type: application/wasm"},
+        {"image/png", "Content-Type: image/png"},
+        {"font/woff2", "Content-Type: font/woff2"},
+        {"audio/mpeg", "Content-Type: audio/mpeg"},
+        {"video/mp4", "Content-Type: video/mp4"},
+        {"application/octet-stream", "Content-Type: application/octet-stream"},
+        {"application/zip", "Content-Type: application/zip"},
+        {"application/pdf", "Content-Type: application/pdf"},
+        {"application/jsonl-not-json", "Content-Type: application/jsonl-not-json"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Browser::PageContentTypeHeader(c.type), c.header);
+    }
+    // What the page gets for a module: WebKit compiles it while it streams
+    // only when the type is exactly application/wasm.
+    const auto wasm =
+        Browser::ServePageRequest("file:///wasm/module.wasm", {&TestArchive(), "app", ""});
+    ASSERT_TRUE(wasm);
+    EXPECT_EQ(wasm->Headers, "Content-Type: application/wasm");
 }
 
 TEST(PageRequests, LeavesOtherSchemesAndMissingFilesToTheBrowser) {
@@ -166,8 +249,7 @@ TEST(PageRequests, AnswersOneRangeOfBytesWithThatPartAndARangePastTheEndWith416)
     ScratchFolder beside;
     beside.Write("beside.bin", "abcdefghij");
     const Browser::TPageSources sources{&TestArchive(), "app", beside.Path()};
-    const std::string type =
-        "Content-Type: " + Browser::PageContentType("x.bin") + "; charset=utf-8";
+    const std::string type = "Content-Type: " + Browser::PageContentType("x.bin");
 
     struct Case {
         std::string range;
