@@ -9,12 +9,36 @@ namespace Vantrel::Engine::WebKitGtk::EngineContext {
 
 namespace {
 
-void ServeSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
-    Browser* browser = Browser::FromWebView(webkit_uri_scheme_request_get_web_view(request));
-    if (browser == nullptr || !browser->ServeSchemeRequest(request)) {
+// WebKit marks the requests of the documents it navigates to, top and
+// frames, with this header; it names no frame or purpose otherwise.
+bool IsNavigationRequest(WebKitURISchemeRequest* request) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    return headers != nullptr &&
+           soup_message_headers_get_one(headers, "Upgrade-Insecure-Requests") != nullptr;
+}
+
+// What a web server does for a file it lacks: a subresource gets 404 with
+// no content, so fetch() resolves with ok false and scripts that probe for
+// optional files go on. A document keeps the failed load, for which WebKit
+// shows its error page; a 404 would show an empty one.
+void FinishUnanswered(WebKitURISchemeRequest* request) {
+    if (IsNavigationRequest(request)) {
         const Platform::Gtk::GErrorPtr error(
             g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s", "no answer for this address"));
         webkit_uri_scheme_request_finish_error(request, error.get());
+        return;
+    }
+    const GObjectPtr<GInputStream> empty(g_memory_input_stream_new());
+    const GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(empty.get(), 0));
+    webkit_uri_scheme_response_set_status(response.get(), 404, "Not Found");
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void ServeSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
+    Browser* browser = Browser::FromWebView(webkit_uri_scheme_request_get_web_view(request));
+    if (browser == nullptr || !browser->ServeSchemeRequest(request)) {
+        FinishUnanswered(request);
     }
 }
 

@@ -486,8 +486,16 @@ TEST_F(WebKitGtkEngine, MediaElementsAreServedFromALoopbackServerByTheSameHandle
     EXPECT_EQ(FetchOverHttp("GET", prefix + "data/missing.json").status, 404u);
 }
 
-TEST_F(WebKitGtkEngine, AnAddressNobodyAnswersFailsTheNavigation) {
+TEST_F(WebKitGtkEngine, AnAddressNobodyAnswersIsNotFoundForFetchAndFailsANavigation) {
     ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    // As from a web server: the page's fetch resolves, so it can probe.
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    Run("fetch('data/missing.json').then(async (r) => {"
+        " window.missing = [r.status, r.ok, r.statusText, (await r.text()).length].join('|'); },"
+        " (e) => { window.missing = String(e); })");
+    EXPECT_EQ(WaitForValue("window.missing"), "\"404|false|Not Found|0\"");
+    EXPECT_EQ(requested.back(), "file:///data/missing.json");
+
     EXPECT_FALSE(NavigateAndWait("file:///missing.html"));
     EXPECT_EQ(requested.back(), "file:///missing.html");
 }
