@@ -1,0 +1,5 @@
+import { double } from './double.mjs';
+
+self.onmessage = (event) => {
+  self.postMessage({ doubled: double(event.data) });
+};
