@@ -1,7 +1,6 @@
 #include "bridge/App.hpp"
 
 #include "archive/MemIniFile.hpp"
-#include "bridge/BridgeProtocol.hpp"
 #include "bridge/Window.hpp"
 #include "platform/FormWindows.hpp"
 
@@ -11,29 +10,31 @@ namespace {
 constexpr char SettingsSection[] = "App";
 }
 
-void AppClose(TBridgeContext& context, const TCallMessage&) {
+TCallAnswer AppClose(TBridgeContext& context, const TCallMessage&) {
     if (context.OnAppCloseRequest) {
         context.OnAppCloseRequest();
     }
+    return TCallAnswer::Unanswered();
 }
 
-void AppInFullscreen(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Literal(context.InFullscreen));
+TCallAnswer AppInFullscreen(TBridgeContext& context, const TCallMessage&) {
+    return TCallAnswer::Success(context.InFullscreen);
 }
 
-void AppEnterFullscreen(TBridgeContext& context, const TCallMessage&) {
+TCallAnswer AppEnterFullscreen(TBridgeContext& context, const TCallMessage&) {
     if (context.InFullscreen) {
-        return;
+        return TCallAnswer::Unanswered();
     }
     Platform::TopLevelWindow& window = MainWindowOf(context);
     context.InFullscreen = true;
     window.SetBorderStyle(Platform::BorderStyle::None);
     window.SetState(Platform::WindowState::Maximized);
+    return TCallAnswer::Unanswered();
 }
 
-void AppExitFullscreen(TBridgeContext& context, const TCallMessage&) {
+TCallAnswer AppExitFullscreen(TBridgeContext& context, const TCallMessage&) {
     if (!context.InFullscreen) {
-        return;
+        return TCallAnswer::Unanswered();
     }
     Platform::TopLevelWindow& window = MainWindowOf(context);
     context.InFullscreen = false;
@@ -42,10 +43,11 @@ void AppExitFullscreen(TBridgeContext& context, const TCallMessage&) {
                            ? context.ProjectINI->ReadInteger(SettingsSection, "WindowBorder", 2)
                            : 2;
     window.SetBorderStyle(Platform::BorderStyleFromSetting(border));
+    return TCallAnswer::Unanswered();
 }
 
-void AppGetArgs(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Array(context.CommandLine));
+TCallAnswer AppGetArgs(TBridgeContext& context, const TCallMessage&) {
+    return TCallAnswer::Success(context.CommandLine);
 }
 
 } // namespace Vantrel::Bridge

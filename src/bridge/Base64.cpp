@@ -83,8 +83,8 @@ std::string DecodeBase64(std::string_view text) {
     return bytes;
 }
 
-void Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call) {
-    WriteContentsToFile(context, call, DecodeBase64);
+TCallAnswer Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call) {
+    return WriteContentsToFile(context, call, DecodeBase64);
 }
 
 } // namespace Vantrel::Bridge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 
 #include <stdexcept>
@@ -21,6 +22,6 @@ class EBase64Error : public std::runtime_error {
 // removed first, so a data-URL prefix is an error.
 std::string DecodeBase64(std::string_view text);
 
-void Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call);
 
 } // namespace Vantrel::Bridge

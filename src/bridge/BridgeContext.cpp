@@ -1,6 +1,5 @@
 #include "bridge/BridgeContext.hpp"
 
-#include "bridge/BridgeProtocol.hpp"
 #include "platform/CommandRunner.hpp"
 #include "platform/DesktopShell.hpp"
 #include "platform/FileDialogs.hpp"
@@ -18,20 +17,6 @@ TBridgeServices::TBridgeServices() = default;
 TBridgeServices::TBridgeServices(TBridgeServices&&) noexcept = default;
 TBridgeServices& TBridgeServices::operator=(TBridgeServices&&) noexcept = default;
 TBridgeServices::~TBridgeServices() = default;
-
-void TBridgeContext::SendAnswer(std::string_view uuid, std::string_view result, bool success) {
-    if (Host != nullptr) {
-        Host->PostWebMessageAsJson(FormatAnswer(uuid, success, result));
-    }
-}
-
-void TBridgeContext::SendSuccess(std::string_view uuid, std::string_view result) {
-    SendAnswer(uuid, result, true);
-}
-
-void TBridgeContext::SendFailure(std::string_view uuid, std::string_view result) {
-    SendAnswer(uuid, result, false);
-}
 
 void TBridgeContext::FireEvent(const std::string& script) {
     if (Host != nullptr) {

@@ -71,10 +71,6 @@ class TBridgeContext {
     Platform::TMenu MainMenuItems;
     Platform::TMenu TrayMenuItems;
 
-    // Handlers answer only through these; without a host nothing is sent.
-    void SendAnswer(std::string_view uuid, std::string_view result, bool success);
-    void SendSuccess(std::string_view uuid, std::string_view result);
-    void SendFailure(std::string_view uuid, std::string_view result);
     // Runs an event script in the page without waiting for its result.
     void FireEvent(const std::string& script);
 };

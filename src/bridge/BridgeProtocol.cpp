@@ -18,36 +18,35 @@ std::string FormatAnswer(std::string_view uuid, bool success, std::string_view r
     return answer;
 }
 
-namespace Result {
-
-std::string Literal(bool value) {
-    return value ? "true" : "false";
-}
-
-std::string Escaped(std::string_view text) {
-    return TStrUtils::StringToJsonString(text);
-}
-
-std::string Quoted(std::string_view text) {
-    return TStrUtils::StringToJsonString(text);
-}
-
-std::string Fixed(std::string_view constant) {
-    return "\"" + std::string(constant) + "\"";
-}
-
-std::string Array(const std::vector<std::string>& texts) {
-    std::string array = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) {
-            array += ",";
+std::string AnswerResultText(const TAnswerResult& result) {
+    switch (result.type()) {
+    case TAnswerResult::value_t::string:
+        return TStrUtils::StringToJsonString(result.get_ref<const std::string&>());
+    case TAnswerResult::value_t::array: {
+        std::string text = "[";
+        for (const TAnswerResult& element : result) {
+            if (text.size() > 1) {
+                text += ",";
+            }
+            text += AnswerResultText(element);
         }
-        array += TStrUtils::StringToJsonString(texts[i]);
+        return text + "]";
     }
-    return array + "]";
+    case TAnswerResult::value_t::object: {
+        std::string text = "{";
+        for (const auto& [name, value] : result.items()) {
+            if (text.size() > 1) {
+                text += ", ";
+            }
+            text += TStrUtils::StringToJsonString(name) + ": " + AnswerResultText(value);
+        }
+        return text + "}";
+    }
+    default:
+        // Numbers, literals and null hold no text to escape.
+        return result.dump();
+    }
 }
-
-} // namespace Result
 
 namespace EventScript {
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "bridge/CallAnswer.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// The texts the runtime sends to the page: answers to calls, the result
-// forms inside them, and the event scripts.
+// The texts the runtime sends to the page: answers to calls, the results
+// inside them, and the event scripts.
 namespace Vantrel::Bridge {
 
 // {"uuid": "...", "success": true, "result": <result>}. The uuid is written
@@ -14,20 +15,10 @@ namespace Vantrel::Bridge {
 // sent as its uuid; `result` must already be a complete JSON value.
 std::string FormatAnswer(std::string_view uuid, bool success, std::string_view result);
 
-namespace Result {
-
-std::string Literal(bool value);
-// A text as a JSON string literal.
-std::string Escaped(std::string_view text);
-// A text shown to the page as it stands. It is escaped too: a caption or an
-// error message holding a quote or a backslash must not break the answer.
-std::string Quoted(std::string_view text);
-// A constant of ours, known to need no escaping ("Missing filePath").
-std::string Fixed(std::string_view constant);
-// [e1,e2,...] of escaped strings, no blanks.
-std::string Array(const std::vector<std::string>& texts);
-
-} // namespace Result
+// A call's result as JSON text: texts as JSON string literals (escaped as
+// StringToJsonString escapes them), arrays without blanks, objects with a
+// blank after each colon and comma.
+std::string AnswerResultText(const TAnswerResult& result);
 
 namespace EventScript {
 

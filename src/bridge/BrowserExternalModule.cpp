@@ -38,18 +38,41 @@ void TBrowserExternalModule::DispatchWebMessage(std::string_view json,
     if (function == nullptr) {
         return;
     }
-    // Nothing may escape into the UI thread's loop; a failure is answered so
-    // that the page's promise does not wait forever.
+    const TCallAnswer answer = RunHandler(*function, *call);
+    if (function->Answer == TAnswerPolicy::NeverAnswered) {
+        return;
+    }
+    switch (answer.Kind()) {
+    case TCallAnswer::TKind::Success:
+        SendAnswer(call->Uuid, true, AnswerResultText(answer.Result()));
+        break;
+    case TCallAnswer::TKind::Failure:
+        SendAnswer(call->Uuid, false, AnswerResultText(answer.Result()));
+        break;
+    case TCallAnswer::TKind::Unanswered:
+        // A handler's slip must not leave the page's promise waiting.
+        SendAnswer(call->Uuid, false, AnswerResultText("The call was not answered"));
+        break;
+    }
+}
+
+TCallAnswer TBrowserExternalModule::RunHandler(const TBridgeFunction& function,
+                                               const TCallMessage& call) {
+    // Nothing may escape into the UI thread's loop: what a handler throws,
+    // an argument error among them, is its call's failure.
     try {
-        function->Handler(Context, *call);
+        return function.Handler(Context, call);
     } catch (const std::exception& error) {
-        if (function->Answer == TAnswerPolicy::Answered) {
-            Context.SendFailure(call->Uuid, Result::Escaped(error.what()));
-        }
+        return TCallAnswer::Failure(error.what());
     } catch (...) {
-        if (function->Answer == TAnswerPolicy::Answered) {
-            Context.SendFailure(call->Uuid, Result::Escaped("Unexpected error"));
-        }
+        return TCallAnswer::Failure("Unexpected error");
+    }
+}
+
+void TBrowserExternalModule::SendAnswer(std::string_view uuid, bool success,
+                                        std::string_view result) {
+    if (Context.Host != nullptr) {
+        Context.Host->PostWebMessageAsJson(FormatAnswer(uuid, success, result));
     }
 }
 

@@ -11,7 +11,7 @@
 namespace Vantrel::Bridge {
 
 // The native side of window.vtl: takes each message the page posts, runs the
-// handler the function table names, and lets it answer through the context.
+// handler the function table names, and sends the answer the handler gives.
 class TBrowserExternalModule {
   public:
     explicit TBrowserExternalModule(std::span<const TBridgeFunction> functions = BridgeFunctions());
@@ -30,11 +30,15 @@ class TBrowserExternalModule {
 
     // Runs one call now. Messages from documents that are not the
     // application's own pages, and messages that cannot be a call, are
-    // dropped without an answer. A handler that fails answers its call as a
-    // failure with the error's message, unless the function never answers.
+    // dropped without an answer. Every other call of a function that answers
+    // is answered exactly once: with what its handler gives back, or as a
+    // failure with the message of what it threw.
     void DispatchWebMessage(std::string_view json, std::string_view documentAddress);
 
   private:
+    TCallAnswer RunHandler(const TBridgeFunction& function, const TCallMessage& call);
+    void SendAnswer(std::string_view uuid, bool success, std::string_view result);
+
     std::span<const TBridgeFunction> FFunctions;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

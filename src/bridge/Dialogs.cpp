@@ -1,7 +1,6 @@
 #include "bridge/Dialogs.hpp"
 
 #include "bridge/BridgeArguments.hpp"
-#include "bridge/BridgeProtocol.hpp"
 #include "bridge/Services.hpp"
 #include "platform/FormWindows.hpp"
 #include "shared/Paths.hpp"
@@ -23,21 +22,18 @@ Platform::FileDialogOptions ReadFileDialogOptions(const nlohmann::json& data,
 enum class TChosen { File, Folder };
 
 // A cancelled dialog is a success with the empty string.
-void AnswerChoice(TBridgeContext& context, const TCallMessage& call,
-                  const Platform::DialogChoice& choice, TChosen chosen) {
+TCallAnswer AnswerChoice(const Platform::DialogChoice& choice, TChosen chosen) {
     if (!choice) {
-        context.SendFailure(call.Uuid, Result::Escaped(choice.ErrorMessage()));
-        return;
+        return TCallAnswer::Failure(choice.ErrorMessage());
     }
     const std::optional<std::string>& path = choice.Value();
     if (!path) {
-        context.SendSuccess(call.Uuid, Result::Escaped(""));
-    } else if (chosen == TChosen::Folder) {
-        context.SendSuccess(call.Uuid,
-                            Result::Escaped(Shared::Paths::IncludeTrailingPathDelimiter(*path)));
-    } else {
-        context.SendSuccess(call.Uuid, Result::Escaped(*path));
+        return TCallAnswer::Success("");
     }
+    if (chosen == TChosen::Folder) {
+        return TCallAnswer::Success(Shared::Paths::IncludeTrailingPathDelimiter(*path));
+    }
+    return TCallAnswer::Success(*path);
 }
 
 } // namespace
@@ -53,28 +49,25 @@ std::vector<Platform::FileType> ParseFileTypes(std::string_view text) {
     return types;
 }
 
-void DialogsOpenFile(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer DialogsOpenFile(TBridgeContext& context, const TCallMessage& call) {
     const Platform::FileDialogOptions options = ReadFileDialogOptions(call.Data, "Open file");
     Platform::FileDialogs& dialogs = RequireService(context.Services.FileDialogs, "file dialogs");
-    AnswerChoice(context, call, dialogs.OpenFile(MainWindowHandle(context), options),
-                 TChosen::File);
+    return AnswerChoice(dialogs.OpenFile(MainWindowHandle(context), options), TChosen::File);
 }
 
-void DialogsSaveFile(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer DialogsSaveFile(TBridgeContext& context, const TCallMessage& call) {
     const Platform::FileDialogOptions options = ReadFileDialogOptions(call.Data, "Save file");
     const bool overwritePrompt = GetArgBoolean(call.Data, "overwritePrompt", false);
     Platform::FileDialogs& dialogs = RequireService(context.Services.FileDialogs, "file dialogs");
-    AnswerChoice(context, call,
-                 dialogs.SaveFile(MainWindowHandle(context), options, overwritePrompt),
-                 TChosen::File);
+    return AnswerChoice(dialogs.SaveFile(MainWindowHandle(context), options, overwritePrompt),
+                        TChosen::File);
 }
 
-void DialogsSelFolder(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer DialogsSelFolder(TBridgeContext& context, const TCallMessage& call) {
     // The folder dialog has always shared the save dialog's default title.
     const std::string title = GetArgString(call.Data, "title", "Save file");
     Platform::FileDialogs& dialogs = RequireService(context.Services.FileDialogs, "file dialogs");
-    AnswerChoice(context, call, dialogs.SelectFolder(MainWindowHandle(context), title),
-                 TChosen::Folder);
+    return AnswerChoice(dialogs.SelectFolder(MainWindowHandle(context), title), TChosen::Folder);
 }
 
 } // namespace Vantrel::Bridge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 #include "platform/FileDialogs.hpp"
 
@@ -16,8 +17,8 @@ std::vector<Platform::FileType> ParseFileTypes(std::string_view text);
 
 // Each shows its dialog modally over the main window; a cancelled dialog
 // answers the empty string.
-void DialogsOpenFile(TBridgeContext& context, const TCallMessage& call);
-void DialogsSaveFile(TBridgeContext& context, const TCallMessage& call);
-void DialogsSelFolder(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer DialogsOpenFile(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer DialogsSaveFile(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer DialogsSelFolder(TBridgeContext& context, const TCallMessage& call);
 
 } // namespace Vantrel::Bridge

@@ -3,12 +3,10 @@
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
 #include "bridge/BridgeArguments.hpp"
-#include "bridge/BridgeProtocol.hpp"
 #include "platform/FileOperations.hpp"
 #include "shared/Paths.hpp"
 
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -96,72 +94,51 @@ TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_
     return TExtractOutcome::Extracted;
 }
 
-std::optional<std::string> FilePathArgument(TBridgeContext& context, const TCallMessage& call) {
+std::string FilePathArgument(const TBridgeContext& context, const TCallMessage& call) {
     const std::string filePath = GetArgString(call.Data, "filePath", "");
     if (filePath.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed("Missing filePath"));
-        return std::nullopt;
+        throw EArgumentError("Missing filePath");
     }
     return Shared::Paths::ResolveAppPath(filePath, context.AppDirPath);
 }
 
-void WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
-                         std::string (*bytesOf)(std::string_view contents)) {
-    const std::optional<std::string> path = FilePathArgument(context, call);
-    if (!path) {
-        return;
-    }
-    try {
-        const std::string contents = GetArgString(call.Data, "contents", "");
-        WriteFileCreatingFolders(*path, bytesOf(contents));
-    } catch (const std::exception& error) {
-        context.SendFailure(call.Uuid, Result::Escaped(error.what()));
-        return;
-    }
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+TCallAnswer WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
+                                std::string (*bytesOf)(std::string_view contents)) {
+    const std::string path = FilePathArgument(context, call);
+    const std::string contents = GetArgString(call.Data, "contents", "");
+    WriteFileCreatingFolders(path, bytesOf(contents));
+    return TCallAnswer::Success(true);
 }
 
-void FilesFileExists(TBridgeContext& context, const TCallMessage& call) {
-    if (const std::optional<std::string> path = FilePathArgument(context, call)) {
-        context.SendSuccess(call.Uuid, Result::Literal(FileExistsAt(*path)));
-    }
+TCallAnswer FilesFileExists(TBridgeContext& context, const TCallMessage& call) {
+    return TCallAnswer::Success(FileExistsAt(FilePathArgument(context, call)));
 }
 
-void FilesDeleteFile(TBridgeContext& context, const TCallMessage& call) {
-    if (const std::optional<std::string> path = FilePathArgument(context, call)) {
-        context.SendSuccess(call.Uuid, Result::Literal(DeleteFileAt(*path)));
-    }
+TCallAnswer FilesDeleteFile(TBridgeContext& context, const TCallMessage& call) {
+    return TCallAnswer::Success(DeleteFileAt(FilePathArgument(context, call)));
 }
 
-void FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call) {
-    WriteContentsToFile(context, call, TextFileBytes);
+TCallAnswer FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call) {
+    return WriteContentsToFile(context, call, TextFileBytes);
 }
 
-void FilesExtractFile(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer FilesExtractFile(TBridgeContext& context, const TCallMessage& call) {
     const std::string sourceFile = GetArgString(call.Data, "sourceFile", "");
     const std::string targetFile = GetArgString(call.Data, "targetFile", "");
     if (sourceFile.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed("Missing sourceFile"));
-        return;
+        throw EArgumentError("Missing sourceFile");
     }
     if (targetFile.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed("Missing targetFile"));
-        return;
+        throw EArgumentError("Missing targetFile");
     }
     const std::string dirName = context.ProjectINI != nullptr
                                     ? context.ProjectINI->ReadString("App", "DirName", "")
                                     : std::string();
-    try {
-        if (ExtractAppFile(context.ExeZip, dirName, sourceFile, targetFile) ==
-            TExtractOutcome::NotFound) {
-            context.SendFailure(call.Uuid, Result::Fixed("File not found"));
-            return;
-        }
-    } catch (const std::exception& error) {
-        context.SendFailure(call.Uuid, Result::Quoted(error.what()));
-        return;
+    if (ExtractAppFile(context.ExeZip, dirName, sourceFile, targetFile) ==
+        TExtractOutcome::NotFound) {
+        return TCallAnswer::Failure("File not found");
     }
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    return TCallAnswer::Success(true);
 }
 
 } // namespace Vantrel::Bridge

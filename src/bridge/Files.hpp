@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,19 +34,18 @@ TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_
                                std::string_view sourceFile, const std::string& targetFile);
 
 // The file the call's `filePath` names, resolved against the application's
-// folder. Without one the call is answered "Missing filePath" and nothing is
-// returned.
-std::optional<std::string> FilePathArgument(TBridgeContext& context, const TCallMessage& call);
+// folder. Without one, raises EArgumentError "Missing filePath".
+std::string FilePathArgument(const TBridgeContext& context, const TCallMessage& call);
 
-// Answers a call that writes its `contents` to the file `filePath` names:
-// `bytesOf` turns the contents into the file's bytes. What it or the write
-// throws answers the call as its error.
-void WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
-                         std::string (*bytesOf)(std::string_view contents));
+// A call that writes its `contents` to the file `filePath` names: `bytesOf`
+// turns the contents into the file's bytes. What it or the write throws is
+// the call's failure.
+TCallAnswer WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
+                                std::string (*bytesOf)(std::string_view contents));
 
-void FilesFileExists(TBridgeContext& context, const TCallMessage& call);
-void FilesDeleteFile(TBridgeContext& context, const TCallMessage& call);
-void FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call);
-void FilesExtractFile(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FilesFileExists(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FilesDeleteFile(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FilesExtractFile(TBridgeContext& context, const TCallMessage& call);
 
 } // namespace Vantrel::Bridge

@@ -1,7 +1,6 @@
 #include "bridge/Folders.hpp"
 
 #include "bridge/BridgeArguments.hpp"
-#include "bridge/BridgeProtocol.hpp"
 #include "shared/Paths.hpp"
 #include "shared/SysUtils.hpp"
 
@@ -14,13 +13,12 @@ using Shared::TSysUtils;
 
 namespace {
 
-// The folder named by the call's `dirPath`, or nullopt after answering that
+// The folder named by the call's `dirPath`; raises the argument error when
 // it is missing.
-std::optional<std::string> ReadDirPath(TBridgeContext& context, const TCallMessage& call) {
+std::string ReadDirPath(const TBridgeContext& context, const TCallMessage& call) {
     const std::string dirPath = GetArgString(call.Data, "dirPath", "");
     if (dirPath.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed("Missing dirPath"));
-        return std::nullopt;
+        throw EArgumentError("Missing dirPath");
     }
     return Shared::Paths::ResolveAppPath(dirPath, context.AppDirPath);
 }
@@ -32,37 +30,32 @@ bool FolderExistsAt(const std::string& path) {
     return std::filesystem::is_directory(Shared::Paths::PathFromUtf8(path), error);
 }
 
-void FoldersDirExists(TBridgeContext& context, const TCallMessage& call) {
-    if (const std::optional<std::string> path = ReadDirPath(context, call)) {
-        context.SendSuccess(call.Uuid, Result::Literal(FolderExistsAt(*path)));
-    }
+TCallAnswer FoldersDirExists(TBridgeContext& context, const TCallMessage& call) {
+    return TCallAnswer::Success(FolderExistsAt(ReadDirPath(context, call)));
 }
 
-void FoldersDeleteDir(TBridgeContext& context, const TCallMessage& call) {
-    if (const std::optional<std::string> path = ReadDirPath(context, call)) {
-        context.SendSuccess(call.Uuid, Result::Literal(TSysUtils::DeleteDirectory(*path)));
-    }
+TCallAnswer FoldersDeleteDir(TBridgeContext& context, const TCallMessage& call) {
+    return TCallAnswer::Success(TSysUtils::DeleteDirectory(ReadDirPath(context, call)));
 }
 
-void FoldersGetTempDir(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Escaped(TSysUtils::GetTempDirPath()));
+TCallAnswer FoldersGetTempDir(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Success(TSysUtils::GetTempDirPath());
 }
 
-void FoldersGetUserDocumentsDir(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Escaped(TSysUtils::GetUserDocumentsDirPath()));
+TCallAnswer FoldersGetUserDocumentsDir(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Success(TSysUtils::GetUserDocumentsDirPath());
 }
 
-void FoldersGetUserDesktopDir(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Escaped(TSysUtils::GetUserDesktopDirPath()));
+TCallAnswer FoldersGetUserDesktopDir(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Success(TSysUtils::GetUserDesktopDirPath());
 }
 
-void FoldersGetAppExecutableDir(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Escaped(Shared::Paths::IncludeTrailingPathDelimiter(
-                                       context.AppDirPath)));
+TCallAnswer FoldersGetAppExecutableDir(TBridgeContext& context, const TCallMessage&) {
+    return TCallAnswer::Success(Shared::Paths::IncludeTrailingPathDelimiter(context.AppDirPath));
 }
 
-void FoldersGetAppDataDir(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Escaped(TSysUtils::GetUserAppDataDirPath()));
+TCallAnswer FoldersGetAppDataDir(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Success(TSysUtils::GetUserAppDataDirPath());
 }
 
 } // namespace Vantrel::Bridge

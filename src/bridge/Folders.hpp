@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 
 #include <string>
@@ -11,13 +12,13 @@ namespace Vantrel::Bridge {
 // A folder exists at the path; links are followed.
 bool FolderExistsAt(const std::string& path);
 
-void FoldersDirExists(TBridgeContext& context, const TCallMessage& call);
-void FoldersDeleteDir(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FoldersDirExists(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FoldersDeleteDir(TBridgeContext& context, const TCallMessage& call);
 // Each answers the folder with its trailing delimiter.
-void FoldersGetTempDir(TBridgeContext& context, const TCallMessage& call);
-void FoldersGetUserDocumentsDir(TBridgeContext& context, const TCallMessage& call);
-void FoldersGetUserDesktopDir(TBridgeContext& context, const TCallMessage& call);
-void FoldersGetAppExecutableDir(TBridgeContext& context, const TCallMessage& call);
-void FoldersGetAppDataDir(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FoldersGetTempDir(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FoldersGetUserDocumentsDir(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FoldersGetUserDesktopDir(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FoldersGetAppExecutableDir(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FoldersGetAppDataDir(TBridgeContext& context, const TCallMessage& call);
 
 } // namespace Vantrel::Bridge

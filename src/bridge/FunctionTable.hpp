@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 
 #include <cstdint>
@@ -12,9 +13,11 @@ namespace Vantrel::Bridge {
 // Whether the page-side function passes its argument object on or sends an
 // empty one.
 enum class TArgumentForm { None, Object };
+// Whether the page is answered: the functions that close or change the
+// window never are, whatever their handler gives back.
 enum class TAnswerPolicy { Answered, NeverAnswered };
 
-using TBridgeHandler = void (*)(TBridgeContext& context, const TCallMessage& call);
+using TBridgeHandler = TCallAnswer (*)(TBridgeContext& context, const TCallMessage& call);
 
 struct TBridgeFunction {
     std::int32_t Id;

@@ -26,16 +26,16 @@ TMenuTarget MainMenuTarget(TBridgeContext& context) {
 
 } // namespace
 
-void MainMenuSetItems(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer MainMenuSetItems(TBridgeContext& context, const TCallMessage& call) {
     TMenuTarget target = MainMenuTarget(context);
     if (!GetArgString(call.Data, "items", "").empty()) {
         MenuBar(context).AttachBar();
     }
-    SetMenuItems(context, call, std::move(target));
+    return SetMenuItems(context, call, std::move(target));
 }
 
-void MainMenuUpdateItem(TBridgeContext& context, const TCallMessage& call) {
-    UpdateMenuItem(context, call, MainMenuTarget(context));
+TCallAnswer MainMenuUpdateItem(TBridgeContext& context, const TCallMessage& call) {
+    return UpdateMenuItem(context, call, MainMenuTarget(context));
 }
 
 void MainMenuItemClick(TBridgeContext& context, std::int32_t itemId) {

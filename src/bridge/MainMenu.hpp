@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 
 #include <cstdint>
@@ -10,8 +11,8 @@ namespace Vantrel::Bridge {
 
 // Attaches the bar to the window first, whatever follows, then replaces its
 // items.
-void MainMenuSetItems(TBridgeContext& context, const TCallMessage& call);
-void MainMenuUpdateItem(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer MainMenuSetItems(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer MainMenuUpdateItem(TBridgeContext& context, const TCallMessage& call);
 
 // A click on a command item of the bar.
 void MainMenuItemClick(TBridgeContext& context, std::int32_t itemId);

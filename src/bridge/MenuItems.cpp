@@ -2,7 +2,6 @@
 
 #include "archive/ZipArchive.hpp"
 #include "bridge/BridgeArguments.hpp"
-#include "bridge/BridgeProtocol.hpp"
 #include "platform/Utf8Path.hpp"
 
 #include <filesystem>
@@ -62,15 +61,6 @@ void AddSubItems(int depth, const nlohmann::json& array, TMenuItem& parent, TMen
             throw std::runtime_error("A menu item must be a JSON object");
         }
         BuildMenuItem(depth, element, item, menu, kind, context);
-    }
-}
-
-void SendShown(TBridgeContext& context, const TCallMessage& call,
-               const Platform::Result<void>& shown) {
-    if (shown) {
-        context.SendSuccess(call.Uuid, Result::Literal(true));
-    } else {
-        context.SendFailure(call.Uuid, Result::Escaped(shown.ErrorMessage()));
     }
 }
 
@@ -165,11 +155,10 @@ void BuildMenuItem(int depth, const nlohmann::json& object, TMenuItem& item, TMe
 
 } // namespace
 
-void SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget target) {
+TCallAnswer SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget target) {
     const std::string items = GetArgString(call.Data, "items", "");
     if (items.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed(MissingMenuItems));
-        return;
+        throw EArgumentError(MissingMenuItems);
     }
     TMenu& menu = target.Menu;
     menu = TMenu{};
@@ -177,8 +166,7 @@ void SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget
     const nlohmann::json array = nlohmann::json::parse(std::string_view(items), nullptr, false);
     if (array.is_discarded() || !array.is_array()) {
         target.Show(menu);
-        context.SendFailure(call.Uuid, Result::Fixed(WrongMenuItemsJson));
-        return;
+        return TCallAnswer::Failure(WrongMenuItemsJson);
     }
     try {
         AddSubItems(1, array, menu.Root, menu, target.Kind, context);
@@ -187,32 +175,28 @@ void SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget
         // number theirs after them.
         menu.Root.Items.clear();
         target.Show(menu);
-        context.SendFailure(call.Uuid, Result::Fixed(WrongMenuItemJson));
-        return;
+        return TCallAnswer::Failure(WrongMenuItemJson);
     } catch (...) {
         // Any other failure keeps what was built before it; the dispatcher
         // answers with the error's message.
         target.Show(menu);
         throw;
     }
-    SendShown(context, call, target.Show(menu));
+    return TCallAnswer::FromResult(target.Show(menu));
 }
 
-void UpdateMenuItem(TBridgeContext& context, const TCallMessage& call, TMenuTarget target) {
+TCallAnswer UpdateMenuItem(TBridgeContext& context, const TCallMessage& call, TMenuTarget target) {
     const std::string id = GetArgString(call.Data, "id", "");
     if (id.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed(MissingItemId));
-        return;
+        throw EArgumentError(MissingItemId);
     }
     const std::int32_t itemId = ItemIdFromText(id, -1);
     if (itemId == -1) {
-        context.SendFailure(call.Uuid, Result::Fixed(WrongItemId));
-        return;
+        throw EArgumentError(WrongItemId);
     }
     TMenu& menu = target.Menu;
     if (menu.Root.Items.empty()) {
-        context.SendFailure(call.Uuid, Result::Fixed(NoMenuItems));
-        return;
+        return TCallAnswer::Failure(NoMenuItems);
     }
     TMenuItem* found = nullptr;
     for (const std::unique_ptr<TMenuItem>& topLevel : menu.Root.Items) {
@@ -221,8 +205,7 @@ void UpdateMenuItem(TBridgeContext& context, const TCallMessage& call, TMenuTarg
         }
     }
     if (found == nullptr) {
-        context.SendSuccess(call.Uuid, Result::Literal(true));
-        return;
+        return TCallAnswer::Success(true);
     }
     try {
         if (const std::string caption = GetArgString(call.Data, "caption", ""); !caption.empty()) {
@@ -242,7 +225,7 @@ void UpdateMenuItem(TBridgeContext& context, const TCallMessage& call, TMenuTarg
         target.Show(menu);
         throw;
     }
-    SendShown(context, call, target.Show(menu));
+    return TCallAnswer::FromResult(target.Show(menu));
 }
 
 } // namespace Vantrel::Bridge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 #include "platform/MenuItem.hpp"
 #include "platform/SystemResult.hpp"
@@ -57,9 +58,9 @@ struct TMenuTarget {
 
 // The set-items call: replaces the whole menu and its images with the tree
 // in the `items` text.
-void SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget target);
+TCallAnswer SetMenuItems(TBridgeContext& context, const TCallMessage& call, TMenuTarget target);
 // The update-item call: changes the caption, enabled state and image of the
 // first item with the ID, depth first over the top-level items in order.
-void UpdateMenuItem(TBridgeContext& context, const TCallMessage& call, TMenuTarget target);
+TCallAnswer UpdateMenuItem(TBridgeContext& context, const TCallMessage& call, TMenuTarget target);
 
 } // namespace Vantrel::Bridge

@@ -1,9 +1,7 @@
 #include "bridge/Registry.hpp"
 
 #include "bridge/BridgeArguments.hpp"
-#include "bridge/BridgeProtocol.hpp"
 
-#include <optional>
 #include <stdexcept>
 
 namespace Vantrel::Bridge {
@@ -17,12 +15,11 @@ Platform::Registry& RegistryOf(TBridgeContext& context) {
     return *context.Services.Registry;
 }
 
-// The key, or nullopt once the call has been rejected for its absence.
-std::optional<std::string> ReadKey(TBridgeContext& context, const TCallMessage& call) {
+// The key; raises the argument error when it is missing.
+std::string ReadKey(const TCallMessage& call) {
     std::string key = GetArgString(call.Data, "key", "");
     if (key.empty()) {
-        context.SendFailure(call.Uuid, Result::Escaped(MissingRegistryKey));
-        return std::nullopt;
+        throw EArgumentError(std::string(MissingRegistryKey));
     }
     return key;
 }
@@ -33,26 +30,13 @@ struct TValueAddress {
 };
 
 // The key, then the value's name; the key is checked first.
-std::optional<TValueAddress> ReadValueAddress(TBridgeContext& context, const TCallMessage& call) {
-    std::optional<std::string> key = ReadKey(context, call);
-    if (!key) {
-        return std::nullopt;
-    }
+TValueAddress ReadValueAddress(const TCallMessage& call) {
+    std::string key = ReadKey(call);
     std::string name = GetArgString(call.Data, "name", "");
     if (name.empty()) {
-        context.SendFailure(call.Uuid, Result::Escaped(MissingValueName));
-        return std::nullopt;
+        throw EArgumentError(std::string(MissingValueName));
     }
-    return TValueAddress{std::move(*key), std::move(name)};
-}
-
-void AnswerFlag(TBridgeContext& context, const TCallMessage& call,
-                const Platform::Result<bool>& flag) {
-    if (flag) {
-        context.SendSuccess(call.Uuid, Result::Literal(flag.Value()));
-    } else {
-        context.SendFailure(call.Uuid, Result::Escaped(flag.ErrorMessage()));
-    }
+    return TValueAddress{std::move(key), std::move(name)};
 }
 
 } // namespace
@@ -72,50 +56,35 @@ Platform::Result<std::string> ReadRegistryString(Platform::Registry& registry, s
     return value.Value()->Text;
 }
 
-void RegistryWriteValue(TBridgeContext& context, const TCallMessage& call) {
-    const std::optional<TValueAddress> address = ReadValueAddress(context, call);
-    if (!address) {
-        return;
-    }
+TCallAnswer RegistryWriteValue(TBridgeContext& context, const TCallMessage& call) {
+    const TValueAddress address = ReadValueAddress(call);
     const std::string value = GetArgString(call.Data, "value", "");
-    AnswerFlag(context, call, RegistryOf(context).WriteString(address->Key, address->Name, value));
+    return TCallAnswer::FromResult(
+        RegistryOf(context).WriteString(address.Key, address.Name, value));
 }
 
-void RegistryReadValue(TBridgeContext& context, const TCallMessage& call) {
-    const std::optional<TValueAddress> address = ReadValueAddress(context, call);
-    if (!address) {
-        return;
-    }
-    const auto text = ReadRegistryString(RegistryOf(context), address->Key, address->Name);
-    if (text) {
-        context.SendSuccess(call.Uuid, Result::Escaped(text.Value()));
-    } else {
-        context.SendFailure(call.Uuid, Result::Escaped(text.ErrorMessage()));
-    }
+TCallAnswer RegistryReadValue(TBridgeContext& context, const TCallMessage& call) {
+    const TValueAddress address = ReadValueAddress(call);
+    return TCallAnswer::FromResult(
+        ReadRegistryString(RegistryOf(context), address.Key, address.Name));
 }
 
-void RegistryValueExist(TBridgeContext& context, const TCallMessage& call) {
-    if (const auto address = ReadValueAddress(context, call)) {
-        AnswerFlag(context, call, RegistryOf(context).ValueExists(address->Key, address->Name));
-    }
+TCallAnswer RegistryValueExist(TBridgeContext& context, const TCallMessage& call) {
+    const TValueAddress address = ReadValueAddress(call);
+    return TCallAnswer::FromResult(RegistryOf(context).ValueExists(address.Key, address.Name));
 }
 
-void RegistryDeleteValue(TBridgeContext& context, const TCallMessage& call) {
-    if (const auto address = ReadValueAddress(context, call)) {
-        AnswerFlag(context, call, RegistryOf(context).DeleteValue(address->Key, address->Name));
-    }
+TCallAnswer RegistryDeleteValue(TBridgeContext& context, const TCallMessage& call) {
+    const TValueAddress address = ReadValueAddress(call);
+    return TCallAnswer::FromResult(RegistryOf(context).DeleteValue(address.Key, address.Name));
 }
 
-void RegistryKeyExist(TBridgeContext& context, const TCallMessage& call) {
-    if (const auto key = ReadKey(context, call)) {
-        AnswerFlag(context, call, RegistryOf(context).KeyExists(*key));
-    }
+TCallAnswer RegistryKeyExist(TBridgeContext& context, const TCallMessage& call) {
+    return TCallAnswer::FromResult(RegistryOf(context).KeyExists(ReadKey(call)));
 }
 
-void RegistryDeleteKey(TBridgeContext& context, const TCallMessage& call) {
-    if (const auto key = ReadKey(context, call)) {
-        AnswerFlag(context, call, RegistryOf(context).DeleteKey(*key));
-    }
+TCallAnswer RegistryDeleteKey(TBridgeContext& context, const TCallMessage& call) {
+    return TCallAnswer::FromResult(RegistryOf(context).DeleteKey(ReadKey(call)));
 }
 
 } // namespace Vantrel::Bridge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 #include "platform/Registry.hpp"
 
@@ -18,11 +19,11 @@ inline constexpr std::string_view MissingValueName = "Missing value name.";
 Platform::Result<std::string> ReadRegistryString(Platform::Registry& registry, std::string_view key,
                                                  std::string_view name);
 
-void RegistryWriteValue(TBridgeContext& context, const TCallMessage& call);
-void RegistryReadValue(TBridgeContext& context, const TCallMessage& call);
-void RegistryValueExist(TBridgeContext& context, const TCallMessage& call);
-void RegistryDeleteValue(TBridgeContext& context, const TCallMessage& call);
-void RegistryKeyExist(TBridgeContext& context, const TCallMessage& call);
-void RegistryDeleteKey(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer RegistryWriteValue(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer RegistryReadValue(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer RegistryValueExist(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer RegistryDeleteValue(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer RegistryKeyExist(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer RegistryDeleteKey(TBridgeContext& context, const TCallMessage& call);
 
 } // namespace Vantrel::Bridge

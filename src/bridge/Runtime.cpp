@@ -1,15 +1,13 @@
 #include "bridge/Runtime.hpp"
 
-#include "bridge/BridgeProtocol.hpp"
-
 namespace Vantrel::Bridge {
 
-void Hello(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Fixed(RuntimeVersion));
+TCallAnswer Hello(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Success(RuntimeVersion);
 }
 
-void IsRuntime(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+TCallAnswer IsRuntime(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Success(true);
 }
 
 } // namespace Vantrel::Bridge

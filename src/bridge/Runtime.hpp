@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 
 #include <string_view>
@@ -11,7 +12,7 @@ namespace Vantrel::Bridge {
 // The version pages see; apps test for it, so it stays as published.
 inline constexpr std::string_view RuntimeVersion = "2023.2";
 
-void Hello(TBridgeContext& context, const TCallMessage& call);
-void IsRuntime(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer Hello(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer IsRuntime(TBridgeContext& context, const TCallMessage& call);
 
 } // namespace Vantrel::Bridge

@@ -11,16 +11,15 @@ namespace Vantrel::Bridge {
 
 namespace {
 
-void EndSession(TBridgeContext& context, const TCallMessage& call, Platform::SessionEnd how) {
+TCallAnswer EndSession(TBridgeContext& context, Platform::SessionEnd how) {
     if (!context.Services.SystemPower) {
         throw std::runtime_error("Ending the session is not available");
     }
     const Platform::Result<void> ended = context.Services.SystemPower->End(how);
-    if (ended) {
-        context.SendSuccess(call.Uuid, Result::Literal(true));
-    } else {
-        context.SendFailure(call.Uuid, Result::Quoted(TrimSystemMessage(ended.ErrorMessage())));
+    if (!ended) {
+        return TCallAnswer::Failure(TrimSystemMessage(ended.ErrorMessage()));
     }
+    return TCallAnswer::Success(true);
 }
 
 } // namespace
@@ -30,33 +29,27 @@ std::string TrimSystemMessage(std::string_view message) {
     return std::string(message.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-void SystemLogoff(TBridgeContext& context, const TCallMessage& call) {
-    EndSession(context, call, Platform::SessionEnd::LogOff);
+TCallAnswer SystemLogoff(TBridgeContext& context, const TCallMessage&) {
+    return EndSession(context, Platform::SessionEnd::LogOff);
 }
 
-void SystemReboot(TBridgeContext& context, const TCallMessage& call) {
-    EndSession(context, call, Platform::SessionEnd::Restart);
+TCallAnswer SystemReboot(TBridgeContext& context, const TCallMessage&) {
+    return EndSession(context, Platform::SessionEnd::Restart);
 }
 
-void SystemShutdown(TBridgeContext& context, const TCallMessage& call) {
-    EndSession(context, call, Platform::SessionEnd::ShutDown);
+TCallAnswer SystemShutdown(TBridgeContext& context, const TCallMessage&) {
+    return EndSession(context, Platform::SessionEnd::ShutDown);
 }
 
-void SystemNotification(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer SystemNotification(TBridgeContext& context, const TCallMessage& call) {
     const std::string name = GetArgString(call.Data, "name", "");
     const std::string title = GetArgString(call.Data, "title", "");
     const std::string body = GetArgString(call.Data, "body", "");
     Platform::Notifications* notifications = context.Services.Notifications.get();
     if (notifications == nullptr || !notifications->Available()) {
-        context.SendSuccess(call.Uuid, Result::Literal(false));
-        return;
+        return TCallAnswer::Success(false);
     }
-    const Platform::Result<void> shown = notifications->Show(name, title, body);
-    if (shown) {
-        context.SendSuccess(call.Uuid, Result::Literal(true));
-    } else {
-        context.SendFailure(call.Uuid, Result::Escaped(shown.ErrorMessage()));
-    }
+    return TCallAnswer::FromResult(notifications->Show(name, title, body));
 }
 
 void NotificationCenterReceiveLocalNotification(TBridgeContext& context, const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 
 #include <string>
@@ -14,10 +15,10 @@ namespace Vantrel::Bridge {
 // breaks and full stops the system ends it with.
 std::string TrimSystemMessage(std::string_view message);
 
-void SystemLogoff(TBridgeContext& context, const TCallMessage& call);
-void SystemReboot(TBridgeContext& context, const TCallMessage& call);
-void SystemShutdown(TBridgeContext& context, const TCallMessage& call);
-void SystemNotification(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer SystemLogoff(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer SystemReboot(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer SystemShutdown(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer SystemNotification(TBridgeContext& context, const TCallMessage& call);
 
 // A click on a notification this process showed: the page hears its name.
 void NotificationCenterReceiveLocalNotification(TBridgeContext& context, const std::string& name);

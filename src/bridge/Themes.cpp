@@ -1,7 +1,6 @@
 #include "bridge/Themes.hpp"
 
 #include "bridge/BridgeArguments.hpp"
-#include "bridge/BridgeProtocol.hpp"
 #include "shared/StylesUtils.hpp"
 
 #include <vector>
@@ -10,20 +9,20 @@ namespace Vantrel::Bridge {
 
 using Shared::TStylesUtils;
 
-void ThemesGetTheme(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Quoted(TStylesUtils::GetActiveTheme()));
+TCallAnswer ThemesGetTheme(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Success(TStylesUtils::GetActiveTheme());
 }
 
-void ThemesGetThemes(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer ThemesGetThemes(TBridgeContext&, const TCallMessage&) {
     std::vector<std::string> themes;
     TStylesUtils::GetAvailables(themes, true);
-    context.SendSuccess(call.Uuid, Result::Array(themes));
+    return TCallAnswer::Success(themes);
 }
 
-void ThemesSetTheme(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer ThemesSetTheme(TBridgeContext&, const TCallMessage& call) {
     const std::string name = GetArgString(call.Data, "name", "");
     TStylesUtils::TrySetStyle(name, false);
-    context.SendSuccess(call.Uuid, Result::Literal(TStylesUtils::GetActiveTheme() == name));
+    return TCallAnswer::Success(TStylesUtils::GetActiveTheme() == name);
 }
 
 } // namespace Vantrel::Bridge

@@ -25,22 +25,22 @@ TMenuTarget TrayMenuTarget(TBridgeContext& context) {
 
 } // namespace
 
-void TrayMenuShowIcon(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer TrayMenuShowIcon(TBridgeContext& context, const TCallMessage&) {
     Icon(context).Show();
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    return TCallAnswer::Success(true);
 }
 
-void TrayMenuHideIcon(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer TrayMenuHideIcon(TBridgeContext& context, const TCallMessage&) {
     Icon(context).Hide();
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    return TCallAnswer::Success(true);
 }
 
-void TrayMenuSetItems(TBridgeContext& context, const TCallMessage& call) {
-    SetMenuItems(context, call, TrayMenuTarget(context));
+TCallAnswer TrayMenuSetItems(TBridgeContext& context, const TCallMessage& call) {
+    return SetMenuItems(context, call, TrayMenuTarget(context));
 }
 
-void TrayMenuUpdateItem(TBridgeContext& context, const TCallMessage& call) {
-    UpdateMenuItem(context, call, TrayMenuTarget(context));
+TCallAnswer TrayMenuUpdateItem(TBridgeContext& context, const TCallMessage& call) {
+    return UpdateMenuItem(context, call, TrayMenuTarget(context));
 }
 
 void TrayMenuItemClick(TBridgeContext& context, std::int32_t itemId) {

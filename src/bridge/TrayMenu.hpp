@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 
 #include <cstdint>
@@ -9,10 +10,10 @@
 // the page as JSON. The menu can be set while the icon is hidden.
 namespace Vantrel::Bridge {
 
-void TrayMenuShowIcon(TBridgeContext& context, const TCallMessage& call);
-void TrayMenuHideIcon(TBridgeContext& context, const TCallMessage& call);
-void TrayMenuSetItems(TBridgeContext& context, const TCallMessage& call);
-void TrayMenuUpdateItem(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer TrayMenuShowIcon(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer TrayMenuHideIcon(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer TrayMenuSetItems(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer TrayMenuUpdateItem(TBridgeContext& context, const TCallMessage& call);
 
 // A click on a command item of the tray menu, and a left click on the icon.
 void TrayMenuItemClick(TBridgeContext& context, std::int32_t itemId);

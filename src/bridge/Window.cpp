@@ -1,7 +1,6 @@
 #include "bridge/Window.hpp"
 
 #include "bridge/BridgeArguments.hpp"
-#include "bridge/BridgeProtocol.hpp"
 #include "platform/Locale.hpp"
 #include "platform/TrayIcon.hpp"
 #include "shared/DecimalNumbers.hpp"
@@ -135,21 +134,20 @@ Platform::TopLevelWindow& MainWindowOf(TBridgeContext& context) {
     return *context.MainForm;
 }
 
-void WindowGetStyle(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid,
-                        Result::Fixed(MainWindowOf(context).StaysOnTop() ? "ontop" : "normal"));
+TCallAnswer WindowGetStyle(TBridgeContext& context, const TCallMessage&) {
+    return TCallAnswer::Success(MainWindowOf(context).StaysOnTop() ? "ontop" : "normal");
 }
 
-void WindowSetStyle(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer WindowSetStyle(TBridgeContext& context, const TCallMessage& call) {
     MainWindowOf(context).SetStayOnTop(IsOnTopStyle(GetArgString(call.Data, "style", "normal")));
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    return TCallAnswer::Success(true);
 }
 
-void WindowGetState(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Fixed(WindowStateName(MainWindowOf(context).State())));
+TCallAnswer WindowGetState(TBridgeContext& context, const TCallMessage&) {
+    return TCallAnswer::Success(WindowStateName(MainWindowOf(context).State()));
 }
 
-void WindowSetState(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer WindowSetState(TBridgeContext& context, const TCallMessage& call) {
     Platform::TopLevelWindow& window = MainWindowOf(context);
     const std::optional<WindowState> state =
         WindowStateNamed(GetArgString(call.Data, "state", "normal"));
@@ -164,41 +162,40 @@ void WindowSetState(TBridgeContext& context, const TCallMessage& call) {
             window.BringToFront();
         }
     }
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    return TCallAnswer::Success(true);
 }
 
-void WindowGetTitle(TBridgeContext& context, const TCallMessage& call) {
-    context.SendSuccess(call.Uuid, Result::Quoted(MainWindowOf(context).Caption()));
+TCallAnswer WindowGetTitle(TBridgeContext& context, const TCallMessage&) {
+    return TCallAnswer::Success(MainWindowOf(context).Caption());
 }
 
-void WindowSetTitle(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer WindowSetTitle(TBridgeContext& context, const TCallMessage& call) {
     MainWindowOf(context).SetCaption(GetArgString(call.Data, "title", ""));
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    return TCallAnswer::Success(true);
 }
 
-void WindowGetZoom(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer WindowGetZoom(TBridgeContext& context, const TCallMessage&) {
     const double factor = context.Host != nullptr ? context.Host->ZoomFactor() : 1.0;
-    context.SendSuccess(call.Uuid,
-                        Result::Quoted(FormatZoomFactor(factor, Platform::UserDecimalSeparator())));
+    return TCallAnswer::Success(FormatZoomFactor(factor, Platform::UserDecimalSeparator()));
 }
 
-void WindowSetZoom(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer WindowSetZoom(TBridgeContext& context, const TCallMessage& call) {
     const std::optional<double> factor = ParseZoomFactor(GetArgString(call.Data, "factor", ""));
     if (context.Host != nullptr) {
         context.Host->SetZoomFactor(factor.value_or(1.0));
     }
-    context.SendSuccess(call.Uuid, Result::Literal(factor.has_value()));
+    return TCallAnswer::Success(factor.has_value());
 }
 
-void WindowGetSize(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer WindowGetSize(TBridgeContext& context, const TCallMessage&) {
     const Platform::WindowBounds bounds = MainWindowOf(context).Bounds();
-    context.SendSuccess(call.Uuid, "{\"top\": " + std::to_string(bounds.top) +
-                                       ", \"left\": " + std::to_string(bounds.left) +
-                                       ", \"width\": " + std::to_string(bounds.width) +
-                                       ", \"height\": " + std::to_string(bounds.height) + "}");
+    return TCallAnswer::Success({{"top", bounds.top},
+                                 {"left", bounds.left},
+                                 {"width", bounds.width},
+                                 {"height", bounds.height}});
 }
 
-void WindowSetSize(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer WindowSetSize(TBridgeContext& context, const TCallMessage& call) {
     Platform::TopLevelWindow& window = MainWindowOf(context);
     const Platform::WindowBounds current = window.Bounds();
     const auto read = [&](std::string_view name, int value) {
@@ -210,7 +207,7 @@ void WindowSetSize(TBridgeContext& context, const TCallMessage& call) {
     bounds.width = read("width", current.width);
     bounds.height = read("height", current.height);
     window.SetBounds(bounds);
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    return TCallAnswer::Success(true);
 }
 
 } // namespace Vantrel::Bridge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeContext.hpp"
+#include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
 #include "platform/FormWindows.hpp"
 
@@ -35,19 +36,19 @@ bool IsOnTopStyle(std::string_view style);
 // the handler reports.
 Platform::TopLevelWindow& MainWindowOf(TBridgeContext& context);
 
-void WindowGetStyle(TBridgeContext& context, const TCallMessage& call);
-void WindowSetStyle(TBridgeContext& context, const TCallMessage& call);
-void WindowGetState(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowGetStyle(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowSetStyle(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowGetState(TBridgeContext& context, const TCallMessage& call);
 // While the tray icon is visible, minimizing also hides the window and the
 // other states show it and bring it to the front.
-void WindowSetState(TBridgeContext& context, const TCallMessage& call);
-void WindowGetTitle(TBridgeContext& context, const TCallMessage& call);
-void WindowSetTitle(TBridgeContext& context, const TCallMessage& call);
-void WindowGetZoom(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowSetState(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowGetTitle(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowSetTitle(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowGetZoom(TBridgeContext& context, const TCallMessage& call);
 // Answers false and resets the zoom to 1 when `factor` is no number.
-void WindowSetZoom(TBridgeContext& context, const TCallMessage& call);
-void WindowGetSize(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowSetZoom(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowGetSize(TBridgeContext& context, const TCallMessage& call);
 // Each member missing keeps the current value; all four change in one step.
-void WindowSetSize(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer WindowSetSize(TBridgeContext& context, const TCallMessage& call);
 
 } // namespace Vantrel::Bridge

@@ -1,3 +1,4 @@
+#include "bridge/BridgeArguments.hpp"
 #include "bridge/BridgeProtocol.hpp"
 #include "bridge/BrowserExternalModule.hpp"
 #include "bridge/FunctionTable.hpp"
@@ -6,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace Vantrel::Bridge {
 namespace {
@@ -113,18 +117,57 @@ TEST(FunctionTable, IdsAreUniqueAndFound) {
     EXPECT_EQ(FindBridgeFunction(BridgeFunctions(), 12345), nullptr);
 }
 
-TEST(BridgeProtocol, ResultForms) {
-    EXPECT_EQ(Result::Literal(false), "false");
-    EXPECT_EQ(Result::Escaped("a/\"\xE2\x82\xAC"), R"("a\/\"\u20AC")");
-    EXPECT_EQ(Result::Fixed("Missing filePath"), R"("Missing filePath")");
-    EXPECT_EQ(Result::Array({}), "[]");
-    EXPECT_EQ(Result::Array({"a", "b\"c"}), R"(["a","b\"c"])");
+TEST(BridgeProtocol, ResultTexts) {
+    EXPECT_EQ(AnswerResultText(false), "false");
+    EXPECT_EQ(AnswerResultText("a/\"\xE2\x82\xAC"), R"("a\/\"\u20AC")");
+    EXPECT_EQ(AnswerResultText("Missing filePath"), R"("Missing filePath")");
+    EXPECT_EQ(AnswerResultText(TAnswerResult::array()), "[]");
+    EXPECT_EQ(AnswerResultText(std::vector<std::string>{"a", "b\"c"}), R"(["a","b\"c"])");
+    EXPECT_EQ(AnswerResultText({{"b", 1}, {"a", "x/"}, {"c", {true, nullptr}}}),
+              R"({"b": 1, "a": "x\/", "c": [true,null]})");
     // A caption with a quote and a backslash still arrives intact.
-    EXPECT_EQ(
-        nlohmann::json::parse(FormatAnswer("u", true, Result::Quoted("say \"hi\" \\o/")))["result"],
-        "say \"hi\" \\o/");
+    EXPECT_EQ(nlohmann::json::parse(
+                  FormatAnswer("u", true, AnswerResultText("say \"hi\" \\o/")))["result"],
+              "say \"hi\" \\o/");
     EXPECT_EQ(FormatAnswer("u", false, "\"x\""),
               R"({"uuid": "u", "success": false, "result": "x"})");
+}
+
+// Handlers that give back each kind of answer, or throw.
+TCallAnswer Succeeds(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Success("done");
+}
+TCallAnswer Forgets(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Unanswered();
+}
+TCallAnswer RejectsItsArgument(TBridgeContext&, const TCallMessage&) {
+    throw EArgumentError("Missing thing");
+}
+
+constexpr std::array AnswerKinds{
+    TBridgeFunction{1, "vtl.test.succeeds", TArgumentForm::None, TAnswerPolicy::Answered, Succeeds},
+    TBridgeFunction{2, "vtl.test.forgets", TArgumentForm::None, TAnswerPolicy::Answered, Forgets},
+    TBridgeFunction{3, "vtl.test.rejects", TArgumentForm::None, TAnswerPolicy::Answered,
+                    RejectsItsArgument},
+    TBridgeFunction{4, "vtl.test.silentSuccess", TArgumentForm::None, TAnswerPolicy::NeverAnswered,
+                    Succeeds},
+    TBridgeFunction{5, "vtl.test.silentThrow", TArgumentForm::None, TAnswerPolicy::NeverAnswered,
+                    RejectsItsArgument},
+};
+
+TEST(DispatcherAnswers, EveryAnsweredCallGetsExactlyOneAnswerAndTheOthersNone) {
+    RecordingHost host;
+    TBrowserExternalModule module(AnswerKinds);
+    module.Context.Host = &host;
+    for (int id = 1; id <= 5; ++id) {
+        module.DispatchWebMessage(R"({"id":)" + std::to_string(id) + R"(,"uuid":"u","data":{}})",
+                                  "file:///index.html");
+    }
+    EXPECT_THAT(
+        host.answers,
+        ElementsAre(R"({"uuid": "u", "success": true, "result": "done"})",
+                    R"({"uuid": "u", "success": false, "result": "The call was not answered"})",
+                    R"({"uuid": "u", "success": false, "result": "Missing thing"})"));
 }
 
 TEST(BridgeProtocol, EventScripts) {

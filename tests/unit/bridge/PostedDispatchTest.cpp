@@ -1,4 +1,3 @@
-#include "bridge/BridgeProtocol.hpp"
 #include "bridge/BrowserExternalModule.hpp"
 #include "platform/UiThread.hpp"
 
@@ -41,27 +40,27 @@ ModalState* modal = nullptr;
 
 // Stands in for a modal dialog: a nested loop on the UI thread until another
 // call closes it.
-void ShowModal(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer ShowModal(TBridgeContext&, const TCallMessage&) {
     ++modal->depth;
     Platform::UiThread::PumpUntil([] { return modal->released; }, 5s);
     --modal->depth;
-    context.SendSuccess(call.Uuid, Result::Literal(modal->released));
+    return TCallAnswer::Success(modal->released);
 }
 
-void Plain(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer Plain(TBridgeContext&, const TCallMessage& call) {
     if (modal->depth > 0) {
         modal->ranInsideModal.push_back(call.Uuid);
     }
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    return TCallAnswer::Success(true);
 }
 
-void CloseModal(TBridgeContext& context, const TCallMessage& call) {
+TCallAnswer CloseModal(TBridgeContext& context, const TCallMessage&) {
     modal->released = true;
     context.FireEvent("closed();");
-    context.SendSuccess(call.Uuid, Result::Literal(true));
+    return TCallAnswer::Success(true);
 }
 
-void Fail(TBridgeContext&, const TCallMessage&) {
+TCallAnswer Fail(TBridgeContext&, const TCallMessage&) {
     throw std::runtime_error("broken");
 }
 
