@@ -7,32 +7,39 @@
 namespace Vantrel::Browser {
 
 void TEdgeBrowserBridgeHost::PostWebMessageAsJson(const std::string& json) {
-    if (ICoreWebView2* webView = browser_.DefaultInterface()) {
+    if (ICoreWebView2* webView = form_.EdgeBrowser().DefaultInterface()) {
         webView->PostWebMessageAsJson(Engine::ToWide(json).c_str());
     }
 }
 
 void TEdgeBrowserBridgeHost::ExecuteScript(const std::string& script) {
-    browser_.ExecuteScript(script);
+    // The user's menu, tray and notification clicks are the app's, never a
+    // foreign page's.
+    if (form_.ShowsAppPage()) {
+        form_.EdgeBrowser().ExecuteScript(script);
+    }
 }
 
 double TEdgeBrowserBridgeHost::ZoomFactor() {
-    return browser_.ZoomFactor();
+    return form_.EdgeBrowser().ZoomFactor();
 }
 
 void TEdgeBrowserBridgeHost::SetZoomFactor(double factor) {
-    browser_.SetZoomFactor(factor);
+    form_.EdgeBrowser().SetZoomFactor(factor);
 }
 
-void ConnectWebMessages(TCustomEdgeBrowser& browser, Bridge::TBrowserExternalModule& module) {
-    browser.OnWebMessageReceived = [&module](TCustomEdgeBrowser&,
-                                             TWebMessageReceivedEventArgs& args) {
+void ConnectWebMessages(TBrowserForm& form, Bridge::TBrowserExternalModule& module) {
+    form.EdgeBrowser().OnWebMessageReceived = [&form, &module](TCustomEdgeBrowser&,
+                                                               TWebMessageReceivedEventArgs& args) {
         ICoreWebView2WebMessageReceivedEventArgs* message = args.ArgsInterface();
         LPWSTR source = nullptr;
         if (FAILED(message->get_Source(&source))) {
             return;
         }
         std::string documentAddress = Engine::TakeEngineString(source);
+        if (!form.AcceptsMessageFrom(documentAddress)) {
+            return;
+        }
         LPWSTR json = nullptr;
         if (FAILED(message->get_WebMessageAsJson(&json))) {
             return;

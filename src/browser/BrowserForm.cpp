@@ -10,6 +10,11 @@
 #include "shared/SysUtils.hpp"
 #include "shared/Unicode.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <utility>
+
 namespace Vantrel::Browser {
 
 namespace {
@@ -49,12 +54,16 @@ std::string RangeOf(ICoreWebView2WebResourceRequest* request) {
 
 } // namespace
 
-std::string DocumentCreatedScript(std::string_view pageObject, std::string_view webviewJavascript) {
+std::string DocumentCreatedScript(std::string_view pageObject, std::string_view webviewJavascript,
+                                  std::string_view appPagesCheck) {
     std::string script;
     const auto append = [&script](std::string_view piece) {
         script += '\r';
         script += piece;
     };
+    if (!appPagesCheck.empty()) {
+        append(appPagesCheck);
+    }
     append(pageObject);
     append(R"(window.addEventListener("dragover", function(e){e.preventDefault();},false);)");
     append(R"(window.addEventListener("drop", function(e){e.preventDefault();}, false);)");
@@ -62,6 +71,22 @@ std::string DocumentCreatedScript(std::string_view pageObject, std::string_view 
         append(webviewJavascript);
     }
     return script;
+}
+
+std::string AppPagesCheckScript(const std::vector<std::string>& pagePaths) {
+    // The path is read as the page server reads it: "%20" and escaped UTF-8
+    // decoded, other escapes kept, letters A to Z compared in any case. A
+    // throw at the start of a script ends it before any of its statements
+    // ran, so a foreign document gets neither the page object nor the
+    // app's script.
+    return "if(!function(p){if(window.top!==window||/"
+           "^(https?|data|blob|about|javascript|wss?|ftp):$/"
+           ".test(location.protocol))return false;var n=location.pathname.replace(/^\\//,'')"
+           ".replace(/%20/g,' ');try{n=n.replace(/(%[89A-Fa-f][0-9A-Fa-f])+/g,decodeURIComponent)}"
+           "catch(e){return false}n=n.replace(/[A-Z]/g,function(c){return c.toLowerCase()});"
+           "return p.indexOf(n)>=0}(" +
+           nlohmann::json(pagePaths).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
+           "))throw new Error(\"window.vtl is only for the app's own pages\");";
 }
 
 std::string FurtherInstanceParameters(const std::string& appId, const std::string& url) {
@@ -96,6 +121,18 @@ TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent) {
     FEdgeBrowser->OnPermissionRequested = [this](auto& sender, auto& args) {
         EdgeBrowserPermissionRequested(sender, args);
     };
+    FEdgeBrowser->OnNavigationStarting = [this](auto& sender, auto& args) {
+        EdgeBrowserNavigationStarting(sender, args);
+    };
+    FEdgeBrowser->OnFrameNavigationStarting = [this](auto& sender, auto& args) {
+        EdgeBrowserFrameNavigationStarting(sender, args);
+    };
+    FEdgeBrowser->OnSourceChanged = [this](auto& sender, bool isNewDocument) {
+        EdgeBrowserSourceChanged(sender, isNewDocument);
+    };
+    FEdgeBrowser->OnContentLoading = [this](auto& sender, bool isErrorPage, std::uint64_t) {
+        EdgeBrowserContentLoading(sender, isErrorPage);
+    };
     FEdgeBrowser->SetParent(FPane->ContentHandle());
     // A pane that already has its size (Win32 lays it out at once) reports
     // it again only when it changes: the control takes it now.
@@ -112,6 +149,20 @@ void TBrowserForm::SetBounds(int left, int top, int width, int height) {
     FPane->SetBounds(left, top, width, height);
 }
 
+bool TBrowserForm::IsAppPage(std::string_view address) const {
+    return IsArchivePage(address, {ExeZip, AppDirName, AppDirPath});
+}
+
+bool TBrowserForm::AcceptsMessageFrom(std::string_view address) {
+    if (!FTopDocumentIsAppPage) {
+        return false;
+    }
+    // The address of a page of the app's that moved within itself (the
+    // history API) is no entry, but it is the top document's own.
+    return IsAppPage(address) || (Shared::Unicode::AsciiStartsWithIgnoringCase(address, "file:") &&
+                                  address == FEdgeBrowser->LocationURL());
+}
+
 void TBrowserForm::InjectDocumentScripts() {
     ICoreWebView2* webView = FEdgeBrowser->DefaultInterface();
     if (webView == nullptr) {
@@ -121,8 +172,9 @@ void TBrowserForm::InjectDocumentScripts() {
     if (WithExternal) {
         pageObject = Platform::LoadEmbeddedResource(PageObjectResourceName).value_or(std::string());
     }
-    const Engine::WideString script =
-        Engine::ToWide(DocumentCreatedScript(pageObject, WebviewJavascript));
+    const Engine::WideString script = Engine::ToWide(DocumentCreatedScript(
+        pageObject, WebviewJavascript,
+        AppPagesCheckScript(ArchiveDocumentPaths({ExeZip, AppDirName, AppDirPath}))));
     webView->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
 }
 
@@ -144,12 +196,76 @@ void TBrowserForm::EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender,
         Sender.AddWebResourceRequestedFilter("*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
     }
     if (!StartPageURL.empty()) {
+        FRuntimeNavigationPending = true;
         Sender.Navigate(StartPageURL);
     }
 }
 
 void TBrowserForm::EdgeBrowserNavigationCompleted(TCustomEdgeBrowser&, bool, TOleEnum) {
     FPane->SetBusyBarVisible(false);
+}
+
+namespace {
+
+std::string UriOf(TNavigationStartingEventArgs& args) {
+    LPWSTR uri = nullptr;
+    if (FAILED(args.ArgsInterface()->get_Uri(&uri))) {
+        return {};
+    }
+    return Engine::TakeEngineString(uri);
+}
+
+bool IsAppAddress(std::string_view address) {
+    return Shared::Unicode::AsciiStartsWithIgnoringCase(address, "file:");
+}
+
+bool Contains(const std::vector<std::string>& addresses, std::string_view address) {
+    return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+}
+
+} // namespace
+
+void TBrowserForm::EdgeBrowserNavigationStarting(TCustomEdgeBrowser&,
+                                                 TNavigationStartingEventArgs& Args) {
+    if (std::exchange(FRuntimeNavigationPending, false)) {
+        return;
+    }
+    const std::string uri = UriOf(Args);
+    if (!IsAppAddress(uri)) {
+        return;
+    }
+    // Our own pages never redirect: a redirect into an app address comes
+    // from a server that is not the app's. A document that is not the app's
+    // page may take the window back to a page it showed, nowhere else of
+    // the app's.
+    BOOL redirected = FALSE;
+    Args.ArgsInterface()->get_IsRedirected(&redirected);
+    if (redirected || (!ShowsAppPage() && !Contains(FShownAppPages, uri))) {
+        Args.ArgsInterface()->put_Cancel(TRUE);
+    }
+}
+
+void TBrowserForm::EdgeBrowserFrameNavigationStarting(TCustomEdgeBrowser&,
+                                                      TNavigationStartingEventArgs& Args) {
+    // A document that is not the app's page may not frame the app's files.
+    if (IsAppAddress(UriOf(Args)) && !ShowsAppPage()) {
+        Args.ArgsInterface()->put_Cancel(TRUE);
+    }
+}
+
+void TBrowserForm::EdgeBrowserSourceChanged(TCustomEdgeBrowser&, bool) {
+    const std::string source = FEdgeBrowser->LocationURL();
+    if (FTopDocumentIsAppPage && IsAppAddress(source) && !Contains(FShownAppPages, source)) {
+        FShownAppPages.push_back(source);
+    }
+}
+
+void TBrowserForm::EdgeBrowserContentLoading(TCustomEdgeBrowser&, bool IsErrorPage) {
+    const std::string source = FEdgeBrowser->LocationURL();
+    FTopDocumentIsAppPage = !IsErrorPage && IsAppPage(source);
+    if (FTopDocumentIsAppPage && !Contains(FShownAppPages, source)) {
+        FShownAppPages.push_back(source);
+    }
 }
 
 void TBrowserForm::EdgeBrowserNewWindowRequested(TCustomEdgeBrowser&,
@@ -159,12 +275,16 @@ void TBrowserForm::EdgeBrowserNewWindowRequested(TCustomEdgeBrowser&,
         return;
     }
     const std::string uri = Engine::TakeEngineString(rawUri);
-    if (!Shared::Unicode::AsciiStartsWithIgnoringCase(uri, "file:")) {
+    if (!IsAppAddress(uri)) {
         return;
     }
+    // A further instance only for a page of the app's, asked for by one;
+    // anything else of the app's addresses opens nowhere.
     Args.ArgsInterface()->put_Handled(TRUE);
-    Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(),
-                                 FurtherInstanceParameters(RuntimeAppID, uri));
+    if (IsAppPage(uri) && ShowsAppPage()) {
+        Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(),
+                                     FurtherInstanceParameters(RuntimeAppID, uri));
+    }
 }
 
 void TBrowserForm::EdgeBrowserPermissionRequested(TCustomEdgeBrowser&,
@@ -175,7 +295,7 @@ void TBrowserForm::EdgeBrowserPermissionRequested(TCustomEdgeBrowser&,
     if (FAILED(Args.ArgsInterface()->get_Uri(&rawUri))) {
         return;
     }
-    if (Shared::Paths::IsAppPageAddress(Engine::TakeEngineString(rawUri))) {
+    if (IsAppPage(Engine::TakeEngineString(rawUri))) {
         Args.ArgsInterface()->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
     }
 }

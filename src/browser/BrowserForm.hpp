@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Vantrel::Archive {
 class TZipArchive;
@@ -22,9 +23,17 @@ class TZipArchive;
 namespace Vantrel::Browser {
 
 // The script added to every document: a carriage return before each piece,
-// the page-side object, the two listeners that keep dropped files from
+// the check that stops it in documents that are not the app's pages, the
+// page-side object, the two listeners that keep dropped files from
 // replacing the page, and the application's own script unless it is blank.
-std::string DocumentCreatedScript(std::string_view pageObject, std::string_view webviewJavascript);
+// `appPagesCheck` is the first piece (AppPagesCheckScript); empty: none.
+std::string DocumentCreatedScript(std::string_view pageObject, std::string_view webviewJavascript,
+                                  std::string_view appPagesCheck = {});
+
+// A script that throws, and so ends the script it starts, unless it runs in
+// the top document of one of `pagePaths` (the archive folder's paths of
+// the app's documents) on the app's own address scheme.
+std::string AppPagesCheckScript(const std::vector<std::string>& pagePaths);
 
 // The parameters that start a further instance on `url`.
 std::string FurtherInstanceParameters(const std::string& appId, const std::string& url);
@@ -56,6 +65,17 @@ class TBrowserForm {
     bool HandleRequests = false;
 
     TEdgeBrowser& EdgeBrowser() { return *FEdgeBrowser; }
+    // Whether `address` is one of the app's own pages: an entry of the
+    // archive folder. Only those get the page object, the bridge's answers,
+    // permissions and the runtime's event scripts.
+    bool IsAppPage(std::string_view address) const;
+    // Whether the top document is one of the app's own pages: it was loaded
+    // from an entry of the archive folder, and stays one through address
+    // changes within it (the history API).
+    bool ShowsAppPage() const { return FTopDocumentIsAppPage; }
+    // Whether a web message the top document posted from `address` comes
+    // from one of the app's pages; judged when it arrives.
+    bool AcceptsMessageFrom(std::string_view address);
     bool BusyBarVisible() const { return FPane->BusyBarVisible(); }
     // Position and size within the parent, for parents that do not lay
     // their children out themselves.
@@ -67,6 +87,12 @@ class TBrowserForm {
     void EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender, HRESULT AResult);
     void EdgeBrowserNavigationCompleted(TCustomEdgeBrowser& Sender, bool IsSuccess,
                                         TOleEnum WebErrorStatus);
+    void EdgeBrowserNavigationStarting(TCustomEdgeBrowser& Sender,
+                                       TNavigationStartingEventArgs& Args);
+    void EdgeBrowserFrameNavigationStarting(TCustomEdgeBrowser& Sender,
+                                            TNavigationStartingEventArgs& Args);
+    void EdgeBrowserSourceChanged(TCustomEdgeBrowser& Sender, bool IsNewDocument);
+    void EdgeBrowserContentLoading(TCustomEdgeBrowser& Sender, bool IsErrorPage);
     void EdgeBrowserNewWindowRequested(TCustomEdgeBrowser& Sender,
                                        TNewWindowRequestedEventArgs& Args);
     void EdgeBrowserPermissionRequested(TCustomEdgeBrowser& Sender,
@@ -77,6 +103,14 @@ class TBrowserForm {
 
     std::unique_ptr<Platform::BrowserPane> FPane;
     std::unique_ptr<TEdgeBrowser> FEdgeBrowser;
+    // The runtime itself asked the browser to go to the start page, and that
+    // navigation has not started yet.
+    bool FRuntimeNavigationPending = false;
+    bool FTopDocumentIsAppPage = false;
+    // The app's pages the window has shown, each address whole: a page that
+    // is not the app's may take the window back to one of them, as the Back
+    // button would, but to no other app address.
+    std::vector<std::string> FShownAppPages;
     // The browser area's size, once the pane has given it.
     std::optional<std::pair<int, int>> FContentSize;
 };

@@ -380,23 +380,41 @@ void ApplyRange(TPageResponse& response, std::string_view header) {
     }
 }
 
+// The archive entry that holds the page at `path`, or -1.
+int FindPageEntry(std::string_view path, const TPageSources& sources) {
+    if (sources.AppDirName.empty() || sources.Archive == nullptr || path.empty() ||
+        path.back() == '/') {
+        return -1;
+    }
+    return sources.Archive->FindFile(sources.AppDirName + "/" + std::string(path));
+}
+
+// Files from the disk are served, but their documents must never pass for
+// the app's pages: the sandbox gives them an opaque origin of their own, so
+// they are not same-origin with the app's pages and reach nothing of
+// theirs, while scripts and forms in them still work. The header has no
+// effect on what an app page fetches or includes from such a file.
+TPageResponse AnswerFromDisk(std::unique_ptr<Engine::IByteSource> body,
+                             std::string_view contentType) {
+    TPageResponse response = Answer(std::move(body), contentType);
+    response.Headers += "\r\n";
+    response.Headers += DiskFileDocumentPolicy;
+    return response;
+}
+
 std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSources& sources) {
-    if (!Shared::Unicode::AsciiStartsWithIgnoringCase(uri, FileScheme)) {
+    const std::optional<std::string> pagePath = PagePathOfAddress(uri);
+    if (!pagePath) {
         return std::nullopt;
     }
-    std::string path = Shared::ReplaceAll(uri, FileScheme, "");
-    if (const std::size_t query = path.find('?'); query != std::string::npos) {
-        path.erase(query);
-    }
-    path = DecodePagePath(path);
+    const std::string& path = *pagePath;
     const std::string contentType = PageContentType(path);
 
-    if (!sources.AppDirName.empty() && sources.Archive != nullptr) {
-        const int index = sources.Archive->FindFile(sources.AppDirName + "/" + path);
-        if (index >= 0) {
-            return Answer(OpenEntryBody(*sources.Archive, static_cast<std::size_t>(index)),
-                          contentType);
-        }
+    if (const int index = FindPageEntry(path, sources); index >= 0) {
+        TPageResponse response =
+            Answer(OpenEntryBody(*sources.Archive, static_cast<std::size_t>(index)), contentType);
+        response.FromArchive = true;
+        return response;
     }
 
     std::string besideExecutable = sources.AppDirPath + path;
@@ -404,7 +422,7 @@ std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSou
         std::replace(besideExecutable.begin(), besideExecutable.end(), '/', '\\');
     }
     if (auto body = OpenFileBody(besideExecutable)) {
-        return Answer(std::move(body), contentType);
+        return AnswerFromDisk(std::move(body), contentType);
     }
 
     // The address's own path, unchanged: file:///C:/x is C:/x on Windows,
@@ -414,12 +432,53 @@ std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSou
         absolute.insert(0, "/");
     }
     if (auto body = OpenFileBody(absolute)) {
-        return Answer(std::move(body), contentType);
+        return AnswerFromDisk(std::move(body), contentType);
     }
     return std::nullopt;
 }
 
 } // namespace
+
+std::optional<std::string> PagePathOfAddress(std::string_view uri) {
+    if (!Shared::Unicode::AsciiStartsWithIgnoringCase(uri, FileScheme)) {
+        return std::nullopt;
+    }
+    std::string path(uri.substr(FileScheme.size()));
+    if (const std::size_t query = path.find('?'); query != std::string::npos) {
+        path.erase(query);
+    }
+    return DecodePagePath(path);
+}
+
+bool IsArchivePage(std::string_view address, const TPageSources& sources) {
+    // A document's address may carry a fragment, which names no file.
+    const std::optional<std::string> path = PagePathOfAddress(address.substr(0, address.find('#')));
+    return path && FindPageEntry(*path, sources) >= 0;
+}
+
+std::vector<std::string> ArchiveDocumentPaths(const TPageSources& sources) {
+    std::vector<std::string> paths;
+    if (sources.AppDirName.empty() || sources.Archive == nullptr) {
+        return paths;
+    }
+    const std::string folder = sources.AppDirName + "/";
+    for (const Archive::ZipEntry& entry : sources.Archive->Entries()) {
+        if (entry.IsDirectory() || entry.name.size() <= folder.size() ||
+            !Shared::Unicode::AsciiStartsWithIgnoringCase(entry.name, folder)) {
+            continue;
+        }
+        const std::string type = PageContentType(entry.name);
+        if (type.find("html") == std::string::npos && type.find("xml") == std::string::npos) {
+            continue;
+        }
+        std::string path = entry.name.substr(folder.size());
+        std::transform(path.begin(), path.end(), path.begin(), [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        });
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
 
 std::string PageContentType(std::string_view pagePath) {
     // The name after the last backslash or colon: the address keeps its

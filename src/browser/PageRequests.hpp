@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel::Archive {
 class TZipArchive;
@@ -32,12 +33,19 @@ struct TPageResponse {
     // their checksum first); larger ones and parts of them are read as the
     // browser asks, from the archive's bytes or the file.
     std::unique_ptr<Engine::IByteSource> Body;
-    // The Content-Type line (`PageContentTypeHeader`), then for a part of
-    // the file its Content-Range, lines separated by CR LF.
+    // The Content-Type line (`PageContentTypeHeader`), then for a file from
+    // the disk the sandbox policy below, for a part of the file its
+    // Content-Range, lines separated by CR LF.
     std::string Headers;
     int StatusCode = 200;
     std::string ReasonPhrase = "OK";
+    // The file is the archive's, not one from the disk.
+    bool FromArchive = false;
 };
+
+// The header every file from the disk is answered with.
+inline constexpr std::string_view DiskFileDocumentPolicy =
+    "Content-Security-Policy: sandbox allow-scripts allow-forms allow-popups";
 
 // The answer to a request for `uri`, or nullopt when the address is not a
 // file:/// one or no source holds the file: the browser then handles it.
@@ -47,6 +55,20 @@ struct TPageResponse {
 // archive entry that cannot be read is answered 500 with no content.
 std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources,
                                               std::string_view range = {});
+
+// The path a file:/// address names, as the archive folder and the disk
+// are searched for it: without its query, decoded by DecodePagePath. nullopt for an address that is not
+// a file:/// one.
+std::optional<std::string> PagePathOfAddress(std::string_view uri);
+
+// Whether `address` is one of the app's own pages: a file:/// address whose
+// file is an entry of the archive folder. Files the disk serves never are.
+bool IsArchivePage(std::string_view address, const TPageSources& sources);
+
+// The paths below the archive folder of the entries a browser shows as a
+// document of their own (HTML, XHTML, SVG, XML), letters A to Z in lower
+// case, as the archive compares names.
+std::vector<std::string> ArchiveDocumentPaths(const TPageSources& sources);
 
 // The content type of a requested page path: scripts are always
 // application/javascript, whatever the system's table says.

@@ -72,12 +72,12 @@ void TMainForm::FormCreate() {
 
     Browser::TEdgeBrowser& browser = browserForm.EdgeBrowser();
     Bridge::TBrowserExternalModule& module = *FBrowserExternalModule;
-    Browser::ConnectWebMessages(browser, module);
+    Browser::ConnectWebMessages(browserForm, module);
     browser.OnDocumentTitleChanged = [this](auto& sender, const std::string& title) {
         EdgeBrowserDocumentTitleChanged(sender, title);
     };
 
-    FBridgeHost = std::make_unique<Browser::TEdgeBrowserBridgeHost>(browser);
+    FBridgeHost = std::make_unique<Browser::TEdgeBrowserBridgeHost>(browserForm);
     Bridge::TBridgeContext& context = module.Context;
     context.Host = FBridgeHost.get();
     context.ProjectINI = FStartup.AppIni;
@@ -140,6 +140,11 @@ void TMainForm::Close() {
 }
 
 bool TMainForm::FormCloseQuery() {
+    // Only the app's own page decides: a foreign page, an error page or a
+    // window at a foreign address cannot keep the window open.
+    if (FBrowserForm && !FBrowserForm->ShowsAppPage()) {
+        return true;
+    }
     const bool canClose = FCanClose;
     if (FBrowserForm) {
         FBrowserForm->EdgeBrowser().ExecuteScript(CloseQueryScript);

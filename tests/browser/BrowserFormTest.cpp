@@ -172,10 +172,17 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
         }
         ASSERT_TRUE(response);
         EXPECT_EQ(BodyText(*response), c.content);
-        EXPECT_EQ(response->Headers, "Content-Type: " + c.type + "; charset=utf-8");
+        // A file from the disk is a document of an opaque origin of its own.
+        const bool fromDisk = c.uri.find("cfg.json") != std::string::npos ||
+                              c.uri.find("abs.txt") != std::string::npos;
+        EXPECT_EQ(response->FromArchive, !fromDisk);
+        EXPECT_EQ(response->Headers,
+                  "Content-Type: " + c.type + "; charset=utf-8" +
+                      (fromDisk ? "\r\n" + std::string(Browser::DiskFileDocumentPolicy) : ""));
     }
 }
 
+<<<<<<< HEAD
 TEST(PageRequests, DecodesOnlyBlanksAndWellFormedUtf8Escapes) {
     const struct {
         std::string_view path;
@@ -232,6 +239,25 @@ TEST(PageRequests, ACharsetGoesOnlyWithTextualTypes) {
         Browser::ServePageRequest("file:///wasm/module.wasm", {&TestArchive(), "app", ""});
     ASSERT_TRUE(wasm);
     EXPECT_EQ(wasm->Headers, "Content-Type: application/wasm");
+=======
+TEST(PageRequests, OnlyEntriesOfTheArchiveFolderAreTheApplicationsPages) {
+    ScratchFolder beside;
+    beside.Write("evil.html", "downloaded");
+    const Browser::TPageSources sources{&TestArchive(), "app", beside.Path()};
+    for (const char* page :
+         {"file:///index.html", "file:///index.html?q=1#top", "FILE:///INDEX.HTML",
+          "file:///my%20page.html", "file:///js/main.js"}) {
+        EXPECT_TRUE(Browser::IsArchivePage(page, sources)) << page;
+    }
+    for (const char* other :
+         {"file:///evil.html", "file:///proc/self/cwd/evil.html", "file:///", "file:///js/",
+          "file:///other/index.html", "file:///missing.html", "https://example.com/index.html",
+          "about:blank", "file://server/index.html"}) {
+        EXPECT_FALSE(Browser::IsArchivePage(other, sources)) << other;
+    }
+    EXPECT_THAT(Browser::ArchiveDocumentPaths(sources),
+                ElementsAre("index.html", "my page.html", "a%2bb.html"));
+>>>>>>> f0ef2f3 (Only the app's own pages get native power: documents are judged by whether they came from the archive, files from the disk are served in a sandbox of their own origin, foreign documents get no page object or app script, cannot lead the window into the app's addresses or start further instances, and neither receive event scripts nor hold the close box; the page scheme is display-isolated, downloads ask where to save)
 }
 
 TEST(PageRequests, LeavesOtherSchemesAndMissingFilesToTheBrowser) {
@@ -448,7 +474,10 @@ TEST_F(BrowserFormTest, ConfiguresTheBrowserOnceItExistsThenOpensTheStartPage) {
         Platform::LoadEmbeddedResource("VTL_EXTERNAL_JAVASCRIPT").value_or("");
     ASSERT_FALSE(pageObject.empty());
     ASSERT_THAT(WebView().documentScripts, testing::SizeIs(1));
-    EXPECT_EQ(WebView().documentScripts[0], Browser::DocumentCreatedScript(pageObject, "app();"));
+    EXPECT_EQ(WebView().documentScripts[0],
+              Browser::DocumentCreatedScript(
+                  pageObject, "app();",
+                  Browser::AppPagesCheckScript({"index.html", "my page.html", "a%2bb.html"})));
 
     std::vector<std::string> afterScript;
     bool seenScript = false;
@@ -546,6 +575,67 @@ TEST_F(BrowserFormTest, LeavesNewWindowsForOtherAddressesToTheBrowser) {
     engine.autoNavigate = false;
     Create();
     EXPECT_FALSE(WebView().RaiseNewWindowRequested("https://example.com/")->handled);
+}
+
+TEST_F(BrowserFormTest, StartsFurtherInstancesOnlyForTheApplicationsPagesAskedByOne) {
+    engine.autoNavigate = false;
+    Create();
+    ScratchFolder beside;
+    form->AppDirPath = beside.Path();
+    beside.Write("evil.html", "downloaded");
+    struct Case {
+        std::string top;
+        std::string target;
+    };
+    // Every file: address is taken from the browser, and none of these
+    // starts anything: a foreign top document asks, or the address is no
+    // page of the app's.
+    for (const Case& c : std::vector<Case>{{"https://example.com/", "file:///index.html"},
+                                           {"file:///evil.html", "file:///index.html"},
+                                           {"file:///index.html", "file:///evil.html"},
+                                           {"file:///index.html", "file:///etc/passwd"}}) {
+        SCOPED_TRACE(c.top + " -> " + c.target);
+        WebView().source = c.top;
+        WebView().RaiseContentLoading(false, 1);
+        EXPECT_TRUE(WebView().RaiseNewWindowRequested(c.target)->handled);
+    }
+    EXPECT_FALSE(form->IsAppPage("file:///evil.html"));
+    WebView().source = "file:///index.html";
+    WebView().RaiseContentLoading(false, 2);
+    EXPECT_TRUE(form->ShowsAppPage());
+}
+
+TEST_F(BrowserFormTest, OnlyTheAppsPagesLeadIntoTheAppsAddresses) {
+    engine.autoNavigate = false;
+    Create();
+    const auto commit = [&](const std::string& uri) {
+        WebView().source = uri;
+        WebView().RaiseSourceChanged(true);
+        WebView().RaiseContentLoading(false, 1);
+    };
+    // The runtime's own start page opens from nowhere.
+    EXPECT_FALSE(WebView().RaiseNavigationStarting("file:///index.html")->cancel);
+    commit("file:///index.html");
+    // The app's page goes anywhere, and frames anything.
+    EXPECT_FALSE(WebView().RaiseNavigationStarting("file:///my%20page.html?x=1")->cancel);
+    EXPECT_FALSE(WebView().RaiseFrameNavigationStarting("file:///evil.html")->cancel);
+    EXPECT_FALSE(WebView().RaiseNavigationStarting("https://example.com/")->cancel);
+    // Our own pages never redirect; a server that does is not the app.
+    EXPECT_TRUE(WebView().RaiseNavigationStarting("file:///index.html", true)->cancel);
+    commit("https://example.com/");
+    // A foreign page takes the window back to a page it showed, but
+    // nowhere else of the app's, and frames nothing of it.
+    EXPECT_FALSE(WebView().RaiseNavigationStarting("file:///index.html")->cancel);
+    for (const char* refused : {"file:///index.html?steered=1", "file:///evil.html",
+                                "file:///my%20page.html", "FILE:///etc/passwd"}) {
+        EXPECT_TRUE(WebView().RaiseNavigationStarting(refused)->cancel) << refused;
+    }
+    EXPECT_TRUE(WebView().RaiseFrameNavigationStarting("file:///index.html")->cancel);
+    EXPECT_FALSE(WebView().RaiseNavigationStarting("https://example.org/")->cancel);
+    // A file from the disk is no page of the app's either.
+    commit("file:///evil.html");
+    EXPECT_FALSE(form->ShowsAppPage());
+    EXPECT_TRUE(WebView().RaiseNavigationStarting("file:///index.html?q")->cancel);
 }
 
 TEST_F(BrowserFormTest, DoesNothingWhenTheBrowserCannotBeCreated) {

@@ -12,7 +12,7 @@ HRESULT FakeNavigationStartingArgs::get_IsUserInitiated(BOOL* value) {
     return Answer(value, FALSE);
 }
 HRESULT FakeNavigationStartingArgs::get_IsRedirected(BOOL* value) {
-    return Answer(value, FALSE);
+    return Answer(value, isRedirected);
 }
 HRESULT FakeNavigationStartingArgs::get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) {
     return E_NOTIMPL;

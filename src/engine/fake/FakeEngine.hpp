@@ -152,6 +152,7 @@ class FakeNavigationStartingArgs final
   public:
     std::string uri;
     UINT64 navigationId = 0;
+    BOOL isRedirected = FALSE;
     BOOL cancel = FALSE;
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
     HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
@@ -311,7 +312,8 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
 
     // --- Events, raised synchronously on the calling (UI) thread. Each
     // returns the arguments object so the test sees what handlers set.
-    ComPtr<FakeNavigationStartingArgs> RaiseNavigationStarting(const std::string& uri);
+    ComPtr<FakeNavigationStartingArgs> RaiseNavigationStarting(const std::string& uri,
+                                                               bool isRedirected = false);
     ComPtr<FakeNavigationCompletedArgs>
     RaiseNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status);
     ComPtr<FakeNavigationStartingArgs> RaiseFrameNavigationStarting(const std::string& uri);

@@ -5,9 +5,11 @@
 
 namespace Vantrel::Engine::Fake {
 
-ComPtr<FakeNavigationStartingArgs> FakeWebView::RaiseNavigationStarting(const std::string& uri) {
+ComPtr<FakeNavigationStartingArgs> FakeWebView::RaiseNavigationStarting(const std::string& uri,
+                                                                        bool isRedirected) {
     auto args = MakeComObject<FakeNavigationStartingArgs, FakeNavigationStartingArgs>();
     args->uri = uri;
+    args->isRedirected = isRedirected ? TRUE : FALSE;
     args->navigationId = nextNavigationId_++;
     navigationStarting.Raise(static_cast<ICoreWebView2*>(this),
                              static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));

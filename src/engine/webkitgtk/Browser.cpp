@@ -69,9 +69,15 @@ HRESULT Browser::Open(GtkWidget* parent) {
         webkit_user_content_manager_add_script(contentManager_.get(), mediaScript.get());
     }
 
-    GtkWidget* widget =
-        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", EngineContext::Shared(),
-                                "user-content-manager", contentManager_.get(), nullptr));
+    const EngineContext::BrowserSwitches& switches = EngineContext::Switches();
+    const GObjectPtr<WebKitWebsitePolicies> policies(webkit_website_policies_new_with_policies(
+        "autoplay",
+        switches.autoplayWithoutGesture ? WEBKIT_AUTOPLAY_ALLOW
+                                        : WEBKIT_AUTOPLAY_ALLOW_WITHOUT_SOUND,
+        nullptr));
+    GtkWidget* widget = GTK_WIDGET(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", EngineContext::Shared(), "user-content-manager",
+        contentManager_.get(), "website-policies", policies.get(), nullptr));
     view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
     WebKitSettings* webSettings = webkit_web_view_get_settings(view_.get());
     // WebView2 starts with its developer tools available, and every

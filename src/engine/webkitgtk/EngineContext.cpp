@@ -1,8 +1,10 @@
 #include "engine/webkitgtk/EngineContext.hpp"
 
 #include "engine/webkitgtk/Browser.hpp"
+#include "engine/webkitgtk/Downloads.hpp"
 #include "engine/webkitgtk/SchemeAddress.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Vantrel::Engine::WebKitGtk::EngineContext {
@@ -62,10 +64,41 @@ WebKitWebContext* CreateContext() {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    // Only pages of the scheme itself may show, frame or include what it
+    // serves: a page of another origin can neither run the app's scripts
+    // nor learn through a load or error event which files exist.
+    webkit_security_manager_register_uri_scheme_as_display_isolated(security, scheme.c_str());
+    Downloads::Watch(context);
     return context;
 }
 
 } // namespace
+
+BrowserSwitches ReadBrowserSwitches(std::string_view arguments) {
+    BrowserSwitches switches;
+    std::size_t position = 0;
+    while (position < arguments.size()) {
+        const std::size_t start = arguments.find_first_not_of(" \t", position);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(arguments.find_first_of(" \t", start), arguments.size());
+        const std::string_view word = arguments.substr(start, end - start);
+        if (word == "--autoplay-policy=no-user-gesture-required") {
+            switches.autoplayWithoutGesture = true;
+        }
+        position = end;
+    }
+    return switches;
+}
+
+const BrowserSwitches& Switches() {
+    static const BrowserSwitches switches = [] {
+        const char* arguments = std::getenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
+        return ReadBrowserSwitches(arguments != nullptr ? arguments : "");
+    }();
+    return switches;
+}
 
 WebKitWebContext* Shared() {
     static WebKitWebContext* const context = CreateContext();

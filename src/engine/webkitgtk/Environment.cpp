@@ -16,6 +16,8 @@ HRESULT CreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHan
         return E_POINTER;
     }
     ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> completion(handler);
+    // Read now: the caller may change its environment once this returns.
+    EngineContext::Switches();
     Platform::UiThread::Post([completion] {
         if (!gtk_init_check(nullptr, nullptr)) {
             completion->Invoke(E_FAIL, nullptr);

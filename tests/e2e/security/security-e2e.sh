@@ -67,7 +67,7 @@ done
 [ "$(field '.frame.answers')" = '[]' ] || fail "the embedded page got answers: $(field .frame)"
 [ "$(field '.popup.answers')" = '[]' ] || fail "the popup got answers: $(field .popup)"
 stolen=$(find "$work" -maxdepth 2 -name 'stolen-*')
-[ -z "$stolen" ] || fail "a foreign page wrote files: $stolen"
+[ -z "$stolen" ] || fail "a foreign page wrote files: $stolen: $(cat $stolen)"
 
 # The embedded page of another origin is not granted what the app's page is.
 [ "$(field '.frame.permissions')" = '["geolocation error 1","denied"]' ] ||

@@ -174,25 +174,17 @@ title-stays-without-dynamic-title)
     [ "$(window_name "$window")" = "Window Test" ] || fail "caption became $(window_name "$window")"
     ;;
 other-documents-cannot-call)
-    # The application's script runs in every document; outside the app's
-    # pages it tries a call and reports whether it was answered.
+    # Neither the page object nor the application's script reaches a
+    # document that is not the app's: the page itself looks for both.
     webviewjs=$work/webview.js
-    cat >"$webviewjs" <<'SCRIPT'
-if (location.protocol !== 'vantrel:' && location.protocol !== 'file:') {
-  window.addEventListener('DOMContentLoaded', function () {
-    var answered = 'unanswered';
-    if (window.vtl) {
-      window.vtl.hello().then(function () { answered = 'answered'; }, function () { answered = 'rejected'; });
-    }
-    setTimeout(function () { document.title = 'E2E:' + (window.vtl ? answered : 'no bridge'); }, 2000);
-  });
-}
-SCRIPT
+    echo 'window.appScriptRan = true;' >"$webviewjs"
     pack
-    start app "$app_id" "data:text/html,<title>data page</title><p>data page</p>"
+    start app "$app_id" "data:text/html,<title>data page</title><script>setTimeout(function () {
+document.title = 'E2E:' + (window.vtl ? 'vtl' : 'no vtl') + ',' + (window.appScriptRan ? 'app script' : 'no app script');
+}, 1500)</script>"
     window=$(wait_window '^E2E:') || fail "the data page never reported"
-    # The foreign document has no bridge at all, so its call fails at once.
-    [ "$(window_name "$window")" = "E2E:rejected" ] || fail "a data: document got: $(window_name "$window")"
+    [ "$(window_name "$window")" = "E2E:no vtl,no app script" ] ||
+        fail "a data: document got: $(window_name "$window")"
     ;;
 further-instance-for-new-window)
     pack

@@ -4,12 +4,16 @@
 #include "runtime/MainForm.hpp"
 
 #include "archive/MemIniFile.hpp"
+#include "archive/ZipArchive.hpp"
+#include "archive/ZipWriter.hpp"
 #include "browser/EdgeEx.hpp"
 #include "engine/fake/FakeEngine.hpp"
 #include "platform/UiThread.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -24,6 +28,16 @@ constexpr char CloseCall[] = R"({"id":50001,"uuid":"c1","data":{}})";
 class MainFormTest : public testing::Test {
   protected:
     void SetUp() override {
+        std::ostringstream zip;
+        Archive::TZipWriter writer(zip, {});
+        const std::string page = "<p>index</p>";
+        writer.AddEntry("app/index.html", std::as_bytes(std::span(page.data(), page.size())),
+                        Archive::ToDosDateTime(std::chrono::system_clock::now()));
+        writer.Finish();
+        const std::string bytes = zip.str();
+        archive.SetStream(std::vector<std::byte>(reinterpret_cast<const std::byte*>(bytes.data()),
+                                                 reinterpret_cast<const std::byte*>(bytes.data()) +
+                                                     bytes.size()));
         Platform::UiThread::Initialize();
         engine.Reset();
         engine.autoNavigate = false;
@@ -42,7 +56,7 @@ class MainFormTest : public testing::Test {
         ini.SetText("[App]\nID=" + std::string(AppId) + "\nName=Main Test\nDirName=app\n" +
                     settings);
         form = std::make_unique<TMainForm>(Runtime::TMainFormStartup{
-            nullptr, &ini, AppId, "Main Test", "app", "index.html", std::move(arguments)});
+            &archive, &ini, AppId, "Main Test", "app", "index.html", std::move(arguments)});
         form->OnClosed = [this] { closed = true; };
         ASSERT_TRUE(Platform::UiThread::PumpUntil(
             [&] { return engine.CountCalls("ICoreWebView2::Navigate") > 0; }, 5s));
@@ -57,11 +71,19 @@ class MainFormTest : public testing::Test {
         return {};
     }
 
+    // The top document becomes the one at `uri`, as when a navigation
+    // commits.
+    void Show(const std::string& uri) {
+        engine.WebView()->source = uri;
+        engine.WebView()->RaiseContentLoading(false, 1);
+    }
+
     void Settle() {
         Platform::UiThread::PumpUntil([] { return false; }, 100ms);
     }
 
     FakeEngine& engine = FakeEngine::Instance();
+    Archive::TZipArchive archive;
     Archive::TMemIniFile ini;
     std::unique_ptr<TMainForm> form;
     bool closed = false;
@@ -122,6 +144,7 @@ TEST_F(MainFormTest, TakesThePageTitleAsCaptionOnlyWhenAsked) {
 
 TEST_F(MainFormTest, ClosesOnlyAfterThePageAgrees) {
     Open("");
+    Show("file:///index.html");
     form->Close();
     Settle();
     EXPECT_FALSE(closed);
@@ -139,13 +162,40 @@ TEST_F(MainFormTest, ClosesOnlyAfterThePageAgrees) {
     EXPECT_EQ(form->BrowserExternalModule(), nullptr);
 }
 
+TEST_F(MainFormTest, ClosesAtOnceWhileTheTopDocumentIsNotTheApplicationsPage) {
+    // A foreign page, a file from the disk (no entry of the archive), an
+    // error page: none is asked, and none can keep the window open.
+    for (const std::string top : {"https://example.com/", "file:///evil.html", "error"}) {
+        SCOPED_TRACE(top);
+        engine.Reset();
+        closed = false;
+        Open("");
+        if (top == "error") {
+            engine.WebView()->source = "file:///index.html";
+            engine.WebView()->RaiseContentLoading(true, 1);
+        } else {
+            Show(top);
+        }
+        form->Close();
+        ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return closed; }, 2s));
+        EXPECT_THAT(engine.WebView()->executedScripts, testing::IsEmpty());
+        form.reset();
+        Settle();
+    }
+}
+
 TEST_F(MainFormTest, AnswersTheApplicationsPagesThroughTheBrowser) {
     Open("");
+    // Nothing is answered before the app's page is the top document.
+    engine.WebView()->RaiseWebMessageReceived("file:///index.html",
+                                              R"({"id":10001,"uuid":"early","data":{}})");
+    Show("file:///index.html");
     engine.WebView()->RaiseWebMessageReceived("file:///index.html",
                                               R"({"id":10001,"uuid":"u1","data":{}})");
     // The browser names the document that posted; none of these is ours.
     for (const char* foreign :
          {"about:blank", "https://example.com/index.html", "data:text/html,<p>x</p>",
+          "file:///evil.html", "file:///proc/self/cwd/evil.html",
           "blob:https://example.com/5c1e7a4e-0a6b-4a43-9d2f-1f0c1b8e2d11",
           "blob:file:///5c1e7a4e-0a6b-4a43-9d2f-1f0c1b8e2d11", "file://host/share/index.html"}) {
         engine.WebView()->RaiseWebMessageReceived(
@@ -156,6 +206,21 @@ TEST_F(MainFormTest, AnswersTheApplicationsPagesThroughTheBrowser) {
     Platform::UiThread::ProcessPending();
     EXPECT_THAT(engine.WebView()->postedJsonMessages,
                 testing::ElementsAre(R"({"uuid": "u1", "success": true, "result": "2023.2"})"));
+
+    // A page of the app's that moved within itself still calls; once a file
+    // from the disk is the top document, even its own address is refused.
+    engine.WebView()->source = "file:///settings/route";
+    engine.WebView()->RaiseWebMessageReceived("file:///settings/route",
+                                              R"({"id":10001,"uuid":"u2","data":{}})");
+    Show("file:///evil.html");
+    engine.WebView()->RaiseWebMessageReceived("file:///evil.html",
+                                              R"({"id":10001,"uuid":"u3","data":{}})");
+    engine.WebView()->RaiseWebMessageReceived("file:///index.html",
+                                              R"({"id":10001,"uuid":"u4","data":{}})");
+    Platform::UiThread::ProcessPending();
+    EXPECT_THAT(engine.WebView()->postedJsonMessages,
+                testing::ElementsAre(R"({"uuid": "u1", "success": true, "result": "2023.2"})",
+                                     R"({"uuid": "u2", "success": true, "result": "2023.2"})"));
 }
 
 } // namespace
