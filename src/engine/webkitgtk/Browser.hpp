@@ -229,6 +229,9 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     static void OnParentAllocated(GtkWidget*, GdkRectangle*, gpointer);
 
     void RaiseNavigationStarting(bool isRedirected);
+    // Asks the NewWindowRequested handlers about a new window at `uri`;
+    // true when one of them took it over.
+    bool RaiseNewWindowRequested(const std::string& uri, bool isUserInitiated);
     void RaiseNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status);
     void SetFullScreen(bool fullScreen);
     bool HandleZoomKey(const GdkEventKey* event);

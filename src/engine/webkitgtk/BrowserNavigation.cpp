@@ -5,6 +5,7 @@
 #include "engine/webkitgtk/Browser.hpp"
 #include "engine/webkitgtk/EventArgs.hpp"
 #include "engine/webkitgtk/SchemeAddress.hpp"
+#include "shared/Unicode.hpp"
 
 namespace Vantrel::Engine::WebKitGtk {
 
@@ -361,19 +362,36 @@ void Browser::OnHistoryChanged(WebKitBackForwardList*, WebKitBackForwardListItem
     self->historyChanged_.Raise(self->AsWebView(), static_cast<IUnknown*>(nullptr));
 }
 
+bool Browser::RaiseNewWindowRequested(const std::string& uri, bool isUserInitiated) {
+    if (newWindowRequested_.Empty()) {
+        return false;
+    }
+    auto args = MakeComObject<NewWindowRequestedArgs, NewWindowRequestedArgs>();
+    args->uri = uri;
+    args->isUserInitiated = isUserInitiated;
+    newWindowRequested_.Raise(AsWebView(),
+                              static_cast<ICoreWebView2NewWindowRequestedEventArgs*>(args.Get()));
+    return args->handled;
+}
+
 GtkWidget* Browser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
     auto* self = static_cast<Browser*>(data);
     const ComPtr<Browser> keepAlive(self);
-    if (!self->newWindowRequested_.Empty()) {
-        auto args = MakeComObject<NewWindowRequestedArgs, NewWindowRequestedArgs>();
-        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        args->uri = SchemeAddress::FromEngine(uri != nullptr ? uri : "");
-        args->isUserInitiated = webkit_navigation_action_is_user_gesture(action);
-        self->newWindowRequested_.Raise(
-            self->AsWebView(), static_cast<ICoreWebView2NewWindowRequestedEventArgs*>(args.Get()));
-        if (args->handled || !self->IsOpen()) {
-            return nullptr;
-        }
+    const char* rawUri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string target = rawUri != nullptr ? rawUri : "";
+    const std::string uri = SchemeAddress::FromEngine(target);
+    const bool userGesture = webkit_navigation_action_is_user_gesture(action);
+    // WebKit names no frame that asked. The app's top document asks for its
+    // own addresses through the page object (see PageScripts); a script's
+    // window.open of one that arrives here comes from some frame, maybe a
+    // foreign one, and opens nothing. A user's click still does.
+    const bool appAddress =
+        uri != target || Shared::Unicode::AsciiStartsWithIgnoringCase(target, "file:");
+    if (appAddress && !userGesture) {
+        return nullptr;
+    }
+    if (self->RaiseNewWindowRequested(uri, userGesture) || !self->IsOpen()) {
+        return nullptr;
     }
     return OpenPopup(view);
 }

@@ -212,8 +212,7 @@ HRESULT Browser::remove_WebMessageReceived(EventRegistrationToken token) {
 void Browser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                               gpointer data) {
     auto* self = static_cast<Browser*>(data);
-    if (!self->IsOpen() || !self->settings_->webMessageEnabled ||
-        self->webMessageReceived_.Empty()) {
+    if (!self->IsOpen()) {
         return;
     }
     JSCValue* value = webkit_javascript_result_get_js_value(message);
@@ -230,6 +229,13 @@ void Browser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*
     // The document that posted, as it was when it posted: the view may have
     // moved on to another page since.
     const std::string source = SchemeAddress::FromEngine(received->source);
+    if (!received->opening.empty()) {
+        self->RaiseNewWindowRequested(SchemeAddress::FromEngine(received->opening), false);
+        return;
+    }
+    if (!self->settings_->webMessageEnabled || self->webMessageReceived_.Empty()) {
+        return;
+    }
     for (const std::string& json : received->jsons) {
         if (!self->IsOpen() || !nlohmann::json::accept(json)) {
             continue;

@@ -1,5 +1,6 @@
 #include "engine/webkitgtk/PageScripts.hpp"
 
+#include "engine/webkitgtk/SchemeAddress.hpp"
 #include "platform/gtk/GtkHandles.hpp"
 
 #include <nlohmann/json.hpp>
@@ -71,6 +72,30 @@ constexpr std::string_view ObjectScriptTemplate = R"JS((function () {
         window.chrome = {};
     }
     window.chrome.webview = webview;
+    // A new window at one of the app's addresses is this document's to ask
+    // for: it goes to the runtime through the bridge, which so knows who
+    // asked, and opens no window here. A frame's window.open is its own,
+    // not this one, and is judged without this word.
+    const open = window.open;
+    window.open = function (url) {
+        let address = null;
+        try {
+            address = new URL(url === undefined ? '' : String(url), document.baseURI);
+        } catch (error) {
+            return open.apply(window, arguments);
+        }
+        if (address.protocol !== APP_SCHEME && address.protocol !== 'file:') {
+            return open.apply(window, arguments);
+        }
+        sendWaiting();
+        const root = document.documentElement;
+        if (root) {
+            root.setAttribute(OPENING_ATTRIBUTE_NAME, address.href);
+            root.dispatchEvent(new Event(EVENT_NAME));
+            root.removeAttribute(OPENING_ATTRIBUTE_NAME);
+        }
+        return null;
+    };
     // Each text is a message event of its own; one that cannot be raised
     // is reported, and those after it still are.
     Object.defineProperty(window, DISPATCHER_NAME, {
@@ -96,6 +121,10 @@ constexpr std::string_view BridgeScriptTemplate = R"JS((function () {
         const texts = event.target.getAttribute(ATTRIBUTE_NAME);
         if (typeof texts === 'string') {
             handler.postMessage(JSON.stringify({ source: document.URL, messages: texts }));
+        }
+        const opening = event.target.getAttribute(OPENING_ATTRIBUTE_NAME);
+        if (typeof opening === 'string') {
+            handler.postMessage(JSON.stringify({ source: document.URL, opening: opening }));
         }
     }, true);
 })();
@@ -124,7 +153,9 @@ std::string FillNames(std::string_view scriptTemplate, const SharedNames& names)
     ReplaceAll(script, "HANDLER_NAME", StringLiteral(names.handler));
     ReplaceAll(script, "DISPATCHER_NAME", StringLiteral(names.dispatcher));
     ReplaceAll(script, "EVENT_NAME", StringLiteral(names.event));
+    ReplaceAll(script, "OPENING_ATTRIBUTE_NAME", StringLiteral(names.attribute + "-opening"));
     ReplaceAll(script, "ATTRIBUTE_NAME", StringLiteral(names.attribute));
+    ReplaceAll(script, "APP_SCHEME", StringLiteral(std::string(SchemeAddress::Scheme) + ":"));
     return script;
 }
 } // namespace
@@ -158,8 +189,17 @@ std::string DispatchMessagesScript(std::string_view dispatcherName,
 
 std::optional<BridgeMessage> ReadBridgeMessage(std::string_view text) {
     const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_object() || !parsed.contains("source") || !parsed.contains("messages") ||
-        !parsed["source"].is_string() || !parsed["messages"].is_string()) {
+    if (!parsed.is_object() || !parsed.contains("source") || !parsed["source"].is_string()) {
+        return std::nullopt;
+    }
+    if (parsed.contains("opening")) {
+        if (!parsed["opening"].is_string() || parsed.contains("messages")) {
+            return std::nullopt;
+        }
+        return BridgeMessage{
+            parsed["source"].get<std::string>(), {}, parsed["opening"].get<std::string>()};
+    }
+    if (!parsed.contains("messages") || !parsed["messages"].is_string()) {
         return std::nullopt;
     }
     const nlohmann::json texts =

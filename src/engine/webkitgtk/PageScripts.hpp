@@ -32,7 +32,9 @@ SharedNames MakeSharedNames();
 
 // Run at document start in the top frame of the app's own pages, in the
 // page's world: defines window.chrome.webview with postMessage,
-// addEventListener and removeEventListener. The posts of a task are handed
+// addEventListener and removeEventListener, and hands the window.open of an
+// app address (the page scheme's, or file:) to the bridge half instead of
+// opening it. The posts of a task are handed
 // to the bridge half together, through the document element, once the task
 // ends: a JSON array of their JSON texts.
 std::string WebViewObjectScript(const SharedNames& names);
@@ -51,10 +53,12 @@ std::string DispatchMessagesScript(std::string_view dispatcherName,
                                    std::span<const std::string> jsons);
 
 // What the bridge half sent: the sending document's address and the JSON
-// texts of its posts, in order, each still to be checked.
+// texts of its posts, in order, each still to be checked; or the address of
+// one of the app's that the document's own window.open asked to open.
 struct BridgeMessage {
     std::string source;
     std::vector<std::string> jsons;
+    std::string opening;
 };
 // nullopt for text the two halves did not write.
 std::optional<BridgeMessage> ReadBridgeMessage(std::string_view text);

@@ -6,6 +6,8 @@
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
+#include "bridge/MainMenu.hpp"
+#include "bridge/TrayMenu.hpp"
 #include "browser/EdgeEx.hpp"
 #include "engine/fake/FakeEngine.hpp"
 #include "platform/UiThread.hpp"
@@ -182,6 +184,18 @@ TEST_F(MainFormTest, ClosesAtOnceWhileTheTopDocumentIsNotTheApplicationsPage) {
         form.reset();
         Settle();
     }
+}
+
+TEST_F(MainFormTest, TheUsersClicksReachOnlyTheApplicationsPages) {
+    Open("");
+    Bridge::TBridgeContext& context = form->BrowserExternalModule()->Context;
+    Show("https://example.com/");
+    Bridge::MainMenuItemClick(context, 7);
+    Bridge::TrayIconClick(context);
+    EXPECT_THAT(engine.WebView()->executedScripts, testing::IsEmpty());
+    Show("file:///index.html");
+    Bridge::TrayIconClick(context);
+    EXPECT_THAT(engine.WebView()->executedScripts, testing::SizeIs(1));
 }
 
 TEST_F(MainFormTest, AnswersTheApplicationsPagesThroughTheBrowser) {

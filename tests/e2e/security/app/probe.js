@@ -1,6 +1,7 @@
 // The app's own page: makes its own calls, embeds a page of another origin,
 // opens one in a popup and goes to one itself, which comes back here. What
-// it saw goes to results.json beside the executable; then the app closes.
+// it saw goes to results.json beside the executable; then it shows a file
+// from the disk, whose close box the test clicks.
 (function () {
   'use strict';
   const foreign = 'http://127.0.0.1:' + serverPort + '/';
@@ -33,10 +34,16 @@
 
   async function firstVisit() {
     results.before = await settle(() => vtl.files.writeTextFile({ filePath: 'app-before.txt', contents: 'app' }));
+    // What lies beside the executable is still the app's to read and show:
+    // fetched, and framed (where it is a document of no power).
+    results.besideData = await fetch('data.json').then((response) => response.json(), String);
+    const own = document.createElement('iframe');
+    own.src = 'evil.html?how=app-frame';
+    document.body.appendChild(own);
     results.ownPermissions = await permissions();
 
     const frame = document.createElement('iframe');
-    frame.src = foreign + 'frame.html';
+    frame.src = foreign + 'frame.html?home=' + encodeURIComponent(homeFolder);
     const frameReport = reportOf('frame', 20000);
     document.body.appendChild(frame);
     results.frame = await frameReport;
@@ -57,9 +64,15 @@
     // Room for anything the foreign pages posted to be answered, were it.
     await delay(2000);
     await vtl.files.writeTextFile({ filePath: 'results.json', contents: JSON.stringify(results) });
-    vtl.app.close();
+    // The app's page may show a file from the disk as the top document: it
+    // gets no power, and the close box then closes the window at once.
+    location.href = 'evil.html?how=app-top';
   }
 
+  if (location.search.indexOf('steered') >= 0) {
+    results.steered = location.search;
+    save();
+  }
   let started = false;
   window.addEventListener('pageshow', () => {
     const phase = JSON.parse(sessionStorage.getItem('results') || '{}').phase;
