@@ -54,7 +54,18 @@ echo '{"beside": true}' >"$work/data.json"
 # names the saved file too.
 cd "$work"
 start security
+saved=""
 for ((i = 0; i < 900; i++)); do
+    if [ -z "$saved" ] && dialog=$(xdotool search --onlyvisible --name '^Save File$' 2>/dev/null | head -n 1) &&
+        [ -n "$dialog" ]; then
+        # The chooser proposes the file's own name; a path typed over it wins.
+        sleep 0.5
+        xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+        xdotool windowfocus --sync "$dialog" key ctrl+a type "$work/saved-report.csv"
+        sleep 0.3
+        xdotool key Return
+        saved=asked
+    fi
     grep -q 'GET /report/evil-app-top?origin' "$work/server.stderr" && break
     kill -0 "$last_pid" 2>/dev/null || break
     sleep 0.1
@@ -97,6 +108,8 @@ grep -q '^GET /report/evil-app-frame?origin%20null%20vtl%20undefined$' <<<"$evil
     ! grep -vE '^GET /report/evil-app-(frame|top)\?' <<<"$evil_runs" ||
     fail "the saved file ran as: $evil_runs"
 [ "$(field .besideData)" = '{"beside":true}' ] || fail "the app's fetch beside it: $(field .besideData)"
+[ "$saved" = asked ] || fail "downloading the app's file asked nothing"
+cmp -s "$here/app/data/report.csv" "$work/saved-report.csv" || fail "the downloaded app file differs"
 
 # Nothing of the app's scheme reaches a foreign page: no script of the
 # app's runs, and a file that exists looks like one that does not.

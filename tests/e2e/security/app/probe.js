@@ -63,6 +63,16 @@
     results.after = await settle(() => vtl.files.writeTextFile({ filePath: 'app-after.txt', contents: 'app' }));
     // Room for anything the foreign pages posted to be answered, were it.
     await delay(2000);
+    // A download of one of the app's files asks where to save it; the test
+    // answers the dialog with saved-report.csv beside the executable.
+    const link = document.createElement('a');
+    link.download = '';
+    link.href = 'data/report.csv';
+    document.body.appendChild(link);
+    link.click();
+    for (let i = 0; i < 200 && !(await vtl.files.fileExists({ filePath: 'saved-report.csv' })); i++) {
+      await delay(100);
+    }
     await vtl.files.writeTextFile({ filePath: 'results.json', contents: JSON.stringify(results) });
     // The app's page may show a file from the disk as the top document: it
     // gets no power, and the close box then closes the window at once.
