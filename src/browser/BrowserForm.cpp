@@ -203,6 +203,7 @@ void TBrowserForm::EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender,
 
 void TBrowserForm::EdgeBrowserNavigationCompleted(TCustomEdgeBrowser&, bool, TOleEnum) {
     FPane->SetBusyBarVisible(false);
+    FTopDocumentShown = true;
 }
 
 namespace {
@@ -262,6 +263,7 @@ void TBrowserForm::EdgeBrowserSourceChanged(TCustomEdgeBrowser&, bool) {
 
 void TBrowserForm::EdgeBrowserContentLoading(TCustomEdgeBrowser&, bool IsErrorPage) {
     const std::string source = FEdgeBrowser->LocationURL();
+    FTopDocumentShown = true;
     FTopDocumentIsAppPage = !IsErrorPage && IsAppPage(source);
     if (FTopDocumentIsAppPage && !Contains(FShownAppPages, source)) {
         FShownAppPages.push_back(source);

@@ -73,6 +73,10 @@ class TBrowserForm {
     // from an entry of the archive folder, and stays one through address
     // changes within it (the history API).
     bool ShowsAppPage() const { return FTopDocumentIsAppPage; }
+    // Whether the window shows a document, and it is not one of the app's
+    // pages (a foreign page, an error page, a file from the disk). Before
+    // the first document the start page is still to come.
+    bool ShowsOtherDocument() const { return FTopDocumentShown && !FTopDocumentIsAppPage; }
     // Whether a web message the top document posted from `address` comes
     // from one of the app's pages; judged when it arrives.
     bool AcceptsMessageFrom(std::string_view address);
@@ -106,6 +110,7 @@ class TBrowserForm {
     // The runtime itself asked the browser to go to the start page, and that
     // navigation has not started yet.
     bool FRuntimeNavigationPending = false;
+    bool FTopDocumentShown = false;
     bool FTopDocumentIsAppPage = false;
     // The app's pages the window has shown, each address whole: a page that
     // is not the app's may take the window back to one of them, as the Back

@@ -142,7 +142,7 @@ void TMainForm::Close() {
 bool TMainForm::FormCloseQuery() {
     // Only the app's own page decides: a foreign page, an error page or a
     // window at a foreign address cannot keep the window open.
-    if (FBrowserForm && !FBrowserForm->ShowsAppPage()) {
+    if (FBrowserForm && FBrowserForm->ShowsOtherDocument()) {
         return true;
     }
     const bool canClose = FCanClose;

@@ -94,8 +94,9 @@ answers_to() {
     jq -c --arg uuid "$1" 'select(.kind == "post" and (.message | fromjson | .uuid) == $uuid) | .answers' "$log"
 }
 
-# served URI TYPE FILE: the request was answered with status 200, the type
-# and the file's content; served URI "" "": it was left unanswered.
+# served URI TYPE FILE [disk]: the request was answered with status 200, the type
+# and the file's content (disk: as a file from the disk); served URI "" "": it
+# was left unanswered.
 served() {
     local record
     record=$(jq -c --arg uri "$1" 'select(.kind == "request" and .uri == $uri)' "$log")
@@ -105,7 +106,10 @@ served() {
         [ "$(jq -c .response <<<"$record")" = null ] || fail "$1 was answered: $record"
         return
     fi
-    [ "$(jq -r '.response | "\(.status) \(.reason) \(.headers)"' <<<"$record")" = "200 OK Content-Type: $2; charset=utf-8" ] ||
+    # A file from the disk is a document of an opaque origin of its own.
+    local headers="Content-Type: $2; charset=utf-8"
+    [ "${4:-}" != disk ] || headers+=$'\r\n'"Content-Security-Policy: sandbox allow-scripts allow-forms allow-popups"
+    [ "$(jq -r '.response | "\(.status) \(.reason) \(.headers)"' <<<"$record")" = "200 OK $headers" ] ||
         fail "$1 answered as $(jq -c .response <<<"$record")"
     jq -r .response.content <<<"$record" | base64 -d >"$work/content"
     cmp -s "$work/content" "$3" || fail "$1 content: $(cat "$work/content")"
@@ -146,10 +150,12 @@ ICoreWebView2::Navigate file:///index.html"
     actual=$(calls | grep -E '^ICoreWebView2(Settings::put_|::(AddScriptToExecuteOnDocumentCreated|AddWebResourceRequestedFilter|Navigate) )')
     [ "$actual" = "$expected" ] || fail "set-up calls:
 $actual"
-    # The page-side object comes from the runtime's own resources.
+    # The page-side object comes from the runtime's own resources, after the
+    # check that keeps it to the app's pages.
     jq -es --arg first "$(head -n 1 "$here/../../resources/vtl.js")" \
         'map(select(.kind == "call" and (.method | endswith("DocumentCreated"))) | .argument)
-         | length == 1 and (.[0] | startswith("\r" + $first) and contains("window.addEventListener(\"drop\""))' \
+         | length == 1 and (.[0] | startswith("\rif(!function(p)") and contains("\r" + $first)
+                             and contains("window.addEventListener(\"drop\""))' \
         "$log" >/dev/null ||
         fail "the document script lacks the page-side object"
     ;;
@@ -256,7 +262,7 @@ SCRIPT
     served "file:///js/main.js?v=3" application/javascript "$work/app/js/main.js"
     served file:///lib/x.JS application/javascript "$work/app/lib/x.JS"
     served "file:///my%20page.html" text/html "$work/app/my page.html"
-    served file:///data/cfg.json application/json "$work/data/cfg.json"
+    served file:///data/cfg.json application/json "$work/data/cfg.json" disk
     served file:///missing.html "" ""
     served https://example.com/app.js "" ""
     [ "$(answers_to u1)" = '["{\"uuid\": \"u1\", \"success\": true, \"result\": \"2023.2\"}"]' ] ||
@@ -266,6 +272,33 @@ SCRIPT
     for uuid in u3 u4; do
         [ "$(answers_to $uuid)" = "[]" ] || fail "a foreign document got: $(answers_to $uuid)"
     done
+    ;;
+foreign-top)
+    # Under a foreign top document the app's addresses open neither in the
+    # window nor in a further instance, the page is not asked at the close
+    # box, and the window closes at once.
+    package
+    cat >"$work/session.txt" <<'SCRIPT'
+wait-navigate
+complete-navigation 1
+go https://example.com/
+new-window file:///index.html
+go file:///index.html?steered=1
+go file:///evil.html
+SCRIPT
+    run_driver 90 start "$(winepath "$work/packaged.exe")" window "Wine Test" \
+        wait-log '"uri":"file:///evil.html"' close exit
+    expect "exit 0"
+    jq -es 'map(select(.kind == "error")) == []' "$log" >/dev/null || fail "the script stopped"
+    [ "$(jq -c 'select(.kind == "go") | [.uri, .cancelled]' "$log" | tr -d '\n')" = \
+        '["https://example.com/",false]["file:///index.html?steered=1",true]["file:///evil.html",true]' ] ||
+        fail "navigations: $(jq -c 'select(.kind == "go")' "$log")"
+    [ "$(jq -c 'select(.kind == "new-window") | .handled' "$log")" = true ] ||
+        fail "the new window was left to the browser"
+    [ "$(jq -r 'select(.kind == "wait-script" or (.kind == "call" and .method == "ICoreWebView2::ExecuteScript"))' "$log")" = "" ] ||
+        fail "a script ran in the foreign page"
+    sleep 1
+    [ "$(pgrep -fc "$(basename "$work")/packaged.exe" || true)" = 0 ] || fail "a further instance was started"
     ;;
 single-instance)
     # A plain second start ends with code 0 while the first runs.

@@ -378,6 +378,23 @@ void Session::Run(const Step& step) {
         Log(Json{{"kind", "new-window"}, {"uri", step.uri}, {"handled", handled}});
         return;
     }
+    case StepKind::Go: {
+        // A navigation the page makes by itself: it starts, and unless a
+        // handler cancels it, its document commits and it completes.
+        bool cancelled = false;
+        OnUiThread([&](FakeWebView& webView) {
+            auto starting = webView.RaiseNavigationStarting(step.uri);
+            cancelled = starting->cancel != FALSE;
+            if (!cancelled) {
+                webView.source = step.uri;
+                webView.RaiseSourceChanged(true);
+                webView.RaiseContentLoading(false, starting->navigationId);
+            }
+            webView.RaiseNavigationCompleted(!cancelled, 0);
+        });
+        Log(Json{{"kind", "go"}, {"uri", step.uri}, {"cancelled", cancelled}});
+        return;
+    }
     case StepKind::Permission: {
         COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
         OnUiThread([&](FakeWebView& webView) {

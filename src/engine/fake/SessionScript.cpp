@@ -184,6 +184,10 @@ struct LineParser {
             step.kind = StepKind::NewWindow;
             return Word(step.uri, "an address") && NoMore();
         }
+        if (command == "go") {
+            step.kind = StepKind::Go;
+            return Word(step.uri, "an address") && NoMore();
+        }
         if (command == "permission") {
             step.kind = StepKind::Permission;
             std::string kind;

@@ -21,6 +21,7 @@ enum class StepKind {
     Post,               // post SOURCE JSON
     Title,              // title TEXT
     NewWindow,          // new-window URI
+    Go,                 // go URI: the page goes there itself
     Permission,         // permission URI KIND
     WaitScript,         // wait-script TEXT
     WaitAnswer,         // wait-answer UUID
@@ -31,7 +32,7 @@ enum class StepKind {
 struct Step {
     StepKind kind = StepKind::Sleep;
     int line = 0;
-    // The address of request, new-window and permission; the document
+    // The address of request, new-window, go and permission; the document
     // source of post.
     std::string uri;
     // The message of post, the title, the text wait-script looks for, the
