@@ -52,6 +52,27 @@ std::string RangeOf(ICoreWebView2WebResourceRequest* request) {
     return Engine::TakeEngineString(range);
 }
 
+std::string UriOf(TNavigationStartingEventArgs& args) {
+    LPWSTR uri = nullptr;
+    if (FAILED(args.ArgsInterface()->get_Uri(&uri))) {
+        return {};
+    }
+    return Engine::TakeEngineString(uri);
+}
+
+// The app's pages and the files beside them live at file: addresses.
+bool IsAppAddress(std::string_view address) {
+    return Shared::Unicode::AsciiStartsWithIgnoringCase(address, "file:");
+}
+
+bool Contains(const std::vector<std::string>& addresses, std::string_view address) {
+    return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+}
+
+// A page that moves within itself on every step of its own would make the
+// list of pages shown grow for ever; the oldest give way.
+constexpr std::size_t ShownAppPagesKept = 256;
+
 } // namespace
 
 std::string DocumentCreatedScript(std::string_view pageObject, std::string_view webviewJavascript,
@@ -206,26 +227,6 @@ void TBrowserForm::EdgeBrowserNavigationCompleted(TCustomEdgeBrowser&, bool, TOl
     FTopDocumentShown = true;
 }
 
-namespace {
-
-std::string UriOf(TNavigationStartingEventArgs& args) {
-    LPWSTR uri = nullptr;
-    if (FAILED(args.ArgsInterface()->get_Uri(&uri))) {
-        return {};
-    }
-    return Engine::TakeEngineString(uri);
-}
-
-bool IsAppAddress(std::string_view address) {
-    return Shared::Unicode::AsciiStartsWithIgnoringCase(address, "file:");
-}
-
-bool Contains(const std::vector<std::string>& addresses, std::string_view address) {
-    return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
-}
-
-} // namespace
-
 void TBrowserForm::EdgeBrowserNavigationStarting(TCustomEdgeBrowser&,
                                                  TNavigationStartingEventArgs& Args) {
     if (std::exchange(FRuntimeNavigationPending, false)) {
@@ -255,9 +256,8 @@ void TBrowserForm::EdgeBrowserFrameNavigationStarting(TCustomEdgeBrowser&,
 }
 
 void TBrowserForm::EdgeBrowserSourceChanged(TCustomEdgeBrowser&, bool) {
-    const std::string source = FEdgeBrowser->LocationURL();
-    if (FTopDocumentIsAppPage && IsAppAddress(source) && !Contains(FShownAppPages, source)) {
-        FShownAppPages.push_back(source);
+    if (FTopDocumentIsAppPage) {
+        RememberShownAppPage(FEdgeBrowser->LocationURL());
     }
 }
 
@@ -265,9 +265,19 @@ void TBrowserForm::EdgeBrowserContentLoading(TCustomEdgeBrowser&, bool IsErrorPa
     const std::string source = FEdgeBrowser->LocationURL();
     FTopDocumentShown = true;
     FTopDocumentIsAppPage = !IsErrorPage && IsAppPage(source);
-    if (FTopDocumentIsAppPage && !Contains(FShownAppPages, source)) {
-        FShownAppPages.push_back(source);
+    if (FTopDocumentIsAppPage) {
+        RememberShownAppPage(source);
     }
+}
+
+void TBrowserForm::RememberShownAppPage(const std::string& address) {
+    if (!IsAppAddress(address) || Contains(FShownAppPages, address)) {
+        return;
+    }
+    if (FShownAppPages.size() == ShownAppPagesKept) {
+        FShownAppPages.erase(FShownAppPages.begin());
+    }
+    FShownAppPages.push_back(address);
 }
 
 void TBrowserForm::EdgeBrowserNewWindowRequested(TCustomEdgeBrowser&,

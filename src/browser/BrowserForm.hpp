@@ -97,6 +97,7 @@ class TBrowserForm {
                                             TNavigationStartingEventArgs& Args);
     void EdgeBrowserSourceChanged(TCustomEdgeBrowser& Sender, bool IsNewDocument);
     void EdgeBrowserContentLoading(TCustomEdgeBrowser& Sender, bool IsErrorPage);
+    void RememberShownAppPage(const std::string& address);
     void EdgeBrowserNewWindowRequested(TCustomEdgeBrowser& Sender,
                                        TNewWindowRequestedEventArgs& Args);
     void EdgeBrowserPermissionRequested(TCustomEdgeBrowser& Sender,

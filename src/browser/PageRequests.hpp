@@ -57,8 +57,8 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
                                               std::string_view range = {});
 
 // The path a file:/// address names, as the archive folder and the disk
-// are searched for it: without its query, decoded by DecodePagePath. nullopt for an address that is not
-// a file:/// one.
+// are searched for it: without its query, decoded by DecodePagePath. nullopt for an address that is
+// not a file:/// one.
 std::optional<std::string> PagePathOfAddress(std::string_view uri);
 
 // Whether `address` is one of the app's own pages: a file:/// address whose
