@@ -207,7 +207,7 @@ std::optional<BridgeMessage> ReadBridgeMessage(std::string_view text) {
     if (!texts.is_array()) {
         return std::nullopt;
     }
-    BridgeMessage message{parsed["source"].get<std::string>(), {}};
+    BridgeMessage message{parsed["source"].get<std::string>(), {}, {}};
     message.jsons.reserve(texts.size());
     for (const nlohmann::json& json : texts) {
         if (!json.is_string()) {
