@@ -173,16 +173,15 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
         ASSERT_TRUE(response);
         EXPECT_EQ(BodyText(*response), c.content);
         // A file from the disk is a document of an opaque origin of its own.
-        const bool fromDisk = c.uri.find("cfg.json") != std::string::npos ||
-                              c.uri.find("abs.txt") != std::string::npos;
+        const bool fromDisk =
+            c.content == R"({"a":1})" || c.content == "absolute" || c.content == "beside, accented";
         EXPECT_EQ(response->FromArchive, !fromDisk);
         EXPECT_EQ(response->Headers,
-                  "Content-Type: " + c.type + "; charset=utf-8" +
+                  Browser::PageContentTypeHeader(c.type) +
                       (fromDisk ? "\r\n" + std::string(Browser::DiskFileDocumentPolicy) : ""));
     }
 }
 
-<<<<<<< HEAD
 TEST(PageRequests, DecodesOnlyBlanksAndWellFormedUtf8Escapes) {
     const struct {
         std::string_view path;
@@ -239,7 +238,8 @@ TEST(PageRequests, ACharsetGoesOnlyWithTextualTypes) {
         Browser::ServePageRequest("file:///wasm/module.wasm", {&TestArchive(), "app", ""});
     ASSERT_TRUE(wasm);
     EXPECT_EQ(wasm->Headers, "Content-Type: application/wasm");
-=======
+}
+
 TEST(PageRequests, OnlyEntriesOfTheArchiveFolderAreTheApplicationsPages) {
     ScratchFolder beside;
     beside.Write("evil.html", "downloaded");
@@ -256,8 +256,7 @@ TEST(PageRequests, OnlyEntriesOfTheArchiveFolderAreTheApplicationsPages) {
         EXPECT_FALSE(Browser::IsArchivePage(other, sources)) << other;
     }
     EXPECT_THAT(Browser::ArchiveDocumentPaths(sources),
-                ElementsAre("index.html", "my page.html", "a%2bb.html"));
->>>>>>> f0ef2f3 (Only the app's own pages get native power: documents are judged by whether they came from the archive, files from the disk are served in a sandbox of their own origin, foreign documents get no page object or app script, cannot lead the window into the app's addresses or start further instances, and neither receive event scripts nor hold the close box; the page scheme is display-isolated, downloads ask where to save)
+                ElementsAre("index.html", "my page.html", "a%2bb.html", "文档/索引.html"));
 }
 
 TEST(PageRequests, LeavesOtherSchemesAndMissingFilesToTheBrowser) {
@@ -477,7 +476,8 @@ TEST_F(BrowserFormTest, ConfiguresTheBrowserOnceItExistsThenOpensTheStartPage) {
     EXPECT_EQ(WebView().documentScripts[0],
               Browser::DocumentCreatedScript(
                   pageObject, "app();",
-                  Browser::AppPagesCheckScript({"index.html", "my page.html", "a%2bb.html"})));
+                  Browser::AppPagesCheckScript(
+                      {"index.html", "my page.html", "a%2bb.html", "文档/索引.html"})));
 
     std::vector<std::string> afterScript;
     bool seenScript = false;

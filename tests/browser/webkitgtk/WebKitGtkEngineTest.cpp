@@ -674,13 +674,12 @@ TEST_F(WebKitGtkEngine, OnlyTheAppsTopDocumentReachesTheHandler) {
     Platform::UiThread::PumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(messages, std::vector<std::string>{"{\"relayed\":\"[]\"}"});
 
-    // A window the page opens has no page object, even for one of the app's
-    // own pages.
-    Run("window.popup = window.open('file:///echo.html')");
-    EXPECT_EQ(WaitForValue("window.popup.document.readyState === 'complete' ? "
-                           "String(!!(window.popup.chrome && window.popup.chrome.webview)) : null"),
-              "\"false\"");
-    Run("window.popup.close()");
+    // The page's own window.open of an app address opens no window here: it
+    // goes to the runtime as a new-window request, which says who asked.
+    EXPECT_EQ(Run("window.open('file:///echo.html') === null && "
+                  "window.open(new URL('echo.html', location.href).href) === null")
+                  .json,
+              "true");
 
     // Nor has a foreign document in the view itself, and an answer sent
     // there shows it nothing, not even an error naming the dispatcher.
