@@ -7,6 +7,7 @@
 #include "platform/ExecutablePath.hpp"
 #include "platform/Process.hpp"
 #include "platform/Target.hpp"
+#include "platform/UiThread.hpp"
 #include "shared/Paths.hpp"
 #include "shared/SysUtils.hpp"
 #include "shared/Unicode.hpp"
@@ -106,6 +107,7 @@ TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent) {
 }
 
 TBrowserForm::~TBrowserForm() {
+    *FAlive = false;
     FEdgeBrowser.reset();
 }
 
@@ -136,6 +138,7 @@ void TBrowserForm::EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender,
         }
         return;
     }
+    FBrowserGone = false;
     InjectDocumentScripts();
     if (ICoreWebView2Settings* settings = Sender.SettingsInterface()) {
         settings->put_IsScriptEnabled(TRUE);
@@ -186,7 +189,23 @@ void TBrowserForm::EdgeBrowserPermissionRequested(TCustomEdgeBrowser&,
     }
 }
 
-void TBrowserForm::EdgeBrowserProcessFailed(TCustomEdgeBrowser&, TOleEnum) {}
+void TBrowserForm::EdgeBrowserProcessFailed(TCustomEdgeBrowser& Sender,
+                                            TOleEnum ProcessFailedKind) {
+    if (ProcessFailedKind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
+        // The browser lives on; the page comes back.
+        Sender.Refresh();
+    } else if (ProcessFailedKind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+        // The web view died with its browser: a new one from a new
+        // environment opens the start page again. Not inside the engine's
+        // own event, which closing its controller would pull away.
+        FBrowserGone = true;
+        Platform::UiThread::Post([this, alive = FAlive] {
+            if (*alive) {
+                FEdgeBrowser->ReinitializeWebView();
+            }
+        });
+    }
+}
 
 void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
                                                    TWebResourceRequestedEventArgs& Args) {

@@ -507,7 +507,8 @@ class FakeController final : public ComObject<ICoreWebView2Controller> {
     void RaiseZoomFactorChanged();
     void RaiseGotFocus();
     void RaiseLostFocus();
-    void RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason);
+    // Whether a handler took the move (set Handled).
+    bool RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason);
     ComPtr<FakeAcceleratorKeyPressedArgs>
     RaiseAcceleratorKeyPressed(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, INT lParam);
     std::size_t RegisteredHandlerCount() const;
