@@ -7,7 +7,6 @@
 #include "platform/ExecutablePath.hpp"
 #include "platform/Process.hpp"
 #include "platform/Target.hpp"
-#include "platform/UiThread.hpp"
 #include "shared/Paths.hpp"
 #include "shared/SysUtils.hpp"
 #include "shared/Unicode.hpp"
@@ -107,7 +106,6 @@ TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent) {
 }
 
 TBrowserForm::~TBrowserForm() {
-    *FAlive = false;
     FEdgeBrowser.reset();
 }
 
@@ -138,7 +136,6 @@ void TBrowserForm::EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender,
         }
         return;
     }
-    FBrowserGone = false;
     InjectDocumentScripts();
     if (ICoreWebView2Settings* settings = Sender.SettingsInterface()) {
         settings->put_IsScriptEnabled(TRUE);
@@ -189,23 +186,7 @@ void TBrowserForm::EdgeBrowserPermissionRequested(TCustomEdgeBrowser&,
     }
 }
 
-void TBrowserForm::EdgeBrowserProcessFailed(TCustomEdgeBrowser& Sender,
-                                            TOleEnum ProcessFailedKind) {
-    if (ProcessFailedKind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
-        // The browser lives on; the page comes back.
-        Sender.Refresh();
-    } else if (ProcessFailedKind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
-        // The web view died with its browser: a new one from a new
-        // environment opens the start page again. Not inside the engine's
-        // own event, which closing its controller would pull away.
-        FBrowserGone = true;
-        Platform::UiThread::Post([this, alive = FAlive] {
-            if (*alive) {
-                FEdgeBrowser->ReinitializeWebView();
-            }
-        });
-    }
-}
+void TBrowserForm::EdgeBrowserProcessFailed(TCustomEdgeBrowser&, TOleEnum) {}
 
 void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
                                                    TWebResourceRequestedEventArgs& Args) {

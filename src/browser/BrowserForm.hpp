@@ -66,9 +66,6 @@ class TBrowserForm {
     void SetBounds(int left, int top, int width, int height);
 
     void InjectDocumentScripts();
-    // Whether a page is there to answer (the close query, for one): not
-    // while the browser is made anew after its process ended.
-    bool PageCanAnswer() const { return !FBrowserGone; }
 
   private:
     void EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender, HRESULT AResult);
@@ -86,9 +83,6 @@ class TBrowserForm {
     std::unique_ptr<TEdgeBrowser> FEdgeBrowser;
     // The browser area's size, once the pane has given it.
     std::optional<std::pair<int, int>> FContentSize;
-    bool FBrowserGone = false;
-    // Posted work checks it, since the form may be gone.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 } // namespace Vantrel::Browser

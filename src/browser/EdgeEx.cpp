@@ -240,9 +240,6 @@ void TCustomEdgeBrowser::EnsureWindow() {
     events.focusEntered = [this] { DoEnter(); };
     events.focusLeft = [this] { DoExit(); };
     events.systemCommand = [this](Platform::SystemCommand command) { SystemCommand(command); };
-    events.topLevelMinimized = [this](bool minimized) { TopLevelMinimized(minimized); };
-    events.topLevelMoved = [this] { TopLevelMoved(); };
-    events.topLevelActivated = [this] { TopLevelActivated(); };
     FWindow = Platform::ControlWindow::Create(FParent, std::move(events));
 }
 
@@ -640,27 +637,6 @@ void TCustomEdgeBrowser::SystemCommand(Platform::SystemCommand command) {
     }
 }
 
-void TCustomEdgeBrowser::TopLevelMinimized(bool minimized) {
-    if (FWebViewController) {
-        RecordHResult(FWebViewController->put_IsVisible(!minimized && Visible() ? TRUE : FALSE));
-    }
-}
-
-void TCustomEdgeBrowser::TopLevelMoved() {
-    // Popups, dialogs and screen readers place themselves by the window.
-    if (FWebViewController) {
-        RecordHResult(FWebViewController->NotifyParentWindowPositionChanged());
-    }
-}
-
-void TCustomEdgeBrowser::TopLevelActivated() {
-    // The browser does not take the focus by itself when its window comes
-    // back to the front.
-    if (Visible()) {
-        MoveFocusIntoBrowser();
-    }
-}
-
 void TCustomEdgeBrowser::MoveFocusIntoBrowser() {
     if (FWebViewController) {
         RecordHResult(FWebViewController->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
@@ -712,11 +688,7 @@ void TCustomEdgeBrowser::WebViewMoveFocusRequested(ICoreWebView2MoveFocusRequest
         FWindow->SelectNext(true);
     } else if (reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS) {
         FWindow->SelectNext(false);
-    } else {
-        return;
     }
-    // Moved here: the browser must not move it as well.
-    args->put_Handled(TRUE);
 }
 
 void TCustomEdgeBrowser::WebViewAcceleratorKeyPressed(

@@ -231,10 +231,6 @@ class TCustomEdgeBrowser {
     void Resize();
     void VisibilityChanged();
     void SystemCommand(Platform::SystemCommand command);
-    // The top-level window was minimized or shown again, moved, activated.
-    void TopLevelMinimized(bool minimized);
-    void TopLevelMoved();
-    void TopLevelActivated();
     void DoEnter();
     void DoExit();
 

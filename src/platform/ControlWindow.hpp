@@ -51,15 +51,6 @@ class ControlWindow {
         std::function<void()> focusLeft;
         // A system command sent to the top-level window that holds this one.
         std::function<void(SystemCommand)> systemCommand;
-        // That top-level window was minimized (true) or shown again at any
-        // size (false), whatever asked for it: a program's own request sends
-        // no system command. Win32 only; GTK tells it as system commands.
-        std::function<void(bool minimized)> topLevelMinimized;
-        // That top-level window moved on the screen (Win32 only).
-        std::function<void()> topLevelMoved;
-        // That top-level window was activated or took the focus itself
-        // (Win32 only): the focus belongs in the control then.
-        std::function<void()> topLevelActivated;
     };
 
     // A child of `parent` (a container on GTK), visible, a tab stop.
@@ -98,11 +89,6 @@ class HostWindow {
     // the window has taken the new state (a window manager on X carries it
     // out later; a few seconds at most are waited for).
     virtual void SendSystemCommand(SystemCommand command) = 0;
-    // Minimizes or restores the window as a program does, without a system
-    // command, and returns once the window has taken the new state.
-    virtual void ShowMinimized(bool minimized) = 0;
-    // Moves the window on the screen.
-    virtual void MoveTo(int left, int top) = 0;
 };
 
 // Ends process `processId`: waits up to `grace` for it to end by itself,

@@ -146,10 +146,6 @@ void TMainForm::Close() {
 }
 
 bool TMainForm::FormCloseQuery() {
-    // No page to ask: the browser is being made anew after a crash.
-    if (FBrowserForm && !FBrowserForm->PageCanAnswer()) {
-        return true;
-    }
     const bool canClose = FCanClose;
     if (FBrowserForm) {
         FBrowserForm->EdgeBrowser().ExecuteScript(CloseQueryScript);

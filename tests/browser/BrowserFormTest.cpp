@@ -541,26 +541,6 @@ TEST_F(BrowserFormTest, ARangeTheEngineTellsIsAnsweredWithItsPartAndAFetchOfAFil
     EXPECT_FALSE(fetched->response);
 }
 
-TEST_F(BrowserFormTest, AfterACrashThePageReloadsOrANewBrowserOpensTheStartPage) {
-    Create();
-    engine.ClearCalls();
-    WebView().RaiseProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
-    EXPECT_EQ(engine.CountCalls("ICoreWebView2::Reload"), 1u);
-    EXPECT_TRUE(form->PageCanAnswer());
-
-    engine.holdEnvironmentCompletion = true;
-    WebView().RaiseProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
-    EXPECT_FALSE(form->PageCanAnswer()) << "a close must not wait for a page that is gone";
-    ASSERT_TRUE(Platform::UiThread::PumpUntil(
-        [&] { return engine.CountCalls("CreateCoreWebView2Environment") == 1; }, 5s));
-    engine.CompleteEnvironmentCreation();
-    ASSERT_TRUE(Platform::UiThread::PumpUntil(
-        [&] { return engine.CountCalls("ICoreWebView2::Navigate") == 1; }, 5s));
-    EXPECT_EQ(engine.ControllersCreated(), 2u);
-    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::Close"), 1u) << "the dead one is closed";
-    EXPECT_TRUE(form->PageCanAnswer());
-}
-
 TEST_F(BrowserFormTest, HidesTheBusyBarForGoodAfterTheFirstNavigationEvenAFailedOne) {
     engine.autoNavigate = false;
     Create();

@@ -137,11 +137,10 @@ class FakeMoveFocusRequestedArgs final
 };
 } // namespace
 
-bool FakeController::RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-    auto args = MakeComObject<FakeMoveFocusRequestedArgs, FakeMoveFocusRequestedArgs>(reason);
-    moveFocusRequested.Raise(static_cast<ICoreWebView2Controller*>(this),
-                             static_cast<ICoreWebView2MoveFocusRequestedEventArgs*>(args.Get()));
-    return args->handled != FALSE;
+void FakeController::RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+    auto args =
+        MakeComObject<ICoreWebView2MoveFocusRequestedEventArgs, FakeMoveFocusRequestedArgs>(reason);
+    moveFocusRequested.Raise(static_cast<ICoreWebView2Controller*>(this), args.Get());
 }
 
 ComPtr<FakeAcceleratorKeyPressedArgs>

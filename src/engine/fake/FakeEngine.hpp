@@ -507,8 +507,7 @@ class FakeController final : public ComObject<ICoreWebView2Controller> {
     void RaiseZoomFactorChanged();
     void RaiseGotFocus();
     void RaiseLostFocus();
-    // Whether a handler took the move (set Handled).
-    bool RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason);
+    void RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason);
     ComPtr<FakeAcceleratorKeyPressedArgs>
     RaiseAcceleratorKeyPressed(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, INT lParam);
     std::size_t RegisteredHandlerCount() const;

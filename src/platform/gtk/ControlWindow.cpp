@@ -171,12 +171,6 @@ class GtkHostWindow final : public HostWindow {
         gtk_widget_show_all(window_.get());
         gtk_window_present(GTK_WINDOW(window_.get()));
     }
-    void ShowMinimized(bool minimized) override {
-        SendSystemCommand(minimized ? SystemCommand::Minimize : SystemCommand::Restore);
-    }
-    void MoveTo(int left, int top) override {
-        gtk_window_move(GTK_WINDOW(window_.get()), left, top);
-    }
     void SendSystemCommand(SystemCommand command) override {
         GtkWindow* window = GTK_WINDOW(window_.get());
         GdkWindowState wanted = GdkWindowState(0);

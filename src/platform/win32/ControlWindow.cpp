@@ -141,44 +141,19 @@ class Win32ControlWindow final : public ControlWindow {
 
     static LRESULT CALLBACK TopLevelProcedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-        auto* self = reinterpret_cast<Win32ControlWindow*>(data);
-        if (message == WM_SYSCOMMAND && self->events_.systemCommand) {
-            // The low four bits are the system's own (the command's origin).
-            const WPARAM value = wParam & 0xFFF0;
-            const SystemCommand command = value == SC_MINIMIZE   ? SystemCommand::Minimize
-                                          : value == SC_RESTORE  ? SystemCommand::Restore
-                                          : value == SC_MAXIMIZE ? SystemCommand::Maximize
-                                                                 : SystemCommand::Other;
-            self->events_.systemCommand(command);
+        if (message == WM_SYSCOMMAND) {
+            auto* self = reinterpret_cast<Win32ControlWindow*>(data);
+            if (self->events_.systemCommand) {
+                // Exact values only: the low four bits carry the mouse or
+                // keyboard origin, and such commands are left alone.
+                const SystemCommand command = wParam == SC_MINIMIZE   ? SystemCommand::Minimize
+                                              : wParam == SC_RESTORE  ? SystemCommand::Restore
+                                              : wParam == SC_MAXIMIZE ? SystemCommand::Maximize
+                                                                      : SystemCommand::Other;
+                self->events_.systemCommand(command);
+            }
         }
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        // Told once the top-level window has handled the message itself.
-        switch (message) {
-        case WM_SIZE:
-            if (wParam == SIZE_MINIMIZED || wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
-                if (self->events_.topLevelMinimized) {
-                    self->events_.topLevelMinimized(wParam == SIZE_MINIMIZED);
-                }
-            }
-            break;
-        case WM_WINDOWPOSCHANGED:
-            if ((reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE) == 0) {
-                Notify(self->events_.topLevelMoved);
-            }
-            break;
-        case WM_ACTIVATE:
-            // Activated and not minimized.
-            if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
-                Notify(self->events_.topLevelActivated);
-            }
-            break;
-        case WM_SETFOCUS:
-            Notify(self->events_.topLevelActivated);
-            break;
-        default:
-            break;
-        }
-        return result;
+        return DefSubclassProc(window, message, wParam, lParam);
     }
 
     Events events_;
@@ -212,12 +187,6 @@ class Win32HostWindow final : public HostWindow {
                              : command == SystemCommand::Maximize ? SC_MAXIMIZE
                                                                   : SC_CONTEXTHELP;
         SendMessageW(window_, WM_SYSCOMMAND, value, 0);
-    }
-    void ShowMinimized(bool minimized) override {
-        ShowWindow(window_, minimized ? SW_MINIMIZE : SW_RESTORE);
-    }
-    void MoveTo(int left, int top) override {
-        SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
 
   private:
