@@ -33,7 +33,14 @@
     }
   }
 
+  // WebView2 raises a frame's messages on that frame, never where the runtime
+  // listens: a call from an iframe would wait for ever, so it fails at once.
+  var topDocumentOnly = "window.vtl works in the app's top document only";
+
   function call(funcID, args) {
+    if (window.top !== window) {
+      return Promise.reject(topDocumentOnly);
+    }
     var uuid = makeUuid();
     return new Promise(function (resolve, reject) {
       var webview = window.chrome.webview;

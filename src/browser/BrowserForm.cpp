@@ -6,6 +6,7 @@
 #include "platform/EmbeddedResources.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "platform/Process.hpp"
+#include "platform/Target.hpp"
 #include "shared/Paths.hpp"
 #include "shared/SysUtils.hpp"
 #include "shared/Unicode.hpp"
@@ -201,6 +202,11 @@ void TBrowserForm::InjectDocumentScripts() {
 
 void TBrowserForm::EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender, HRESULT AResult) {
     if (FAILED(AResult)) {
+        // No page will come: the busy bar would run for ever.
+        FPane->SetBusyBarVisible(false);
+        if (OnCreationFailed) {
+            OnCreationFailed(AResult);
+        }
         return;
     }
     InjectDocumentScripts();
@@ -324,8 +330,10 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
     if (FAILED(args->get_Request(request.Put()))) {
         return;
     }
-    std::optional<TPageResponse> page = ServePageRequest(
-        UriOf(request.Get()), {ExeZip, AppDirName, AppDirPath}, RangeOf(request.Get()));
+    const TPageSources sources{ExeZip, AppDirName, AppDirPath,
+                               Platform::IsWindows ? WebView2OpenRangeLimit : 0};
+    std::optional<TPageResponse> page =
+        ServePageRequest(UriOf(request.Get()), sources, RangeOf(request.Get()));
     ICoreWebView2Environment* environment = Sender.EnvironmentInterface();
     if (!page || environment == nullptr) {
         return;

@@ -9,6 +9,7 @@
 #include "browser/EdgeEx.hpp"
 #include "platform/FormWindows.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ class TBrowserForm {
     bool AllowContextMenu = false;
     std::string StartPageURL;
     bool HandleRequests = false;
+    // The browser could not be created: told once, with the engine's error,
+    // after the busy bar has gone.
+    std::function<void(HRESULT)> OnCreationFailed;
 
     TEdgeBrowser& EdgeBrowser() { return *FEdgeBrowser; }
     // Whether `address` is one of the app's own pages: an entry of the

@@ -3,13 +3,13 @@
 #include "engine/Handler.hpp"
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
+#include "platform/Environment.hpp"
 #include "platform/UiThread.hpp"
 #include "shared/Unicode.hpp"
 
 #include <chrono>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <type_traits>
 
 namespace Vantrel::Browser {
@@ -21,6 +21,7 @@ using Engine::TakeEngineString;
 using Engine::ToWide;
 
 std::string WebView2LoaderPath;
+TEdgeBrowserEnvironment EdgeBrowserEnvironment;
 
 namespace {
 
@@ -71,6 +72,27 @@ const bool floatingPointMasked = [] {
     Platform::MaskFloatingPointExceptions();
     return true;
 }();
+
+constexpr const char* UserDataFolderVariable = "WEBVIEW2_USER_DATA_FOLDER";
+constexpr const char* BrowserArgumentsVariable = "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
+
+// The loader's inputs, in the process environment for as long as one
+// creation of an environment is under way.
+void PublishBrowserEnvironment() {
+    if (!EdgeBrowserEnvironment.UserDataFolder.empty()) {
+        Platform::WriteEnvironmentVariable(UserDataFolderVariable,
+                                           EdgeBrowserEnvironment.UserDataFolder);
+    }
+    if (!EdgeBrowserEnvironment.AdditionalBrowserArguments.empty()) {
+        Platform::WriteEnvironmentVariable(BrowserArgumentsVariable,
+                                           EdgeBrowserEnvironment.AdditionalBrowserArguments);
+    }
+}
+
+void WithdrawBrowserEnvironment() {
+    Platform::RemoveEnvironmentVariable(UserDataFolderVariable);
+    Platform::RemoveEnvironmentVariable(BrowserArgumentsVariable);
+}
 
 bool TrimmedIsEmpty(const std::string& text) {
     for (const char c : text) {
@@ -139,10 +161,10 @@ struct TCustomEdgeBrowser::Lease {
         });
     }
 
-    // Asks the loader for the environment; its completion may come on any
-    // thread and only records, keeps the environment and posts the next step.
-    // Touches nothing of the control but the recorded result, so it can run
-    // on the background thread.
+    // Asks the loader for the environment, on the UI thread. The completion
+    // only records, keeps the environment and posts the next step, so a
+    // loader that completes inside its call sees the same order as one that
+    // completes from the message loop.
     static void RequestEnvironment(const std::shared_ptr<Lease>& lease) {
         TEdgeLoaderEntryPoints entryPoints;
         HRESULT hr = LoaderEntryPoints(entryPoints);
@@ -153,6 +175,7 @@ struct TCustomEdgeBrowser::Lease {
             auto completed = [lease, finished](HRESULT result,
                                                ICoreWebView2Environment* environment) {
                 finished->store(true);
+                WithdrawBrowserEnvironment();
                 ComPtr<ICoreWebView2Environment> held(environment);
                 // Success without an environment is no success.
                 if (SUCCEEDED(result) && !held) {
@@ -169,14 +192,18 @@ struct TCustomEdgeBrowser::Lease {
                 }
                 return S_OK;
             };
-            hr = entryPoints.CreateEnvironment == nullptr
-                     ? E_FAIL
-                     : entryPoints.CreateEnvironment(
-                           MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-                               completed)
-                               .Get());
+            if (entryPoints.CreateEnvironment == nullptr) {
+                hr = E_FAIL;
+            } else {
+                PublishBrowserEnvironment();
+                hr = entryPoints.CreateEnvironment(
+                    MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+                        completed)
+                        .Get());
+            }
         }
         if (FAILED(hr)) {
+            WithdrawBrowserEnvironment();
             lease->Record(hr);
             ReportCreationResult(lease, hr);
         } else if (!finished->load()) {
@@ -271,13 +298,9 @@ void TCustomEdgeBrowser::CreateWebView() {
         return;
     }
     FBrowserControlState = TBrowserControlState::Creating;
-    // The engine objects belong to the UI thread, so what InitializeWebView
-    // would close (a controller left by a failed creation) is closed here,
-    // and the fields are reset before the thread starts.
-    CloseWebView();
-    FSizeRatio = 1.0;
-    FWebViewFocusEventActive = false;
-    std::thread([lease = FLease] { Lease::RequestEnvironment(lease); }).detach();
+    // The request waits for the UI loop's next turn, so the owner configures
+    // the control first, as it would before an asynchronous creation.
+    Lease::Post(FLease, [](TCustomEdgeBrowser& control) { control.InitializeWebView(); });
 }
 
 void TCustomEdgeBrowser::InitializeWebView() {
@@ -359,13 +382,16 @@ EventSubscription
 Subscribe(const std::shared_ptr<Lease>& lease, Source* source,
           HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
           HRESULT (STDMETHODCALLTYPE Source::*remove)(EventRegistrationToken), Action action) {
-    return EventSubscription(source, add, remove,
-                             MakeHandler<Handler>([lease, action](auto... arguments) -> HRESULT {
-                                 if (lease->control != nullptr) {
-                                     action(*lease->control, arguments...);
-                                 }
-                                 return S_OK;
-                             }).Get());
+    // The action sees the arguments' addresses as the runtime names pages.
+    return EventSubscription(
+        source, add, remove,
+        MakeHandler<Handler>([lease, action](auto* sender, auto* args) -> HRESULT {
+            if (TCustomEdgeBrowser* control = lease->control; control != nullptr) {
+                const auto translated = TranslatedEventArgs(control->PageAddresses(), args);
+                action(*control, sender, translated.Get());
+            }
+            return S_OK;
+        }).Get());
 }
 
 // The actions below read nothing unless the control's event has a handler.
@@ -707,7 +733,7 @@ bool TCustomEdgeBrowser::Navigate(const std::string& AUrl) {
         }
         return false;
     }
-    return RecordHResult(FWebView->Navigate(ToWide(AUrl).c_str()));
+    return RecordHResult(FWebView->Navigate(ToWide(FPageAddresses.ToEngine(AUrl)).c_str()));
 }
 
 bool TCustomEdgeBrowser::NavigateToString(const std::string& AHTMLContent) {
@@ -793,7 +819,8 @@ void TCustomEdgeBrowser::AddWebResourceRequestedFilter(const std::string& URL,
                                                        TOleEnum ResourceContext) {
     if (FWebView) {
         RecordHResult(FWebView->AddWebResourceRequestedFilter(
-            ToWide(URL).c_str(), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(ResourceContext)));
+            ToWide(FPageAddresses.ToEngine(URL)).c_str(),
+            static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(ResourceContext)));
     }
 }
 
@@ -801,7 +828,8 @@ void TCustomEdgeBrowser::RemoveWebResourceRequestedFilter(const std::string& URL
                                                           TOleEnum ResourceContext) {
     if (FWebView) {
         RecordHResult(FWebView->RemoveWebResourceRequestedFilter(
-            ToWide(URL).c_str(), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(ResourceContext)));
+            ToWide(FPageAddresses.ToEngine(URL)).c_str(),
+            static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(ResourceContext)));
     }
 }
 
@@ -896,7 +924,7 @@ std::string TCustomEdgeBrowser::LocationURL() {
     }
     LPWSTR source = nullptr;
     const bool succeeded = RecordHResult(FWebView->get_Source(&source));
-    std::string text = TakeEngineString(source);
+    std::string text = FPageAddresses.FromEngine(TakeEngineString(source));
     if (!succeeded || Shared::Unicode::AsciiEqualIgnoringCase(text, "about:blank")) {
         return {};
     }

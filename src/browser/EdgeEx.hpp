@@ -2,11 +2,13 @@
 
 // Unit Vantrel.Shared.EdgeEx: the browser control. A child window hosting
 // one embedded browser, created asynchronously over the engine interfaces
-// (a background thread asks the loader for the environment; the rest goes
-// on on the UI thread), with the engine's events turned into the control's
-// own and the everyday operations as methods and properties.
+// on the UI thread (WebView2 takes its creation only from a single-threaded
+// apartment that pumps messages, and answers every call there), with the
+// engine's events turned into the control's own and the everyday
+// operations as methods and properties.
 
 #include "browser/EventSubscription.hpp"
+#include "browser/PageAddresses.hpp"
 #include "engine/ComPtr.hpp"
 #include "engine/WebView2.hpp"
 #include "platform/ControlWindow.hpp"
@@ -25,6 +27,17 @@ namespace Vantrel::Browser {
 // Full path of the loader library (UTF-8). Start-up sets it before any
 // control is created; cleared when the process ends.
 extern std::string WebView2LoaderPath;
+
+// What the loader reads from the environment when it creates the browser's
+// environment. The variables are set only for that call and removed once it
+// has completed, so no program the application starts inherits the data
+// folder or the switches. Start-up sets it before any control is created;
+// an empty value sets no variable.
+struct TEdgeBrowserEnvironment {
+    std::string UserDataFolder;
+    std::string AdditionalBrowserArguments;
+};
+extern TEdgeBrowserEnvironment EdgeBrowserEnvironment;
 
 // The two loader entry points the control uses. Normally looked up in the
 // library at WebView2LoaderPath; an in-process engine (the fake engine of
@@ -160,6 +173,13 @@ class TCustomEdgeBrowser {
     std::uint32_t BrowserProcessID();
     std::string BrowserVersionInfo();
 
+    // --- Addresses: the runtime's side sees file:/// pages; the engine gets
+    // them where the build's engine needs them (PageAddresses.hpp). Every
+    // address the control hands over or reports, and every address in the
+    // arguments of an event it raises, is translated.
+    const TPageAddresses& PageAddresses() const { return FPageAddresses; }
+    void SetPageAddresses(TPageAddresses addresses) { FPageAddresses = std::move(addresses); }
+
     // --- Operations (nothing happens without a web view unless said)
     bool Navigate(const std::string& AUrl);
     bool NavigateToString(const std::string& AHTMLContent);
@@ -272,6 +292,7 @@ class TCustomEdgeBrowser {
     std::atomic<HRESULT> FLastErrorCode{S_OK};
     bool FWebViewFocusEventActive = false;
     std::string FLastURL;
+    TPageAddresses FPageAddresses = TPageAddresses::ForTarget();
     std::shared_ptr<Lease> FLease;
 
     // The engine events the control handles. Each enumeration lists its

@@ -362,19 +362,39 @@ TRangeRequest ReadRange(std::string_view header, std::uint64_t size) {
     return TByteRange{*first, last ? std::min(*last, size - 1) : size - 1};
 }
 
-void ApplyRange(TPageResponse& response, std::string_view header) {
+void AddHeader(TPageResponse& response, std::string_view name, const std::string& value) {
+    response.Headers += '\n';
+    response.Headers += name;
+    response.Headers += ": ";
+    response.Headers += value;
+}
+
+void ApplyRange(TPageResponse& response, std::string_view header, std::uint64_t openRangeLimit) {
     const std::uint64_t size = response.Body->Size();
     const TRangeRequest request = ReadRange(header, size);
-    if (const auto* range = std::get_if<TByteRange>(&request)) {
-        response.Body = std::make_unique<TPartSource>(std::move(response.Body), range->First,
-                                                      range->Last - range->First + 1);
-        response.Headers += "\r\nContent-Range: bytes " + std::to_string(range->First) + "-" +
-                            std::to_string(range->Last) + "/" + std::to_string(size);
+    if (const auto* asked = std::get_if<TByteRange>(&request)) {
+        TByteRange range = *asked;
+        // An engine that reads the whole stream it is given would otherwise
+        // take the rest of a video at its first request; the player asks on
+        // from where the part ends.
+        const bool openEnded = TrimBlanks(header).back() == '-';
+        if (openEnded && openRangeLimit != 0 && range.Last - range.First >= openRangeLimit) {
+            range.Last = range.First + openRangeLimit - 1;
+        }
+        const std::uint64_t length = range.Last - range.First + 1;
+        response.Body =
+            std::make_unique<TPartSource>(std::move(response.Body), range.First, length);
+        AddHeader(response, "Content-Range",
+                  "bytes " + std::to_string(range.First) + "-" + std::to_string(range.Last) + "/" +
+                      std::to_string(size));
+        AddHeader(response, "Content-Length", std::to_string(length));
+        AddHeader(response, "Accept-Ranges", "bytes");
         response.StatusCode = 206;
         response.ReasonPhrase = "Partial Content";
     } else if (std::holds_alternative<TUnsatisfiable>(request)) {
         response.Body = std::make_unique<TTextSource>(std::string());
-        response.Headers += "\r\nContent-Range: bytes */" + std::to_string(size);
+        AddHeader(response, "Content-Range", "bytes */" + std::to_string(size));
+        AddHeader(response, "Accept-Ranges", "bytes");
         response.StatusCode = 416;
         response.ReasonPhrase = "Range Not Satisfiable";
     }
@@ -397,7 +417,7 @@ int FindPageEntry(std::string_view path, const TPageSources& sources) {
 TPageResponse AnswerFromDisk(std::unique_ptr<Engine::IByteSource> body,
                              std::string_view contentType) {
     TPageResponse response = Answer(std::move(body), contentType);
-    response.Headers += "\r\n";
+    response.Headers += '\n';
     response.Headers += DiskFileDocumentPolicy;
     return response;
 }
@@ -495,7 +515,7 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
                                               std::string_view range) {
     std::optional<TPageResponse> response = ServeWholeFile(uri, sources);
     if (response && response->StatusCode == 200 && !range.empty()) {
-        ApplyRange(*response, range);
+        ApplyRange(*response, range, sources.OpenRangeLimit);
     }
     return response;
 }

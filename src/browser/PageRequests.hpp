@@ -26,7 +26,14 @@ struct TPageSources {
     std::string AppDirName;
     // The folder for files beside the executable, with its trailing delimiter.
     std::string AppDirPath;
+    // The most bytes an open-ended range ("bytes=N-") is answered with; 0:
+    // the rest of the file.
+    std::uint64_t OpenRangeLimit = 0;
 };
+
+// What WebView2 needs: it ignores a response's range headers and reads the
+// whole stream it is given.
+inline constexpr std::uint64_t WebView2OpenRangeLimit = 2 * 1024 * 1024;
 
 struct TPageResponse {
     // Small files are read whole (entries of the archive checked against
@@ -35,7 +42,8 @@ struct TPageResponse {
     std::unique_ptr<Engine::IByteSource> Body;
     // The Content-Type line (`PageContentTypeHeader`), then for a file from
     // the disk the sandbox policy below, for a part of the file its
-    // Content-Range, lines separated by CR LF.
+    // Content-Range, Content-Length and Accept-Ranges, lines separated by LF
+    // (WebView2 splits its header string there).
     std::string Headers;
     int StatusCode = 200;
     std::string ReasonPhrase = "OK";
@@ -50,7 +58,8 @@ inline constexpr std::string_view DiskFileDocumentPolicy =
 // The answer to a request for `uri`, or nullopt when the address is not a
 // file:/// one or no source holds the file: the browser then handles it.
 // `range` is the request's Range header (empty: none): one range of bytes
-// is answered 206 with that part, a range past the end 416; several ranges
+// is answered 206 with that part (an open-ended one with at most
+// OpenRangeLimit bytes of it), a range past the end 416; several ranges
 // or a header that cannot be read get the whole file, as HTTP allows. An
 // archive entry that cannot be read is answered 500 with no content.
 std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageSources& sources,

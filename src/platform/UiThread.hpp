@@ -9,7 +9,8 @@
 // on GTK), one item at a time, in the order posted.
 namespace Vantrel::Platform::UiThread {
 
-// Makes the calling thread the UI thread. Call once on it before posting;
+// Makes the calling thread the UI thread (on Win32 also a single-threaded
+// COM apartment, as the browser requires). Call once on it before posting;
 // calling again on the same thread does nothing.
 void Initialize();
 bool IsCurrent();

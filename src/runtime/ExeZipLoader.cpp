@@ -112,10 +112,11 @@ void UseApplicationIconFromArchive() {
 }
 
 void SetBrowserEnvironment() {
-    Platform::WriteEnvironmentVariable("WEBVIEW2_USER_DATA_FOLDER", AppWebViewDirPath);
-    Platform::WriteEnvironmentVariable(
-        "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
-        BrowserArgumentsFor(AppIni->ReadString(SettingsSection, "WebviewArguments", "")));
+    // The browser control hands them to the loader for each creation only.
+    Browser::EdgeBrowserEnvironment = {
+        AppWebViewDirPath,
+        BrowserArgumentsFor(AppIni->ReadString(SettingsSection, "WebviewArguments", "")),
+    };
     // The loader must find the installed runtime by its own search.
     Platform::RemoveEnvironmentVariable("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
     Platform::RemoveEnvironmentVariable("WEBVIEW2_RELEASE_CHANNEL_PREFERENCE");

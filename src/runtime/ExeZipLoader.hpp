@@ -28,9 +28,10 @@ extern std::string AppWebViewDirPath;
 
 inline constexpr std::string_view SettingsSection = "App";
 
-// The browser switches used when the settings give none.
+// The browser switches used when the settings give none. Web security stays
+// on: the pages have an origin of their own on every system.
 inline constexpr std::string_view DefaultWebviewArguments =
-    "--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+    "--disable-logging --disable-features=RendererCodeIntegrity "
     "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required";
 
 // The value of WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS for the setting as read:

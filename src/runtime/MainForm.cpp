@@ -7,6 +7,7 @@
 #include "bridge/TrayMenu.hpp"
 #include "platform/CommandRunner.hpp"
 #include "platform/DesktopShell.hpp"
+#include "platform/ErrorMessageBox.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "platform/FileDialogs.hpp"
 #include "platform/NativeMenus.hpp"
@@ -17,8 +18,11 @@
 #include "platform/UiThread.hpp"
 #include "platform/WindowList.hpp"
 #include "runtime/ExeZipLoader.hpp"
+#include "runtime/LocalizedMessages.hpp"
 #include "runtime/MainWindowSettings.hpp"
 #include "shared/Paths.hpp"
+
+#include <cstdio>
 
 namespace Vantrel::Runtime {
 
@@ -69,6 +73,8 @@ void TMainForm::FormCreate() {
     browserForm.AllowDebug = settings.AllowDebug;
     browserForm.AllowZoom = settings.AllowZoom;
     browserForm.AllowContextMenu = settings.AllowContextMenu;
+
+    browserForm.OnCreationFailed = [this](HRESULT result) { BrowserCreationFailed(result); };
 
     Browser::TEdgeBrowser& browser = browserForm.EdgeBrowser();
     Bridge::TBrowserExternalModule& module = *FBrowserExternalModule;
@@ -165,6 +171,23 @@ void TMainForm::EdgeBrowserDocumentTitleChanged(Browser::TCustomEdgeBrowser&,
     if (FStartup.AppIni->ReadBool(SettingsSection, "DynamicAppTitle", false)) {
         FWindow->SetCaption(ADocumentTitle);
     }
+}
+
+void TMainForm::BrowserCreationFailed(HRESULT result) {
+    FCanClose = true;
+    // A controller's failure arrives inside the engine's completion, where
+    // no modal loop may run.
+    Platform::UiThread::Post([this, alive = FAlive, result] {
+        if (!*alive) {
+            return;
+        }
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+        Platform::ShowErrorMessageBox(GetLocalizedMessage(lmErrorTitle),
+                                      std::string(Browser::SFailedToCreateEdgeBrowser) + " (" +
+                                          code + "). " + GetLocalizedMessage(lmCannotContinue));
+        FWindow->Close();
+    });
 }
 
 void TMainForm::BrowserExternalModuleAppCloseRequest() {

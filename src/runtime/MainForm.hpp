@@ -64,6 +64,8 @@ class TMainForm : public Shared::TForm {
     void EdgeBrowserDocumentTitleChanged(Browser::TCustomEdgeBrowser& Sender,
                                          const std::string& ADocumentTitle);
     void BrowserExternalModuleAppCloseRequest();
+    // No browser, so no page to ask: says why, and the window closes.
+    void BrowserCreationFailed(HRESULT result);
     // The menu bar and the tray icon the page's menus are drawn in; their
     // clicks go to the page.
     void CreateMenuServices(Bridge::TBridgeContext& context);

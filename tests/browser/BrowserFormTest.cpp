@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST(PageRequests, ServesFromTheArchiveFolderThenBesideTheExecutableThenTheAbsol
         EXPECT_EQ(response->FromArchive, !fromDisk);
         EXPECT_EQ(response->Headers,
                   Browser::PageContentTypeHeader(c.type) +
-                      (fromDisk ? "\r\n" + std::string(Browser::DiskFileDocumentPolicy) : ""));
+                      (fromDisk ? "\n" + std::string(Browser::DiskFileDocumentPolicy) : ""));
     }
 }
 
@@ -309,8 +310,37 @@ TEST(PageRequests, AnswersOneRangeOfBytesWithThatPartAndARangePastTheEndWith416)
         ASSERT_TRUE(response);
         EXPECT_EQ(response->StatusCode, c.status);
         EXPECT_EQ(BodyText(*response), c.content);
-        EXPECT_EQ(response->Headers,
-                  c.contentRange.empty() ? type : type + "\r\nContent-Range: " + c.contentRange);
+        // One header a line, as WebView2 reads them: split at LF.
+        std::string headers = type;
+        if (c.status == 206) {
+            headers += "\nContent-Range: " + c.contentRange +
+                       "\nContent-Length: " + std::to_string(c.content.size()) +
+                       "\nAccept-Ranges: bytes";
+        } else if (c.status == 416) {
+            headers += "\nContent-Range: " + c.contentRange + "\nAccept-Ranges: bytes";
+        }
+        EXPECT_EQ(response->Headers, headers);
+    }
+    // With a limit, only an open-ended range is cut short: a player asks on
+    // from where the part ends.
+    Browser::TPageSources limited = sources;
+    limited.OpenRangeLimit = 4;
+    for (const auto& [range, content, contentRange] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"bytes=0-", "0123", "bytes 0-3/10"},
+             {"bytes=5- ", "5678", "bytes 5-8/10"},
+             {"bytes=7-", "789", "bytes 7-9/10"},
+             {"bytes=1-8", "12345678", "bytes 1-8/10"},
+             {"bytes=-6", "456789", "bytes 4-9/10"},
+         }) {
+        SCOPED_TRACE(range);
+        auto response = Browser::ServePageRequest("file:///media/digits.bin", limited, range);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->StatusCode, 206);
+        EXPECT_EQ(BodyText(*response), content);
+        EXPECT_EQ(response->Headers, type + "\nContent-Range: " + contentRange +
+                                         "\nContent-Length: " + std::to_string(content.size()) +
+                                         "\nAccept-Ranges: bytes");
     }
     // Files beside the executable are served in parts the same way.
     auto besidePart = Browser::ServePageRequest("file:///beside.bin", sources, "bytes=2-4");
@@ -491,13 +521,15 @@ TEST_F(BrowserFormTest, ConfiguresTheBrowserOnceItExistsThenOpensTheStartPage) {
                                   call.argument + ")");
         }
     }
-    EXPECT_THAT(afterScript,
-                ElementsAre("put_IsScriptEnabled(1)", "put_IsStatusBarEnabled(0)",
-                            "put_IsWebMessageEnabled(1)", "put_IsBuiltInErrorPageEnabled(1)",
-                            "put_IsZoomControlEnabled(0)", "put_AreDevToolsEnabled(0)",
-                            "put_AreDefaultContextMenusEnabled(0)",
-                            testing::StartsWith("AddWebResourceRequestedFilter(*"),
-                            "Navigate(file:///index.html)"));
+    EXPECT_THAT(
+        afterScript,
+        ElementsAre("put_IsScriptEnabled(1)", "put_IsStatusBarEnabled(0)",
+                    "put_IsWebMessageEnabled(1)", "put_IsBuiltInErrorPageEnabled(1)",
+                    "put_IsZoomControlEnabled(0)", "put_AreDevToolsEnabled(0)",
+                    "put_AreDefaultContextMenusEnabled(0)",
+                    testing::StartsWith("AddWebResourceRequestedFilter(*"),
+                    "Navigate(" +
+                        Browser::TPageAddresses::ForTarget().ToEngine("file:///index.html") + ")"));
     ASSERT_THAT(WebView().resourceFilters, testing::SizeIs(1));
     EXPECT_EQ(WebView().resourceFilters[0].first, "*");
     EXPECT_EQ(WebView().resourceFilters[0].second, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
@@ -518,6 +550,24 @@ TEST_F(BrowserFormTest, AnswersFileRequestsWithStatusReasonAndTypeAndLeavesOther
 
     EXPECT_FALSE(WebView().RaiseWebResourceRequested("https://example.com/")->response);
     EXPECT_FALSE(WebView().RaiseWebResourceRequested("file:///missing.html")->response);
+}
+
+TEST_F(BrowserFormTest, ARangeTheEngineTellsIsAnsweredWithItsPartAndAFetchOfAFileNever) {
+    engine.autoNavigate = false;
+    Create();
+    auto part = WebView().RaiseWebResourceRequested(
+        "file:///media/digits.bin", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_MEDIA, "bytes=2-4");
+    ASSERT_TRUE(part->response);
+    auto* response = static_cast<Engine::Fake::FakeWebResourceResponse*>(part->response.Get());
+    EXPECT_EQ(response->statusCode, 206);
+    EXPECT_THAT(response->headers, HasSubstr("\nContent-Range: bytes 2-4/10"));
+    const std::vector<std::uint8_t> body = Engine::ReadToEnd(response->content.Get());
+    EXPECT_EQ(std::string(body.begin(), body.end()), "234");
+    // Chromium refuses it before the handler is asked.
+    const auto fetched = WebView().RaiseWebResourceRequested(
+        "file:///data/cfg.json", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH);
+    EXPECT_TRUE(fetched->refused);
+    EXPECT_FALSE(fetched->response);
 }
 
 TEST_F(BrowserFormTest, HidesTheBusyBarForGoodAfterTheFirstNavigationEvenAFailedOne) {
@@ -638,12 +688,24 @@ TEST_F(BrowserFormTest, OnlyTheAppsPagesLeadIntoTheAppsAddresses) {
     EXPECT_TRUE(WebView().RaiseNavigationStarting("file:///index.html?q")->cancel);
 }
 
-TEST_F(BrowserFormTest, DoesNothingWhenTheBrowserCannotBeCreated) {
-    engine.controllerResult = E_FAIL;
-    Create();
-    EXPECT_EQ(engine.CountCalls("ICoreWebView2::AddScriptToExecuteOnDocumentCreated"), 0u);
-    EXPECT_EQ(engine.CountCalls("ICoreWebView2::Navigate"), 0u);
-    EXPECT_TRUE(form->BusyBarVisible());
+TEST_F(BrowserFormTest, AFailedCreationStopsTheBusyBarAndIsToldOnceWithTheError) {
+    // Either step of the creation may fail; no page comes after either.
+    for (const bool environmentFails : {true, false}) {
+        SCOPED_TRACE(environmentFails ? "environment" : "controller");
+        engine.Reset();
+        (environmentFails ? engine.environmentResult : engine.controllerResult) =
+            static_cast<HRESULT>(0x80070002);
+        std::vector<HRESULT> told;
+        form = std::make_unique<TBrowserForm>(host->Handle());
+        form->OnCreationFailed = [&told](HRESULT result) { told.push_back(result); };
+        form->StartPageURL = "file:///index.html";
+        ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !told.empty(); }, 5s));
+        Platform::UiThread::PumpUntil([] { return false; }, 50ms);
+        EXPECT_THAT(told, ElementsAre(static_cast<HRESULT>(0x80070002)));
+        EXPECT_FALSE(form->BusyBarVisible());
+        EXPECT_EQ(engine.CountCalls("ICoreWebView2::AddScriptToExecuteOnDocumentCreated"), 0u);
+        EXPECT_EQ(engine.CountCalls("ICoreWebView2::Navigate"), 0u);
+    }
 }
 
 TEST(FurtherInstanceParameters, QuotesBothItemsSoAnyTextArrivesWhole) {

@@ -7,6 +7,7 @@
 #include "engine/WideString.hpp"
 #include "engine/fake/FakeEngine.hpp"
 #include "platform/ControlWindow.hpp"
+#include "platform/Environment.hpp"
 #include "platform/Target.hpp"
 #include "platform/UiThread.hpp"
 #include "support/ChildProcess.hpp"
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -119,6 +121,58 @@ TEST_F(EdgeBrowserTest, ASuccessWithoutAnEnvironmentIsAFailure) {
     EXPECT_THAT(creationResults, ElementsAre(E_POINTER));
     EXPECT_EQ(browser->LastErrorCode(), E_POINTER);
     EXPECT_FALSE(browser->WebViewCreated());
+}
+
+// What the loader saw of the process when it was asked for the environment.
+struct LoaderCall {
+    bool onUiThread = false;
+    std::optional<std::string> userDataFolder;
+    std::optional<std::string> arguments;
+};
+std::vector<LoaderCall> loaderCalls;
+
+HRESULT STDMETHODCALLTYPE
+RecordingLoader(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+    loaderCalls.push_back(
+        {Platform::UiThread::IsCurrent(),
+         Platform::ReadEnvironmentVariable("WEBVIEW2_USER_DATA_FOLDER"),
+         Platform::ReadEnvironmentVariable("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS")});
+    return Engine::Fake::CreateEnvironmentInProcess(handler);
+}
+
+TEST_F(EdgeBrowserTest, TheLoaderIsAskedOnTheUiThreadAndItsVariablesLastOnlyForTheCall) {
+    loaderCalls.clear();
+    Browser::EdgeBrowserEnvironment = {"data-folder/", "--lang=fr"};
+    Browser::UseEdgeLoaderEntryPoints(
+        {&RecordingLoader, &Engine::Fake::GetBrowserVersionInProcess});
+    browser->SetParent(host->Handle());
+    EXPECT_TRUE(loaderCalls.empty()) << "the request waits for the UI loop's next turn";
+    ASSERT_TRUE(Platform::UiThread::PumpUntil(
+        [&] { return browser->BrowserControlState() == State::Created; }, 5s));
+    // A second creation (a new window, a crashed browser) gets them again.
+    browser->ReinitializeWebView();
+    ASSERT_TRUE(
+        Platform::UiThread::PumpUntil([&] { return engine.ControllersCreated() == 2; }, 5s));
+    Browser::EdgeBrowserEnvironment = {};
+    ASSERT_EQ(loaderCalls.size(), 2u);
+    for (const LoaderCall& call : loaderCalls) {
+        EXPECT_TRUE(call.onUiThread);
+        EXPECT_EQ(call.userDataFolder, "data-folder/");
+        EXPECT_EQ(call.arguments, "--lang=fr");
+    }
+    EXPECT_EQ(Platform::ReadEnvironmentVariable("WEBVIEW2_USER_DATA_FOLDER"), std::nullopt);
+    EXPECT_EQ(Platform::ReadEnvironmentVariable("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS"),
+              std::nullopt);
+}
+
+TEST_F(EdgeBrowserTest, ARefusedLoaderCallLeavesNoVariableBehind) {
+    Browser::EdgeBrowserEnvironment = {"data-folder/", "--lang=fr"};
+    engine.environmentCallResult = E_ACCESSDENIED;
+    browser->SetParent(host->Handle());
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !creationResults.empty(); }, 5s));
+    Browser::EdgeBrowserEnvironment = {};
+    EXPECT_THAT(creationResults, ElementsAre(E_ACCESSDENIED));
+    EXPECT_EQ(Platform::ReadEnvironmentVariable("WEBVIEW2_USER_DATA_FOLDER"), std::nullopt);
 }
 
 TEST_F(EdgeBrowserTest, ASecondParentAssignmentDuringCreationStartsNothing) {
@@ -800,6 +854,109 @@ INSTANTIATE_TEST_SUITE_P(
                     Setting{"IsZoomControlEnabled", &Browser::ZoomControlEnabled,
                             &Browser::SetZoomControlEnabled, &Settings::isZoomControlEnabled}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(PageAddresses, TranslateOnlyTheApplicationsPagesBothWays) {
+    const Vantrel::Browser::TPageAddresses windows(Vantrel::Browser::WindowsPageOrigin);
+    struct Case {
+        const char* runtime;
+        const char* engine;
+    };
+    for (const Case& c : {
+             Case{"file:///index.html", "https://app.vantrel.invalid/index.html"},
+             Case{"file:///C:/Apps/my%20page.html?v=1#top",
+                  "https://app.vantrel.invalid/C:/Apps/my%20page.html?v=1#top"},
+             Case{"file:///", "https://app.vantrel.invalid/"},
+         }) {
+        EXPECT_EQ(windows.ToEngine(c.runtime), c.engine);
+        EXPECT_EQ(windows.FromEngine(c.engine), c.runtime);
+    }
+    EXPECT_EQ(windows.ToEngine("FILE:///x.js"), "https://app.vantrel.invalid/x.js");
+    EXPECT_EQ(windows.FromEngine("HTTPS://APP.VANTREL.INVALID/x.js"), "file:///x.js");
+    EXPECT_EQ(windows.FromEngine("https://app.vantrel.invalid"), "file:///");
+    // Everything else crosses as it is, a look-alike host included.
+    for (const char* other :
+         {"https://example.com/", "file://server/share/x.html", "about:blank", "",
+          "https://app.vantrel.invalid.example.com/x", "https://app.vantrel.invalidx/"}) {
+        EXPECT_EQ(windows.ToEngine(other), other);
+        EXPECT_EQ(windows.FromEngine(other), other);
+    }
+    EXPECT_EQ(Vantrel::Browser::TPageAddresses().ToEngine("file:///index.html"),
+              "file:///index.html");
+    EXPECT_EQ(Vantrel::Browser::TPageAddresses::ForTarget().Translates(), Platform::IsWindows);
+}
+
+TEST_F(EdgeBrowserTest, WithAPageOriginTheEngineSeesItAndTheHandlersSeeFileAddresses) {
+    const std::string origin(Vantrel::Browser::WindowsPageOrigin);
+    browser->SetPageAddresses(Vantrel::Browser::TPageAddresses(origin));
+    engine.autoNavigate = false;
+    Create();
+    std::vector<std::string> seen;
+    const auto uriOf = [](auto* args, auto getter) {
+        LPWSTR uri = nullptr;
+        (args->*getter)(&uri);
+        return Engine::TakeEngineString(uri);
+    };
+    browser->OnNavigationStarting = [&](auto&,
+                                        Vantrel::Browser::TNavigationStartingEventArgs& args) {
+        using Args = ICoreWebView2NavigationStartingEventArgs;
+        seen.push_back("navigation " + uriOf(args.ArgsInterface(), &Args::get_Uri));
+        args.ArgsInterface()->put_Cancel(TRUE);
+    };
+    browser->OnNewWindowRequested = [&](auto&,
+                                        Vantrel::Browser::TNewWindowRequestedEventArgs& args) {
+        using Args = ICoreWebView2NewWindowRequestedEventArgs;
+        seen.push_back("window " + uriOf(args.ArgsInterface(), &Args::get_Uri));
+        args.ArgsInterface()->put_Handled(TRUE);
+    };
+    browser->OnPermissionRequested = [&](auto&,
+                                         Vantrel::Browser::TPermissionRequestedEventArgs& args) {
+        using Args = ICoreWebView2PermissionRequestedEventArgs;
+        seen.push_back("permission " + uriOf(args.ArgsInterface(), &Args::get_Uri));
+        args.ArgsInterface()->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+    };
+    browser->OnWebMessageReceived = [&](auto&,
+                                        Vantrel::Browser::TWebMessageReceivedEventArgs& args) {
+        using Args = ICoreWebView2WebMessageReceivedEventArgs;
+        seen.push_back("message " + uriOf(args.ArgsInterface(), &Args::get_Source));
+    };
+    browser->OnWebResourceRequested = [&](auto&,
+                                          Vantrel::Browser::TWebResourceRequestedEventArgs& args) {
+        Engine::ComPtr<ICoreWebView2WebResourceRequest> request;
+        ASSERT_EQ(args.ArgsInterface()->get_Request(request.Put()), S_OK);
+        seen.push_back("request " +
+                       uriOf(request.Get(), &ICoreWebView2WebResourceRequest::get_Uri));
+        request->put_Uri(Engine::ToWide("file:///moved.json").c_str());
+        COREWEBVIEW2_WEB_RESOURCE_CONTEXT context{};
+        args.ArgsInterface()->get_ResourceContext(&context);
+        seen.push_back("context " + std::to_string(context));
+    };
+
+    EXPECT_TRUE(browser->Navigate("file:///index.html"));
+    EXPECT_EQ(engine.Calls().back().argument, origin + "/index.html");
+    browser->AddWebResourceRequestedFilter("file:///*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    EXPECT_EQ(WebView().resourceFilters.back().first, origin + "/*");
+    WebView().source = origin + "/index.html";
+    EXPECT_EQ(browser->LocationURL(), "file:///index.html");
+
+    EXPECT_TRUE(WebView().RaiseNavigationStarting(origin + "/next.html")->cancel);
+    EXPECT_TRUE(WebView().RaiseNewWindowRequested(origin + "/page2.html")->handled);
+    EXPECT_EQ(WebView()
+                  .RaisePermissionRequested(origin + "/", COREWEBVIEW2_PERMISSION_KIND_CAMERA)
+                  ->state,
+              COREWEBVIEW2_PERMISSION_STATE_DENY);
+    WebView().RaiseWebMessageReceived(origin + "/index.html", "{}");
+    const auto request = WebView().RaiseWebResourceRequested(
+        origin + "/data.json", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH);
+    EXPECT_EQ(request->request->uri, origin + "/moved.json");
+    // A page of the web keeps its address.
+    WebView().RaiseWebMessageReceived("https://example.com/", "{}");
+    EXPECT_THAT(seen,
+                ElementsAre("navigation file:///next.html", "window file:///page2.html",
+                            "permission file:///", "message file:///index.html",
+                            "request file:///data.json",
+                            "context " + std::to_string(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH),
+                            "message https://example.com/"));
+}
 
 TEST_F(EdgeBrowserTest, LocationUrlHidesAboutBlankInAnyCase) {
     Create();

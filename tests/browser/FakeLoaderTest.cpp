@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -139,15 +140,23 @@ TEST_F(FakeLoaderTest, CreatesTheBrowserAndCallsOurHandlersBack) {
     ASSERT_NE(create, nullptr);
 
     ComPtr<ICoreWebView2Environment> environment;
-    ASSERT_EQ(create(MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-                         [&](HRESULT result, ICoreWebView2Environment* created) {
-                             EXPECT_EQ(result, S_OK);
-                             environment = ComPtr<ICoreWebView2Environment>(created);
-                             return S_OK;
-                         })
-                         .Get()),
-              S_OK);
-    ASSERT_TRUE(environment);
+    int completions = 0;
+    const auto handler = MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        [&](HRESULT result, ICoreWebView2Environment* created) {
+            EXPECT_EQ(result, S_OK);
+            environment = ComPtr<ICoreWebView2Environment>(created);
+            ++completions;
+            return S_OK;
+        });
+    // WebView2 takes the creation only from the UI thread's apartment.
+    HRESULT elsewhere = S_OK;
+    std::thread([&] { elsewhere = create(handler.Get()); }).join();
+    EXPECT_EQ(elsewhere, CO_E_NOTINITIALIZED);
+    ASSERT_EQ(create(handler.Get()), S_OK);
+    EXPECT_FALSE(environment) << "the completion arrives from the UI loop, not inside the call";
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return bool(environment); }, 5s));
+    Platform::UiThread::PumpUntil([] { return false; }, 50ms);
+    EXPECT_EQ(completions, 1) << "the refused call completes nothing";
 
     ComPtr<ICoreWebView2Controller> controller;
     ASSERT_EQ(environment->CreateCoreWebView2Controller(

@@ -127,6 +127,9 @@ class FakeSessionTest : public testing::Test {
         Browser::WebView2LoaderPath = LoaderPath();
         host = Platform::HostWindow::Create("session test", 800, 600);
         browser = std::make_unique<Browser::TEdgeBrowser>();
+        // The scripts name pages as the engine of every build would if it
+        // took file:/// addresses; the Windows origin has tests of its own.
+        browser->SetPageAddresses({});
     }
 
     void TearDown() override {

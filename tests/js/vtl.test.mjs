@@ -7,7 +7,7 @@ import vm from 'node:vm';
 
 const source = readFileSync(new URL('../../resources/vtl.js', import.meta.url), 'utf8');
 
-function loadPage() {
+function loadPage({ inFrame = false } = {}) {
   const listeners = new Set();
   const posted = [];
   const webview = {
@@ -23,6 +23,8 @@ function loadPage() {
   };
   const context = vm.createContext({ chrome: { webview } });
   context.window = context;
+  // A frame's top is the page that holds it.
+  context.top = inFrame ? {} : context;
   vm.runInContext(source, context);
   const deliver = (data) => {
     for (const listener of [...listeners]) listener({ data });
@@ -142,6 +144,16 @@ test('a call whose arguments cannot be posted rejects; later calls still work', 
   const later = vtl.hello();
   answer(posted[0].uuid, true, 'later');
   assert.deepEqual(await settled(later), { resolved: 'later' });
+});
+
+test('in an iframe every call rejects at once and posts nothing', async () => {
+  const { vtl, posted } = loadPage({ inFrame: true });
+  for (const promise of [vtl.hello(), vtl.files.fileExists({ filePath: 'a' }), vtl.call(1, {})]) {
+    assert.deepEqual(await settled(promise), {
+      rejected: "window.vtl works in the app's top document only",
+    });
+  }
+  assert.deepEqual(posted, []);
 });
 
 test('every namespace function posts its function ID', () => {

@@ -108,7 +108,7 @@ served() {
     fi
     # A file from the disk is a document of an opaque origin of its own.
     local headers="Content-Type: $2; charset=utf-8"
-    [ "${4:-}" != disk ] || headers+=$'\r\n'"Content-Security-Policy: sandbox allow-scripts allow-forms allow-popups"
+    [ "${4:-}" != disk ] || headers+=$'\n'"Content-Security-Policy: sandbox allow-scripts allow-forms allow-popups"
     [ "$(jq -r '.response | "\(.status) \(.reason) \(.headers)"' <<<"$record")" = "200 OK $headers" ] ||
         fail "$1 answered as $(jq -c .response <<<"$record")"
     jq -r .response.content <<<"$record" | base64 -d >"$work/content"
@@ -146,7 +146,7 @@ ICoreWebView2Settings::put_IsZoomControlEnabled 0
 ICoreWebView2Settings::put_AreDevToolsEnabled 0
 ICoreWebView2Settings::put_AreDefaultContextMenusEnabled 0
 ICoreWebView2::AddWebResourceRequestedFilter *
-ICoreWebView2::Navigate file:///index.html"
+ICoreWebView2::Navigate https://app.vantrel.invalid/index.html"
     actual=$(calls | grep -E '^ICoreWebView2(Settings::put_|::(AddScriptToExecuteOnDocumentCreated|AddWebResourceRequestedFilter|Navigate) )')
     [ "$actual" = "$expected" ] || fail "set-up calls:
 $actual"
@@ -241,30 +241,39 @@ vtl.events.onTrayMenuItemClick("31");' ] || fail "event scripts: $scripts"
     ;;
 pages)
     # The page's requests are answered from the archive or from beside the
-    # executable; only the app's own documents get answers to calls.
+    # executable; only the app's own documents get answers to calls. The
+    # pages live at the reserved https origin, so fetch and module scripts
+    # reach the handler with the default switches, which keep web security
+    # on; a fetch of a file: address never does.
     package
-    play <<'SCRIPT'
+    origin=https://app.vantrel.invalid
+    play <<SCRIPT
 wait-navigate
-request file:///index.html
-request file:///js/main.js?v=3 Script
-request file:///lib/x.JS Script
-request file:///my%20page.html
+request $origin/index.html
+request $origin/js/main.js?v=3 Script
+request $origin/lib/x.JS Script
+request $origin/my%20page.html
+request $origin/data/cfg.json Fetch
 request file:///data/cfg.json Fetch
-request file:///missing.html
+request $origin/missing.html
 request https://example.com/app.js Script
 complete-navigation 1
-post file:///index.html {"id":10001,"uuid":"u1","data":{}}
-post file:///index.html {"id":10002,"uuid":"u2","data":{}}
+post $origin/index.html {"id":10001,"uuid":"u1","data":{}}
+post $origin/index.html {"id":10002,"uuid":"u2","data":{}}
 post https://example.com/ {"id":10001,"uuid":"u3","data":{}}
 post about:blank {"id":10002,"uuid":"u4","data":{}}
 SCRIPT
-    served file:///index.html text/html "$work/app/index.html"
-    served "file:///js/main.js?v=3" application/javascript "$work/app/js/main.js"
-    served file:///lib/x.JS application/javascript "$work/app/lib/x.JS"
-    served "file:///my%20page.html" text/html "$work/app/my page.html"
-    served file:///data/cfg.json application/json "$work/data/cfg.json" disk
-    served file:///missing.html "" ""
+    served $origin/index.html text/html "$work/app/index.html"
+    served "$origin/js/main.js?v=3" application/javascript "$work/app/js/main.js"
+    served $origin/lib/x.JS application/javascript "$work/app/lib/x.JS"
+    served "$origin/my%20page.html" text/html "$work/app/my page.html"
+    served $origin/data/cfg.json application/json "$work/data/cfg.json" disk
+    served $origin/missing.html "" ""
     served https://example.com/app.js "" ""
+    jq -es 'map(select(.kind == "request" and .uri == "file:///data/cfg.json")) | .[0].refused' \
+        "$log" >/dev/null || fail "a fetch of a file: address reached the handler"
+    jq -es 'map(select(.kind == "start"))[0].arguments | contains("--disable-web-security") | not' \
+        "$log" >/dev/null || fail "the default switches turn web security off"
     [ "$(answers_to u1)" = '["{\"uuid\": \"u1\", \"success\": true, \"result\": \"2023.2\"}"]' ] ||
         fail "hello: $(answers_to u1)"
     [ "$(answers_to u2)" = '["{\"uuid\": \"u2\", \"success\": true, \"result\": true}"]' ] ||

@@ -2,8 +2,38 @@
 // the loader functions and the completions it holds back.
 
 #include "engine/fake/FakeCalls.hpp"
+#include "platform/UiThread.hpp"
+
+#ifdef _WIN32
+#include <objbase.h>
+#else
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace Vantrel::Engine::Fake {
+
+namespace {
+
+// WebView2 is created only from a single-threaded COM apartment, the UI
+// thread that pumps its messages: without COM the call fails with
+// CO_E_NOTINITIALIZED, in the multithreaded apartment with
+// RPC_E_CHANGED_MODE. Linux has no COM; the toolkit's thread, the process's
+// main one, stands for the apartment there.
+HRESULT CallerApartment() {
+#ifdef _WIN32
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    if (FAILED(CoGetApartmentType(&type, &qualifier))) {
+        return CO_E_NOTINITIALIZED;
+    }
+    return type == APTTYPE_STA || type == APTTYPE_MAINSTA ? S_OK : RPC_E_CHANGED_MODE;
+#else
+    return syscall(SYS_gettid) == getpid() ? S_OK : CO_E_NOTINITIALIZED;
+#endif
+}
+
+} // namespace
 
 FakeEngine& FakeEngine::Instance() {
     static FakeEngine* engine = new FakeEngine();
@@ -133,12 +163,18 @@ FakeEngine::CreateEnvironment(ICoreWebView2CreateCoreWebView2EnvironmentComplete
     if (FAILED(environmentCallResult)) {
         return environmentCallResult;
     }
+    if (const HRESULT apartment = CallerApartment(); FAILED(apartment)) {
+        return apartment;
+    }
     {
         const std::lock_guard lock(mutex_);
         heldEnvironmentHandlers_.emplace_back(handler);
     }
     if (!holdEnvironmentCompletion) {
-        CompleteEnvironmentCreation();
+        // The completion comes from the caller's message loop, never
+        // inside this call.
+        Platform::UiThread::Initialize();
+        Platform::UiThread::Post([] { Instance().CompleteEnvironmentCreation(); });
     }
     return S_OK;
 }

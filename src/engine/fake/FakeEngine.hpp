@@ -14,9 +14,10 @@
 
 // A scripted stand-in for the browser engine, implementing the same
 // interfaces. It records every call made on it, fails any call with a chosen
-// HRESULT, raises events when the test says, and delivers completions where
-// the real engine does: the environment completion on the thread that asked
-// for it, everything else on the UI thread (Platform::UiThread).
+// HRESULT, raises events when the test says, and holds the runtime to what
+// WebView2 enforces: the environment is created only from the UI thread's
+// single-threaded apartment, and every completion is posted to that
+// thread's loop (Platform::UiThread), never run inside the call.
 //
 // In-process, tests use FakeEngine::Instance() directly; built as a loader
 // library (vtl_fake_engine_loader) it exports the three loader functions
@@ -43,7 +44,8 @@ class FakeEngine {
 
     // --- What the loader functions and the environment do
     std::string browserVersion = "120.0.2210.91";
-    // Result of CreateCoreWebView2Environment itself.
+    // Result of CreateCoreWebView2Environment itself (called off the UI
+    // thread's apartment it answers CO_E_NOTINITIALIZED or RPC_E_CHANGED_MODE).
     HRESULT environmentCallResult = S_OK;
     // What its completion reports (a failure delivers no environment).
     HRESULT environmentResult = S_OK;
@@ -174,10 +176,28 @@ class FakeNavigationCompletedArgs final
     HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
 };
 
+// The request's headers, as the handler reads them.
+class FakeHttpRequestHeaders final : public ComObject<ICoreWebView2HttpRequestHeaders> {
+  public:
+    std::vector<std::pair<std::string, std::string>> headers;
+    HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE
+    GetHeaders(LPCWSTR name, ICoreWebView2HttpHeadersCollectionIterator** iterator) override;
+    HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) override;
+    HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR name, LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR name) override;
+    HRESULT STDMETHODCALLTYPE
+    GetIterator(ICoreWebView2HttpHeadersCollectionIterator** iterator) override;
+
+  private:
+    const std::pair<std::string, std::string>* Find(LPCWSTR name) const;
+};
+
 class FakeWebResourceRequest final : public ComObject<ICoreWebView2WebResourceRequest> {
   public:
     std::string uri;
     std::string method = "GET";
+    ComPtr<FakeHttpRequestHeaders> headers;
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
     HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR value) override;
     HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* value) override;
@@ -208,6 +228,8 @@ class FakeWebResourceRequestedArgs final
     ComPtr<FakeWebResourceRequest> request;
     ComPtr<ICoreWebView2WebResourceResponse> response;
     COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
+    // The engine refused the request before raising the event.
+    bool refused = false;
     HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** value) override;
     HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** value) override;
     HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* value) override;
@@ -324,10 +346,13 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
     void RaiseContentLoading(bool isErrorPage, UINT64 navigationId);
     void RaiseDocumentTitleChanged(const std::string& title);
     ComPtr<FakeNewWindowRequestedArgs> RaiseNewWindowRequested(const std::string& uri);
-    // Raised only when a filter matches, as the real engine does.
+    // Raised only when a filter matches, as the real engine does, and never
+    // for a fetch of a file: address, which the engine refuses first.
+    // `range` is the request's Range header; empty: none.
     ComPtr<FakeWebResourceRequestedArgs> RaiseWebResourceRequested(
         const std::string& uri,
-        COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
+        COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT,
+        const std::string& range = {});
     void RaiseScriptDialogOpening();
     ComPtr<FakePermissionRequestedArgs> RaisePermissionRequested(const std::string& uri,
                                                                  COREWEBVIEW2_PERMISSION_KIND kind);

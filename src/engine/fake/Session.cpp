@@ -76,7 +76,12 @@ Json DescribeResponse(const ComPtr<ICoreWebView2WebResourceResponse>& response) 
     described["status"] = status;
     described["reason"] = TakeEngineString(reason);
     described["headers"] = fake != nullptr ? fake->headers : std::string();
-    // The engine reads the content from where the stream stands.
+    // The engine reads the content from its start, wherever the stream
+    // stands.
+    if (content) {
+        LARGE_INTEGER start{};
+        content->Seek(start, STREAM_SEEK_SET, nullptr);
+    }
     described["content"] = content ? Base64(ReadToEnd(content.Get())) : std::string();
     return described;
 }
@@ -177,12 +182,23 @@ void Session::Start() {
         if (playing_) {
             return;
         }
+        // A session before this one may have left its observer; this log
+        // is not its.
+        if (script.error) {
+            engine.SetCallObserver({});
+        }
         log_ = std::ofstream();
         if (const auto logPath = Platform::ReadEnvironmentVariable(LogVariable);
             logPath && !logPath->empty()) {
             log_.open(Platform::PathFromUtf8(*logPath), std::ios::app | std::ios::binary);
         }
-        WriteLine(Json{{"kind", "start"}, {"script", *scriptPath}});
+        // What the loader found in the environment for this creation.
+        Json start{{"kind", "start"}, {"script", *scriptPath}};
+        if (const auto arguments =
+                Platform::ReadEnvironmentVariable("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS")) {
+            start["arguments"] = *arguments;
+        }
+        WriteLine(start);
         if (script.error) {
             WriteLine(Json{{"kind", "error"},
                            {"line", script.error->line},
@@ -313,17 +329,23 @@ void Session::Run(const Step& step) {
     }
     case StepKind::Request: {
         bool matched = false;
+        bool refused = false;
         Json response;
         OnUiThread([&](FakeWebView& webView) {
             matched = webView.MatchesFilter(step.uri);
-            auto args = webView.RaiseWebResourceRequested(step.uri, step.context);
+            auto args = webView.RaiseWebResourceRequested(step.uri, step.context, step.text);
+            refused = args->refused;
             response = DescribeResponse(args->response);
         });
-        Log(Json{{"kind", "request"},
-                 {"uri", step.uri},
-                 {"context", ResourceContextName(step.context)},
-                 {"matched", matched},
-                 {"response", response}});
+        Json record{{"kind", "request"},
+                    {"uri", step.uri},
+                    {"context", ResourceContextName(step.context)},
+                    {"matched", matched},
+                    {"response", response}};
+        if (refused) {
+            record["refused"] = true;
+        }
+        Log(record);
         return;
     }
     case StepKind::CompleteNavigation: {

@@ -11,9 +11,11 @@
 //   timeout MS              later waits give up after MS (default 10000)
 //   wait-navigate           waits for the program's next Navigate (also one
 //                           made before), then raises NavigationStarting
-//   request URI [CONTEXT]   raises WebResourceRequested for a GET of URI
-//                           (context by name, default Document) when a
-//                           filter matches, and records the response set
+//   request URI [CONTEXT [RANGE]]
+//                           raises WebResourceRequested for a GET of URI
+//                           (context by name, default Document; RANGE the
+//                           request's Range header) when a filter matches,
+//                           and records the response set
 //   complete-navigation 1|0 [STATUS]
 //                           completes the navigation: on 1 SourceChanged,
 //                           ContentLoading, HistoryChanged, then
@@ -33,7 +35,9 @@
 //   sleep MS
 //
 // Log records, keys in this order:
-//   {"kind":"start","script":PATH}
+//   {"kind":"start","script":PATH,"arguments":TEXT}
+//       arguments: WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS as the loader found
+//       it, when set
 //   {"kind":"call","method":"ICoreWebView2::Navigate","argument":TEXT}
 //       every call of the program on the engine except property reads
 //       (get_..., TryGet...), with its main argument
@@ -43,7 +47,8 @@
 //   {"kind":"navigate","uri":U,"cancelled":false}
 //   {"kind":"request","uri":U,"context":"Document","matched":true,
 //    "response":{"status":200,"reason":"OK","headers":H,"content":BASE64}}
-//       "response" is null when none was set
+//       "response" is null when none was set; "refused":true is added
+//       for a fetch of a file: address, which the engine refuses unasked
 //   {"kind":"complete-navigation","uri":U,"success":true,"status":0}
 //   {"kind":"post","source":S,"message":JSON,"answers":[TEXT...]}
 //       answers: the PostWebMessageAsJson texts posted while it was handled,

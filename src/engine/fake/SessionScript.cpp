@@ -143,6 +143,9 @@ struct LineParser {
                 }
                 step.context = static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(*context);
             }
+            if (!rest.empty()) {
+                step.text = std::string(TakeWord(rest));
+            }
             return NoMore();
         }
         if (command == "complete-navigation") {

@@ -16,7 +16,7 @@ namespace Vantrel::Engine::Fake {
 enum class StepKind {
     Timeout,            // timeout MS
     WaitNavigate,       // wait-navigate
-    Request,            // request URI [CONTEXT]
+    Request,            // request URI [CONTEXT [RANGE]]
     CompleteNavigation, // complete-navigation 1|0 [STATUS]
     Post,               // post SOURCE JSON
     Title,              // title TEXT
@@ -36,7 +36,7 @@ struct Step {
     // source of post.
     std::string uri;
     // The message of post, the title, the text wait-script looks for, the
-    // uuid wait-answer waits for.
+    // uuid wait-answer waits for, the Range header of request.
     std::string text;
     COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
     COREWEBVIEW2_PERMISSION_KIND permission = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;

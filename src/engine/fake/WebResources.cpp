@@ -2,6 +2,7 @@
 // raises and the request and response objects.
 
 #include "engine/fake/FakeCalls.hpp"
+#include "shared/Unicode.hpp"
 
 #include <algorithm>
 
@@ -41,14 +42,21 @@ bool FakeWebView::MatchesFilter(const std::string& uri) const {
     });
 }
 
-ComPtr<FakeWebResourceRequestedArgs>
-FakeWebView::RaiseWebResourceRequested(const std::string& uri,
-                                       COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+ComPtr<FakeWebResourceRequestedArgs> FakeWebView::RaiseWebResourceRequested(
+    const std::string& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, const std::string& range) {
     auto args = MakeComObject<FakeWebResourceRequestedArgs, FakeWebResourceRequestedArgs>();
     args->request = MakeComObject<FakeWebResourceRequest, FakeWebResourceRequest>();
     args->request->uri = uri;
+    args->request->headers = MakeComObject<FakeHttpRequestHeaders, FakeHttpRequestHeaders>();
+    if (!range.empty()) {
+        args->request->headers->headers.emplace_back("Range", range);
+    }
     args->context = context;
-    if (MatchesFilter(uri)) {
+    // Chromium refuses fetch() of a file: address before any handler is
+    // asked ("URL scheme file is not supported").
+    args->refused = context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH &&
+                    Shared::Unicode::AsciiStartsWithIgnoringCase(uri, "file:");
+    if (!args->refused && MatchesFilter(uri)) {
         webResourceRequested.Raise(
             static_cast<ICoreWebView2*>(this),
             static_cast<ICoreWebView2WebResourceRequestedEventArgs*>(args.Get()));
@@ -77,7 +85,48 @@ HRESULT FakeWebResourceRequest::get_Content(IStream** value) {
 HRESULT FakeWebResourceRequest::put_Content(IStream*) {
     return E_NOTIMPL;
 }
-HRESULT FakeWebResourceRequest::get_Headers(ICoreWebView2HttpRequestHeaders**) {
+HRESULT FakeWebResourceRequest::get_Headers(ICoreWebView2HttpRequestHeaders** value) {
+    VTL_ENTER("ICoreWebView2WebResourceRequest::get_Headers", "");
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    return ComPtr<ICoreWebView2HttpRequestHeaders>(headers).CopyTo(value);
+}
+
+const std::pair<std::string, std::string>* FakeHttpRequestHeaders::Find(LPCWSTR name) const {
+    const std::string wanted = name != nullptr ? FromWide(name) : std::string();
+    for (const auto& header : headers) {
+        if (Shared::Unicode::AsciiEqualIgnoringCase(header.first, wanted)) {
+            return &header;
+        }
+    }
+    return nullptr;
+}
+HRESULT FakeHttpRequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value) {
+    VTL_ENTER("ICoreWebView2HttpRequestHeaders::GetHeader", name != nullptr ? FromWide(name) : "");
+    const auto* header = Find(name);
+    if (header == nullptr) {
+        // What WebView2 answers for a header the request lacks
+        // (HRESULT_FROM_WIN32(ERROR_NOT_FOUND)).
+        return static_cast<HRESULT>(0x80070490);
+    }
+    return AnswerString(value, header->second);
+}
+HRESULT FakeHttpRequestHeaders::GetHeaders(LPCWSTR, ICoreWebView2HttpHeadersCollectionIterator**) {
+    return E_NOTIMPL;
+}
+HRESULT FakeHttpRequestHeaders::Contains(LPCWSTR name, BOOL* contains) {
+    return Answer(contains, Find(name) != nullptr ? TRUE : FALSE);
+}
+HRESULT FakeHttpRequestHeaders::SetHeader(LPCWSTR name, LPCWSTR value) {
+    headers.emplace_back(FromWide(name), FromWide(value));
+    return S_OK;
+}
+HRESULT FakeHttpRequestHeaders::RemoveHeader(LPCWSTR name) {
+    std::erase_if(headers, [&](const auto& header) { return &header == Find(name); });
+    return S_OK;
+}
+HRESULT FakeHttpRequestHeaders::GetIterator(ICoreWebView2HttpHeadersCollectionIterator**) {
     return E_NOTIMPL;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -62,6 +64,11 @@ void Initialize() {
     if (uiThread.load() == GetCurrentThreadId() && postWindow.load() != nullptr) {
         return;
     }
+    // The browser is created, and answers every call, only in a
+    // single-threaded apartment whose thread pumps messages: this one. The
+    // apartment lasts as long as the process; a thread that already has one
+    // keeps it.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = PostWindowProcedure;

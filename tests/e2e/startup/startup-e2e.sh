@@ -148,7 +148,7 @@ webview-arguments-blank | webview-arguments-given)
     runtime_installed
     if [ "$case_name" = webview-arguments-blank ]; then
         write_settings "WebviewArguments=   "
-        expected="--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity --enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required"
+        expected="--disable-logging --disable-features=RendererCodeIntegrity --enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required"
     else
         write_settings "WebviewArguments=--lang=es --no-first-run"
         expected="--lang=es --no-first-run"

@@ -12,7 +12,7 @@ TEST(BrowserArguments, BlankSettingsGiveTheDefaultsAnythingElseReplacesThem) {
     EXPECT_EQ(BrowserArgumentsFor("--lang=es"), "--lang=es");
     EXPECT_EQ(BrowserArgumentsFor("--disable-logging"), "--disable-logging");
     EXPECT_EQ(DefaultWebviewArguments,
-              "--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+              "--disable-logging --disable-features=RendererCodeIntegrity "
               "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
 }
 
