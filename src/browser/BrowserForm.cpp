@@ -1,5 +1,6 @@
 #include "browser/BrowserForm.hpp"
 
+#include "browser/PageAddresses.hpp"
 #include "browser/PageRequests.hpp"
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
@@ -96,14 +97,17 @@ std::string DocumentCreatedScript(std::string_view pageObject, std::string_view 
 }
 
 std::string AppPagesCheckScript(const std::vector<std::string>& pagePaths) {
-    // The path is read as the page server reads it: "%20" and escaped UTF-8
+    // The pages live on a scheme of their own, or on Windows at the reserved
+    // https origin. The path is read as the page server reads it: "%20" and escaped UTF-8
     // decoded, other escapes kept, letters A to Z compared in any case. A
     // throw at the start of a script ends it before any of its statements
     // ran, so a foreign document gets neither the page object nor the
     // app's script.
     return "if(!function(p){if(window.top!==window||/"
            "^(https?|data|blob|about|javascript|wss?|ftp):$/"
-           ".test(location.protocol))return false;var n=location.pathname.replace(/^\\//,'')"
+           ".test(location.protocol)&&location.origin!==\"" +
+           std::string(WindowsPageOrigin) +
+           "\")return false;var n=location.pathname.replace(/^\\//,'')"
            ".replace(/%20/g,' ');try{n=n.replace(/(%[89A-Fa-f][0-9A-Fa-f])+/g,decodeURIComponent)}"
            "catch(e){return false}n=n.replace(/[A-Z]/g,function(c){return c.toLowerCase()});"
            "return p.indexOf(n)>=0}(" +

@@ -73,6 +73,7 @@ export function scriptFunctions(source) {
     };
     const context = vm.createContext({ chrome: { webview } });
     context.window = context;
+    context.top = context;
     vm.runInContext(source, context);
     const { vtl } = context;
 

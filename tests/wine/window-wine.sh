@@ -162,12 +162,19 @@ $actual"
 full-screen)
     # Border and state settings give way; a failed first navigation hides
     # the busy bar too.
+    # After the failed navigation no page of the app's is shown, so the last
+    # close closes the window without asking.
     package WindowStyle=1 WindowBorder=1 WindowState=0
-    play geometry busy close wait-log '"kind":"complete-navigation"' busy <<'SCRIPT'
+    cat >"$work/session.txt" <<'SCRIPT'
 wait-navigate
 wait-script vtl.events.onCloseQuery
 complete-navigation 0 2
 SCRIPT
+    run_driver 90 start "$(winepath "$work/packaged.exe")" window "Wine Test" \
+        geometry busy wait-log '"kind":"navigate"' close wait-log '"kind":"complete-navigation"' \
+        busy close exit
+    expect "exit 0"
+    jq -es 'map(select(.kind == "error")) == []' "$log" >/dev/null || fail "the script stopped"
     read -r left top width height <<<"$(seen work-area)"
     geometry_is "$left" "$top" "$width" "$height"
     bits_are style $WS_POPUP yes

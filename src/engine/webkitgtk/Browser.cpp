@@ -80,6 +80,9 @@ HRESULT Browser::Open(GtkWidget* parent) {
         contentManager_.get(), "website-policies", policies.get(), nullptr));
     view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
     WebKitSettings* webSettings = webkit_web_view_get_settings(view_.get());
+    if (switches.disableWebSecurity) {
+        webkit_settings_set_disable_web_security(webSettings, TRUE);
+    }
     // WebView2 starts with its developer tools available, and every
     // window.open reaches the new-window handlers rather than a popup
     // blocker.

@@ -84,7 +84,9 @@ BrowserSwitches ReadBrowserSwitches(std::string_view arguments) {
         }
         const std::size_t end = std::min(arguments.find_first_of(" \t", start), arguments.size());
         const std::string_view word = arguments.substr(start, end - start);
-        if (word == "--autoplay-policy=no-user-gesture-required") {
+        if (word == "--disable-web-security") {
+            switches.disableWebSecurity = true;
+        } else if (word == "--autoplay-policy=no-user-gesture-required") {
             switches.autoplayWithoutGesture = true;
         }
         position = end;

@@ -15,10 +15,11 @@ namespace Vantrel::Engine::WebKitGtk::EngineContext {
 // Windows does), otherwise under the XDG folders.
 WebKitWebContext* Shared();
 
-// The switch of the browser arguments (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS,
-// as the loader on Windows reads them) that WebKit has a setting for, so one
+// The switches of the browser arguments (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS,
+// as the loader on Windows reads them) that WebKit has settings for, so one
 // settings file behaves alike on both systems.
 struct BrowserSwitches {
+    bool disableWebSecurity = false;
     bool autoplayWithoutGesture = false;
 };
 

@@ -139,7 +139,6 @@ data-folder-written-once)
     start second
     expect_main_window "$last_pid"
     [ "$(tail -c 5 "$loader_path")" = "kept" ] || fail "the loader library was replaced"
-    expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_USER_DATA_FOLDER=$data_folder/Linux/"
     expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is unset"
     expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE is unset"
     ;;

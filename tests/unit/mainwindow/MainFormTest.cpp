@@ -9,6 +9,7 @@
 #include "bridge/MainMenu.hpp"
 #include "bridge/TrayMenu.hpp"
 #include "browser/EdgeEx.hpp"
+#include "browser/PageAddresses.hpp"
 #include "engine/fake/FakeEngine.hpp"
 #include "platform/UiThread.hpp"
 
@@ -64,10 +65,11 @@ class MainFormTest : public testing::Test {
             [&] { return engine.CountCalls("ICoreWebView2::Navigate") > 0; }, 5s));
     }
 
+    // The first address the window went to, as the runtime names it.
     std::string FirstNavigation() const {
         for (const auto& call : engine.Calls()) {
             if (call.method == "ICoreWebView2::Navigate") {
-                return call.argument;
+                return Browser::TPageAddresses::ForTarget().FromEngine(call.argument);
             }
         }
         return {};
