@@ -175,8 +175,12 @@ void TBrowserForm::SetBounds(int left, int top, int width, int height) {
     FPane->SetBounds(left, top, width, height);
 }
 
+TPageSources TBrowserForm::PageSources() const {
+    return {ExeZip, AppDirName, AppDirPath};
+}
+
 bool TBrowserForm::IsAppPage(std::string_view address) const {
-    return IsArchivePage(address, {ExeZip, AppDirName, AppDirPath});
+    return IsArchivePage(address, PageSources());
 }
 
 bool TBrowserForm::AcceptsMessageFrom(std::string_view address) {
@@ -185,8 +189,7 @@ bool TBrowserForm::AcceptsMessageFrom(std::string_view address) {
     }
     // The address of a page of the app's that moved within itself (the
     // history API) is no entry, but it is the top document's own.
-    return IsAppPage(address) || (Shared::Unicode::AsciiStartsWithIgnoringCase(address, "file:") &&
-                                  address == FEdgeBrowser->LocationURL());
+    return IsAppPage(address) || (IsAppAddress(address) && address == FEdgeBrowser->LocationURL());
 }
 
 void TBrowserForm::InjectDocumentScripts() {
@@ -199,8 +202,7 @@ void TBrowserForm::InjectDocumentScripts() {
         pageObject = Platform::LoadEmbeddedResource(PageObjectResourceName).value_or(std::string());
     }
     const Engine::WideString script = Engine::ToWide(DocumentCreatedScript(
-        pageObject, WebviewJavascript,
-        AppPagesCheckScript(ArchiveDocumentPaths({ExeZip, AppDirName, AppDirPath}))));
+        pageObject, WebviewJavascript, AppPagesCheckScript(ArchiveDocumentPaths(PageSources()))));
     webView->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
 }
 

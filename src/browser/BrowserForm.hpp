@@ -7,6 +7,7 @@
 // further instance, and shows a thin busy bar until the first page loaded.
 
 #include "browser/EdgeEx.hpp"
+#include "browser/PageRequests.hpp"
 #include "platform/FormWindows.hpp"
 
 #include <functional>
@@ -102,6 +103,8 @@ class TBrowserForm {
     void EdgeBrowserSourceChanged(TCustomEdgeBrowser& Sender, bool IsNewDocument);
     void EdgeBrowserContentLoading(TCustomEdgeBrowser& Sender, bool IsErrorPage);
     void RememberShownAppPage(const std::string& address);
+    // Where the pages come from, as the configuration gives it now.
+    TPageSources PageSources() const;
     void EdgeBrowserNewWindowRequested(TCustomEdgeBrowser& Sender,
                                        TNewWindowRequestedEventArgs& Args);
     void EdgeBrowserPermissionRequested(TCustomEdgeBrowser& Sender,
