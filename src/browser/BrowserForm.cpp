@@ -8,6 +8,7 @@
 #include "platform/ExecutablePath.hpp"
 #include "platform/Process.hpp"
 #include "platform/Target.hpp"
+#include "shared/FurtherInstanceProof.hpp"
 #include "shared/Paths.hpp"
 #include "shared/SysUtils.hpp"
 #include "shared/Unicode.hpp"
@@ -306,9 +307,20 @@ void TBrowserForm::EdgeBrowserNewWindowRequested(TCustomEdgeBrowser&,
     // anything else of the app's addresses opens nowhere.
     Args.ArgsInterface()->put_Handled(TRUE);
     if (IsAppPage(uri) && ShowsAppPage()) {
-        Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(),
-                                     FurtherInstanceParameters(RuntimeAppID, uri));
+        StartFurtherInstance(uri);
     }
+}
+
+void TBrowserForm::StartFurtherInstance(const std::string& url) const {
+    const std::string program = Platform::CurrentExecutablePath();
+    const std::string parameters = FurtherInstanceParameters(RuntimeAppID, url);
+    if (AppPassword.empty()) {
+        Shared::TSysUtils::ShellExec(program, parameters);
+        return;
+    }
+    Platform::StartProgramWithVariable(
+        program, parameters, std::string(Shared::FurtherInstanceProofVariable),
+        Shared::MakeFurtherInstanceProof(AppPassword, RuntimeAppID, url));
 }
 
 void TBrowserForm::EdgeBrowserPermissionRequested(TCustomEdgeBrowser&,

@@ -68,6 +68,10 @@ class TBrowserForm {
     // The browser could not be created: told once, with the engine's error,
     // after the busy bar has gone.
     std::function<void(HRESULT)> OnCreationFailed;
+    // The application's password, which was typed for this instance: the
+    // further instances it starts get a proof of it and skip the prompt.
+    // Empty when the application has none.
+    std::string AppPassword;
 
     TEdgeBrowser& EdgeBrowser() { return *FEdgeBrowser; }
     // Whether `address` is one of the app's own pages: an entry of the
@@ -91,6 +95,9 @@ class TBrowserForm {
     void SetBounds(int left, int top, int width, int height);
 
     void InjectDocumentScripts();
+
+    // Starts a further instance of the application at `url`.
+    void StartFurtherInstance(const std::string& url) const;
 
   private:
     void EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender, HRESULT AResult);

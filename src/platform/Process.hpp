@@ -18,6 +18,13 @@ NativeWindowHandle ActiveWindow();
 Result<void> ShellOpen(const std::string& path, const std::string& arguments,
                        NativeWindowHandle owner);
 
+// Starts the program at `path` with `arguments` (a command-line text) and
+// one variable more in the environment it inherits. The variable is that
+// process's alone: ours stays as it was, and the command line (which any
+// user may read) never carries it. The system's message when it could not.
+Result<void> StartProgramWithVariable(const std::string& path, const std::string& arguments,
+                                      const std::string& name, const std::string& value);
+
 // One argument for a command-line text that ShellOpen and the program's own
 // argument reading give back unchanged, whatever it holds: always enclosed
 // in double quotes, with what those quotes would not protect escaped (the

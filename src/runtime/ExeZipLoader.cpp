@@ -12,6 +12,7 @@
 #include "runtime/EdgeInstallerForm.hpp"
 #include "runtime/LocalizedMessages.hpp"
 #include "runtime/RequirePasswordForm.hpp"
+#include "shared/FurtherInstanceProof.hpp"
 #include "shared/Paths.hpp"
 #include "shared/StylesUtils.hpp"
 #include "shared/SysUtils.hpp"
@@ -219,12 +220,23 @@ bool IsUsableAppID(std::string_view id) {
     return id.find_first_of("/\\:") == std::string_view::npos;
 }
 
+bool StartSkipsPasswordPrompt(const std::vector<std::string>& Arguments, std::string_view appId,
+                              std::string_view password,
+                              const std::optional<std::string>& furtherInstanceProof) {
+    return Arguments.size() == 2 && Arguments[0] == appId && furtherInstanceProof &&
+           Shared::IsFurtherInstanceProofValid(*furtherInstanceProof, password, appId,
+                                               Arguments[1]);
+}
+
 bool SingleInstanceAllowsStart(bool otherInstanceRunning, const std::vector<std::string>& Arguments,
                                std::string_view appId) {
     return !otherInstanceRunning || (Arguments.size() == 2 && Arguments[0] == appId);
 }
 
 void LoadExeZip(const std::vector<std::string>& Arguments) {
+    // Taken before anything is started or loaded that would inherit it.
+    const std::optional<std::string> furtherInstanceProof =
+        Platform::TakeEnvironmentVariable(std::string(Shared::FurtherInstanceProofVariable));
     AppExeUtils = std::make_unique<Archive::TExeUtils>();
     AppZip = std::make_unique<Archive::TZipArchive>();
     AppIni = std::make_unique<Archive::TMemIniFile>();
@@ -274,11 +286,9 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
         RunEdgeInstallation();
     }
 
-    if (!Arguments.empty() && Arguments[0] == AppID) {
-        return;
-    }
     const std::string password = AppIni->ReadString(SettingsSection, "Password", "");
-    if (!password.empty()) {
+    if (!password.empty() &&
+        !StartSkipsPasswordPrompt(Arguments, AppID, password, furtherInstanceProof)) {
         TRequirePasswordForm prompt;
         prompt.SetCaption(AppName);
         prompt.SetPassword(password);

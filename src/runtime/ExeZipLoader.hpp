@@ -4,6 +4,7 @@
 #include "archive/ZipArchive.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,14 @@ bool IsUsableAppID(std::string_view id);
 // all of that succeeded; every other outcome ends the process with exit
 // code 0. `Arguments` are the command-line arguments after the program.
 void LoadExeZip(const std::vector<std::string>& Arguments);
+
+// Whether a start may skip the password prompt: only a further instance
+// ("ID URL") whose starter proved, through the variable it set for this
+// process alone, that this application had its password typed. Anything
+// typed by hand, the ID alone included, gets the prompt.
+bool StartSkipsPasswordPrompt(const std::vector<std::string>& Arguments, std::string_view appId,
+                              std::string_view password,
+                              const std::optional<std::string>& furtherInstanceProof);
 
 // The single-instance rule: a start may go on when no other instance holds
 // the lock, or when it was asked to open a further window ("ID URL").

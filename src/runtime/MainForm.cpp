@@ -73,6 +73,9 @@ void TMainForm::FormCreate() {
     browserForm.AllowDebug = settings.AllowDebug;
     browserForm.AllowZoom = settings.AllowZoom;
     browserForm.AllowContextMenu = settings.AllowContextMenu;
+    // Start-up lets no instance this far without the password typed or
+    // vouched for.
+    browserForm.AppPassword = ini.ReadString(SettingsSection, "Password", "");
 
     browserForm.OnCreationFailed = [this](HRESULT result) { BrowserCreationFailed(result); };
 

@@ -5,7 +5,8 @@
 //
 //   vtl-startup-driver RESULT-FILE STEP...
 // Steps, run in order:
-//   start PATH [ARG]      start the application (one optional argument); a
+//   start PATH [--arg=ARG...]
+//                         start the application with those arguments; a
 //                         failed start is written as "retry: ..." and tried
 //                         again, three times in all
 //   second PATH           start the application again while the first runs;
@@ -140,9 +141,9 @@ void WaitUntilGone(HWND window) {
     }
 }
 
-HANDLE StartProcess(const std::wstring& path, const std::wstring& argument) {
+HANDLE StartProcess(const std::wstring& path, const std::vector<std::wstring>& arguments) {
     std::wstring commandLine = L"\"" + path + L"\"";
-    if (!argument.empty()) {
+    for (const std::wstring& argument : arguments) {
         commandLine += L" \"" + argument + L"\"";
     }
     STARTUPINFOW startup = {};
@@ -166,14 +167,14 @@ HANDLE StartProcess(const std::wstring& path, const std::wstring& argument) {
     return process.hProcess;
 }
 
-void Start(const std::wstring& path, const std::wstring& argument) {
-    application = StartProcess(path, argument);
+void Start(const std::wstring& path, const std::vector<std::wstring>& arguments) {
+    application = StartProcess(path, arguments);
 }
 
 // Another start of the program while the first runs: written as "second exit
 // N" when it ends within ten seconds, else "second alive" (and it is ended).
 void StartSecond(const std::wstring& path) {
-    const HANDLE second = StartProcess(path, L"");
+    const HANDLE second = StartProcess(path, {});
     if (WaitForSingleObject(second, 10000) == WAIT_OBJECT_0) {
         DWORD code = 0;
         GetExitCodeProcess(second, &code);
@@ -347,11 +348,11 @@ int wmain(int argc, wchar_t** argv) {
         };
         if (step == L"start") {
             const std::wstring path = operand();
-            std::wstring argument;
-            if (i + 1 < steps.size() && steps[i + 1].rfind(L"--arg=", 0) == 0) {
-                argument = steps[++i].substr(6);
+            std::vector<std::wstring> arguments;
+            while (i + 1 < steps.size() && steps[i + 1].rfind(L"--arg=", 0) == 0) {
+                arguments.push_back(steps[++i].substr(6));
             }
-            Start(path, argument);
+            Start(path, arguments);
         } else if (step == L"second") {
             StartSecond(operand());
         } else if (step == L"dialog") {

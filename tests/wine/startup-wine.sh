@@ -122,6 +122,16 @@ password-wrong-case-then-close-box)
     expect "alive yes"
     expect "exit 0"
     ;;
+password-asked-for-typed-further-start)
+    # Typed in the form a further window is opened in, with a made-up proof
+    # in the environment, a start still asks; the password then opens the
+    # window at the address.
+    echo "120.0.2210.91" >"$version_file"
+    package Password=Se3cret
+    VTL_FURTHER_INSTANCE_PROOF=$(printf '0%.0s' {1..128}) drive start "$app" --arg="$app_id" \
+        --arg=file:///index.html prompt "Wine Test" type Se3cret window "Wine Test" terminate
+    expect "prompt Wine Test"
+    ;;
 *)
     echo "unknown case $case_name" >&2
     exit 2

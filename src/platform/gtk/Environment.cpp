@@ -1,6 +1,9 @@
 #include "platform/Environment.hpp"
 
 #include <cstdlib>
+#include <cstring>
+
+extern char** environ;
 
 namespace Vantrel::Platform {
 
@@ -18,6 +21,23 @@ bool WriteEnvironmentVariable(const std::string& name, const std::string& value)
 
 bool RemoveEnvironmentVariable(const std::string& name) {
     return unsetenv(name.c_str()) == 0;
+}
+
+std::optional<std::string> TakeEnvironmentVariable(const std::string& name) {
+    std::optional<std::string> value;
+    // unsetenv only drops the entry from the list: an entry inherited at
+    // start still lies in the memory /proc/PID/environ reads, so its value
+    // is overwritten there first.
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, name.c_str(), name.size()) == 0 && (*entry)[name.size()] == '=') {
+            char* text = *entry + name.size() + 1;
+            value.emplace(text);
+            std::memset(text, 'x', std::strlen(text));
+            break;
+        }
+    }
+    unsetenv(name.c_str());
+    return value;
 }
 
 } // namespace Vantrel::Platform

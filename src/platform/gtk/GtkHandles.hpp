@@ -1,7 +1,8 @@
 #pragma once
 
 // The owners of what GLib, GObject and the kernel hand over on Linux: object
-// references, GLib memory, errors, main-loop sources and file descriptors.
+// references, GLib memory, errors, main-loop sources, digests and file
+// descriptors.
 
 #include "platform/UniqueHandle.hpp"
 
@@ -44,6 +45,9 @@ inline void DestroySource(GSource* source) {
 inline void FreeError(GError* error) {
     g_error_free(error);
 }
+inline void UnreferenceHmac(GHmac* hmac) {
+    g_hmac_unref(hmac);
+}
 inline void CloseDescriptor(int descriptor) {
     close(descriptor);
 }
@@ -75,6 +79,7 @@ using DBusNodeInfoPtr = UniqueHandle<GDBusNodeInfo*, Detail::UnreferenceNodeInfo
 using MainLoopPtr = UniqueHandle<GMainLoop*, Detail::UnreferenceMainLoop>;
 using MainContextPtr = UniqueHandle<GMainContext*, Detail::UnreferenceMainContext>;
 using GErrorPtr = UniqueHandle<GError*, Detail::FreeError>;
+using HmacPtr = UniqueHandle<GHmac*, Detail::UnreferenceHmac>;
 // A source attached to a main context: released, it is also taken off the
 // context, so its callback can no longer run.
 using SourcePtr = UniqueHandle<GSource*, Detail::DestroySource>;

@@ -166,6 +166,23 @@ Result<void> ShellOpen(const std::string& path, const std::string& arguments, Na
     return Gtk::SystemErrorFrom(error.get());
 }
 
+Result<void> StartProgramWithVariable(const std::string& path, const std::string& arguments,
+                                      const std::string& name, const std::string& value) {
+    std::vector<std::string> argv{path};
+    for (std::string& argument : SplitArguments(arguments)) {
+        argv.push_back(std::move(argument));
+    }
+    auto pointers = ArgumentPointers(argv);
+    Gtk::GlibStringVector environment(
+        g_environ_setenv(g_get_environ(), name.c_str(), value.c_str(), TRUE));
+    Gtk::GErrorPtr error;
+    if (!g_spawn_async(nullptr, pointers.data(), environment.get(), G_SPAWN_DEFAULT, nullptr,
+                       nullptr, nullptr, error.put())) {
+        return Gtk::SystemErrorFrom(error.get());
+    }
+    return {};
+}
+
 std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle, const std::string& path,
                                                 const std::string& arguments) {
     // Already root: nothing to elevate, as "runas" of an elevated process.

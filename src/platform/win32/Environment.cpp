@@ -31,4 +31,10 @@ bool RemoveEnvironmentVariable(const std::string& name) {
            GetLastError() == ERROR_ENVVAR_NOT_FOUND;
 }
 
+std::optional<std::string> TakeEnvironmentVariable(const std::string& name) {
+    std::optional<std::string> value = ReadEnvironmentVariable(name);
+    RemoveEnvironmentVariable(name);
+    return value;
+}
+
 } // namespace Vantrel::Platform

@@ -7,7 +7,11 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
+#include <string_view>
+#include <vector>
 
 namespace Vantrel::Platform {
 
@@ -30,18 +34,68 @@ bool PumpMessages() {
 }
 
 // CreateProcessW may write into the command line, so it gets its own copy.
-// Handles closed by the caller's owners.
+// Handles closed by the caller's owners. No handle of ours is handed down;
+// the environment is ours unless a block (of UTF-16 text) is given.
 bool CreateProcessFrom(const std::string& commandLine, DWORD flags, STARTUPINFOW& startup,
-                       Win32::KernelHandle& process) {
+                       Win32::KernelHandle& process, wchar_t* environment = nullptr) {
     std::wstring text = Win32::Widen(commandLine);
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+    if (environment != nullptr) {
+        flags |= CREATE_UNICODE_ENVIRONMENT;
+    }
+    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, flags, environment, nullptr,
                         &startup, &started)) {
         return false;
     }
     process.reset(started.hProcess);
-    CloseHandle(started.hThread);
+    const Win32::KernelHandle thread(started.hThread);
     return true;
+}
+
+// The entries of an environment block, each "NAME=VALUE".
+std::vector<std::wstring> EnvironmentEntries(const wchar_t* block) {
+    std::vector<std::wstring> entries;
+    for (const wchar_t* entry = block; entry != nullptr && *entry != L'\0';
+         entry += wcslen(entry) + 1) {
+        entries.emplace_back(entry);
+    }
+    return entries;
+}
+
+std::wstring_view EntryName(const std::wstring& entry) {
+    // Names of the hidden per-drive folders begin with "=" ("=C:=C:\\").
+    const std::size_t equals = entry.find(L'=', 1);
+    return std::wstring_view(entry).substr(0, equals == std::wstring::npos ? entry.size() : equals);
+}
+
+bool NamesEqual(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool NameLess(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+}
+
+// Our environment with NAME=VALUE put in (replacing a variable of that name),
+// kept in the order of names the system keeps it in.
+std::wstring EnvironmentBlockWith(const std::wstring& name, const std::wstring& value) {
+    const Win32::EnvironmentStrings current(GetEnvironmentStringsW());
+    std::vector<std::wstring> entries = EnvironmentEntries(current.get());
+    std::erase_if(entries,
+                  [&](const std::wstring& entry) { return NamesEqual(EntryName(entry), name); });
+    const auto position =
+        std::find_if(entries.begin(), entries.end(),
+                     [&](const std::wstring& entry) { return NameLess(name, EntryName(entry)); });
+    entries.insert(position, name + L"=" + value);
+    std::wstring block;
+    for (const std::wstring& entry : entries) {
+        block += entry;
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
 }
 
 } // namespace
@@ -84,6 +138,22 @@ Result<void> ShellOpen(const std::string& path, const std::string& arguments,
     request.lpParameters = wideArguments.empty() ? nullptr : wideArguments.c_str();
     request.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&request)) {
+        return LastSystemError();
+    }
+    return {};
+}
+
+Result<void> StartProgramWithVariable(const std::string& path, const std::string& arguments,
+                                      const std::string& name, const std::string& value) {
+    std::string commandLine = QuoteCommandLineArgument(path);
+    if (!arguments.empty()) {
+        commandLine += " " + arguments;
+    }
+    std::wstring environment = EnvironmentBlockWith(Win32::Widen(name), Win32::Widen(value));
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    Win32::KernelHandle process;
+    if (!CreateProcessFrom(commandLine, 0, startup, process, environment.data())) {
         return LastSystemError();
     }
     return {};

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <bcrypt.h>
 #include <objbase.h>
 
 namespace Vantrel::Platform::Win32 {
@@ -41,6 +42,15 @@ inline void DeleteDeviceContext(HDC context) {
 inline void DestroyMenuHandle(HMENU menu) {
     DestroyMenu(menu);
 }
+inline void FreeEnvironmentBlock(wchar_t* block) {
+    FreeEnvironmentStringsW(block);
+}
+inline void CloseAlgorithmProvider(BCRYPT_ALG_HANDLE algorithm) {
+    BCryptCloseAlgorithmProvider(algorithm, 0);
+}
+inline void DestroyHashObject(BCRYPT_HASH_HANDLE hash) {
+    BCryptDestroyHash(hash);
+}
 template <typename Interface> void ReleaseInterface(Interface* object) {
     object->Release();
 }
@@ -63,6 +73,11 @@ using IconHandle = UniqueHandle<HICON, Detail::DestroyIconHandle>;
 using MemoryDeviceContext = UniqueHandle<HDC, Detail::DeleteDeviceContext>;
 // A menu not attached to a window (a window destroys its own menu bar).
 using MenuHandle = UniqueHandle<HMENU, Detail::DestroyMenuHandle>;
+// The process environment as GetEnvironmentStringsW copies it.
+using EnvironmentStrings = UniqueHandle<wchar_t*, Detail::FreeEnvironmentBlock>;
+// A CNG algorithm provider and a hash object made from one.
+using AlgorithmProvider = UniqueHandle<BCRYPT_ALG_HANDLE, Detail::CloseAlgorithmProvider>;
+using HashObject = UniqueHandle<BCRYPT_HASH_HANDLE, Detail::DestroyHashObject>;
 // A reference on a COM object of the system (WIC's decoders).
 template <typename Interface>
 using ComInterface = UniqueHandle<Interface*, Detail::ReleaseInterface<Interface>>;

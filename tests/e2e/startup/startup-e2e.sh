@@ -257,21 +257,32 @@ password-wrong-case-then-close-box)
     expect_exit "$last_pid" 10
     ;;
 
-password-skipped-by-id)
+password-asked-for-typed-further-start)
     runtime_installed
     write_settings Password=Se3cret
     pack
-    start run "$app_id"
-    # The first window is the main window (800x600 with its frame), not the
-    # prompt.
-    main=$(window_titled "Startup Test")
-    for ((i = 0; i < 100; i++)); do
-        [[ $(outer_geometry "$main") == *" 800 600" ]] && break
-        sleep 0.1
+    # What anyone can type gets the prompt: the ID alone, the form a further
+    # window is opened in, and that with a made-up proof. The first and
+    # last are closed; through the second the password opens the window.
+    for form in id id-url forged-proof; do
+        arguments=("$app_id")
+        [ "$form" = id ] || arguments+=("file:///index.html")
+        if [ "$form" = forged-proof ]; then
+            VTL_FURTHER_INSTANCE_PROOF=$(printf '0%.0s' {1..128}) start "$form" "${arguments[@]}"
+        else
+            start "$form" "${arguments[@]}"
+        fi
+        prompt=$(window_titled "Startup Test")
+        [[ $(outer_geometry "$prompt") != *" 800 600" ]] || fail "$form: the main window showed, not the prompt"
+        if [ "$form" = id-url ]; then
+            xdotool windowfocus --sync "$prompt"
+            xdotool type --delay 60 "Se3cret"
+            expect_main_window "$last_pid" "$prompt"
+        else
+            close_box "$prompt"
+            expect_exit "$last_pid" 10
+        fi
     done
-    [[ $(outer_geometry "$main") == *" 800 600" ]] ||
-        fail "the prompt showed instead of the main window: $(outer_geometry "$main")"
-    kill "$last_pid"
     ;;
 
 *)

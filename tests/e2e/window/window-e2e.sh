@@ -198,6 +198,31 @@ further-instance-for-new-window)
     [ "$(sed -n 2,3p "$work/further.cmdline")" = "$app_id
 file:///page2.html" ] || fail "further instance arguments: $(cat "$work/further.cmdline")"
     ;;
+further-instance-skips-the-prompt)
+    # The password typed once: a further window the app opens asks no more.
+    # Its proof came in its environment, which it then cleared for all it
+    # starts itself (the engine's processes).
+    pack Password=Se3cret "IndexHtml=index.html?open-further"
+    start app
+    prompt=$(wait_window '^Window Test$') || fail "no password prompt"
+    xdotool windowfocus --sync "$prompt"
+    xdotool type --delay 60 "Se3cret"
+    wait_window '^E2E:\{' >/dev/null || fail "no first window"
+    second=$(wait_window '^E2E:page2$' 30) || fail "the further instance did not open page 2"
+    further_pid=$(xdotool getwindowpid "$second")
+    [ "$further_pid" != "$last_pid" ] || fail "page 2 opened in the first process"
+    ! find_window '^Window Test$' >/dev/null || fail "a password prompt showed"
+    [ "$(tr '\0' '\n' <"/proc/$further_pid/cmdline" | tail -n +2)" = "$app_id
+file:///page2.html" ] || fail "further instance command line: $(tr '\0' ' ' <"/proc/$further_pid/cmdline")"
+    proof=$(tr '\0' '\n' <"/proc/$further_pid/environ" | sed -n 's/^VTL_FURTHER_INSTANCE_PROOF=//p')
+    [ -n "$proof" ] || fail "the further instance was started without a proof"
+    [[ $proof =~ ^x+$ ]] || fail "the proof is still readable in the further instance: $proof"
+    engine_processes=$(pgrep -P "$further_pid") || fail "no engine processes under the further instance"
+    for pid in $engine_processes; do
+        ! tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^VTL_FURTHER_INSTANCE_PROOF=' ||
+            fail "$(tr '\0' ' ' <"/proc/$pid/cmdline") inherited the proof"
+    done
+    ;;
 single-instance)
     # A plain second start ends at once while the first runs; the ID and an
     # address open a further window; AllowInstances=1 lets both run.

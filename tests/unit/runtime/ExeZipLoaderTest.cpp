@@ -1,5 +1,7 @@
 #include "runtime/ExeZipLoader.hpp"
 
+#include "shared/FurtherInstanceProof.hpp"
+
 #include <gtest/gtest.h>
 
 namespace Vantrel::Runtime {
@@ -35,6 +37,34 @@ TEST(SingleInstanceRule, ASecondInstanceGoesOnOnlyToOpenAFurtherWindow) {
          }) {
         EXPECT_EQ(SingleInstanceAllowsStart(c.otherRunning, c.arguments, id), c.allowed)
             << c.otherRunning << " " << c.arguments.size();
+    }
+}
+
+TEST(PasswordPrompt, SkippedOnlyByAFurtherInstanceWithAProofOfThePassword) {
+    const std::string id = "com.example.app";
+    const std::string url = "file:///index.html";
+    const std::string proof = Shared::MakeFurtherInstanceProof("Se3cret", id, url);
+    ASSERT_FALSE(proof.empty());
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> proof;
+        bool skips;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{id, url}, proof, true},
+             // What a user can type: no proof, or one made for something else.
+             {{id, url}, std::nullopt, false},
+             {{id, url}, "", false},
+             {{id}, std::nullopt, false},
+             {{id}, proof, false},
+             {{id, "file:///other.html"}, proof, false},
+             {{id, url, "extra"}, proof, false},
+             {{"com.example.other", url}, proof, false},
+             {{}, proof, false},
+             {{id, url}, Shared::MakeFurtherInstanceProof("se3cret", id, url), false},
+         }) {
+        EXPECT_EQ(StartSkipsPasswordPrompt(c.arguments, id, "Se3cret", c.proof), c.skips)
+            << c.arguments.size() << " arguments, proof " << c.proof.value_or("(none)");
     }
 }
 
