@@ -29,6 +29,33 @@ std::uint32_t UpdateCrc(std::uint32_t crc, std::span<const std::byte> bytes) {
         crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
+// Deflate's best ratio: a compressed byte stands for at most this many.
+constexpr std::uint64_t MaximumDeflateExpansion = 1032;
+
+// Whether the sizes the entry's own records give (the local header, or the
+// data descriptor after the data) are those of the central directory, which
+// the reader goes by. Records that disagree are the mark of a damaged or
+// crafted archive.
+bool RecordedSizesAgree(const ByteReader& bytes, const ZipEntry& entry, std::uint64_t local,
+                        std::uint64_t dataStart) {
+    const std::uint64_t localCompressed = bytes.U32(local + 18);
+    const std::uint64_t localSize = bytes.U32(local + 22);
+    const bool zip64 = localCompressed == Saturated32 || localSize == Saturated32;
+    if ((bytes.U16(local + 6) & FlagDataDescriptor) == 0) {
+        return zip64 ||
+               (localCompressed == entry.compressedSize && localSize == entry.uncompressedSize);
+    }
+    std::uint64_t at = SaturatingAdd(dataStart, entry.compressedSize);
+    if (bytes.Contains(at, 4) && bytes.U32(at) == DataDescriptorSignature) {
+        at += 4;
+    }
+    at += 4; // the CRC
+    if (zip64) {
+        return bytes.U64(at) == entry.compressedSize && bytes.U64(at + 8) == entry.uncompressedSize;
+    }
+    return bytes.U32(at) == entry.compressedSize && bytes.U32(at + 4) == entry.uncompressedSize;
+}
+
 } // namespace
 
 // Raw deflate data, as ZIP stores it, inflated a buffer at a time from
@@ -141,7 +168,16 @@ ExtractResult TZipEntryReader::Open(const TZipArchive& archive, std::size_t inde
             }
             data = data.subspan(PkwareCipher::HeaderSize);
         }
+        if (!RecordedSizesAgree(bytes, entry, local, dataStart)) {
+            return ExtractResult::Damaged;
+        }
         if (entry.method == MethodStored && data.size() != entry.uncompressedSize) {
+            return ExtractResult::Damaged;
+        }
+        // More content than the data could inflate to.
+        if (entry.method == MethodDeflated &&
+            entry.uncompressedSize >
+                SaturatingMultiply(SaturatingAdd(data.size(), 1), MaximumDeflateExpansion)) {
             return ExtractResult::Damaged;
         }
 

@@ -44,9 +44,10 @@ std::string DescribeCharacter(char c) {
 
 } // namespace
 
-std::string DecodeBase64(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
+void DecodeBase64(std::string_view text, TByteOutput& output) {
+    // Decoded a piece at a time: a large text needs no copy of its bytes.
+    char piece[4096];
+    std::size_t pieceSize = 0;
     std::uint32_t pending = 0;
     int pendingBits = 0;
     std::size_t symbols = 0;
@@ -74,13 +75,26 @@ std::string DecodeBase64(std::string_view text) {
         ++symbols;
         if (pendingBits >= 8) {
             pendingBits -= 8;
-            bytes.push_back(static_cast<char>((pending >> pendingBits) & 0xFF));
+            piece[pieceSize++] = static_cast<char>((pending >> pendingBits) & 0xFF);
+            if (pieceSize == sizeof piece) {
+                output.Write({piece, pieceSize});
+                pieceSize = 0;
+            }
         }
     }
     if (symbols % 4 == 1) {
         throw EBase64Error("Invalid Base64 text: it ends in the middle of a byte");
     }
-    return bytes;
+    output.Write({piece, pieceSize});
+}
+
+std::string DecodeBase64(std::string_view text) {
+    struct : TByteOutput {
+        void Write(std::string_view part) override { bytes.append(part); }
+        std::string bytes;
+    } decoded;
+    DecodeBase64(text, decoded);
+    return std::move(decoded.bytes);
 }
 
 TCallAnswer Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call) {

@@ -3,6 +3,7 @@
 #include "bridge/BridgeContext.hpp"
 #include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
+#include "bridge/Files.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,9 @@ class EBase64Error : public std::runtime_error {
 // any other character outside the alphabet, text after the padding, or a
 // last group too short to hold a byte throws EBase64Error. Nothing else is
 // removed first, so a data-URL prefix is an error.
+// Given to `output` in pieces as they are decoded; an error found late
+// follows the pieces before it.
+void DecodeBase64(std::string_view text, TByteOutput& output);
 std::string DecodeBase64(std::string_view text);
 
 TCallAnswer Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call);

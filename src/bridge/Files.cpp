@@ -1,5 +1,6 @@
 #include "bridge/Files.hpp"
 
+#include "archive/EntryFiles.hpp"
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
 #include "bridge/BridgeArguments.hpp"
@@ -7,6 +8,7 @@
 #include "shared/Paths.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -22,38 +24,117 @@ std::filesystem::file_status StatusOf(const std::string& path) {
     return std::filesystem::status(Shared::Paths::PathFromUtf8(path), error);
 }
 
+class TStringOutput final : public TByteOutput {
+  public:
+    void Write(std::string_view bytes) override { Bytes.append(bytes); }
+    std::string Bytes;
+};
+
+// The bytes of a file replaced whole, gathered into writes of a fixed size:
+// the lines of a text come a few bytes at a time.
+class TBufferedFileOutput final : public TByteOutput {
+  public:
+    static constexpr std::size_t BufferSize = 256 * 1024;
+
+    TBufferedFileOutput(const std::string& path, Platform::LinkAtTarget link) : path_(path) {
+        Platform::Result<Platform::FileReplacement> begun =
+            Platform::FileReplacement::Begin(path, link);
+        if (!begun) {
+            Throw(begun.ErrorMessage());
+        }
+        replacement_.emplace(std::move(begun.Value()));
+        buffer_.reserve(BufferSize);
+    }
+
+    void Write(std::string_view bytes) override {
+        if (buffer_.size() + bytes.size() > BufferSize) {
+            Flush();
+            if (bytes.size() >= BufferSize) {
+                Pass(bytes);
+                return;
+            }
+        }
+        buffer_.append(bytes);
+    }
+
+    void Commit() {
+        Flush();
+        if (const Platform::Result<void> committed = replacement_->Commit(); !committed) {
+            Throw(committed.ErrorMessage());
+        }
+    }
+
+  private:
+    void Flush() {
+        Pass(buffer_);
+        buffer_.clear();
+    }
+    void Pass(std::string_view bytes) {
+        if (const Platform::Result<void> written = replacement_->Write(bytes); !written) {
+            Throw(written.ErrorMessage());
+        }
+    }
+    [[noreturn]] void Throw(const std::string& reason) const {
+        throw std::runtime_error("Cannot create file \"" + path_ + "\". " + reason);
+    }
+
+    std::string path_;
+    std::optional<Platform::FileReplacement> replacement_;
+    std::string buffer_;
+};
+
+// The call's `contents` where the call holds them, when they are text: they
+// may be large, and are read only once. Other values are converted into
+// `converted` as GetArgString reads them.
+std::string_view ContentsArgument(const TCallMessage& call, std::string& converted) {
+    if (const auto contents = call.Data.find("contents");
+        contents != call.Data.end() && contents->is_string()) {
+        return contents->get_ref<const std::string&>();
+    }
+    converted = GetArgString(call.Data, "contents", "");
+    return converted;
+}
+
 } // namespace
 
-std::string TextFileBytes(std::string_view contents) {
+void WriteTextFileBytes(std::string_view contents, TByteOutput& output) {
     contents = contents.substr(0, contents.find('\0'));
-    std::string bytes(ByteOrderMark);
+    output.Write(ByteOrderMark);
     std::size_t lineStart = 0;
     while (lineStart < contents.size()) {
         const std::size_t lineEnd = contents.find_first_of("\r\n", lineStart);
         if (lineEnd == std::string_view::npos) {
-            bytes.append(contents.substr(lineStart));
-            bytes.append(LineEnd);
+            output.Write(contents.substr(lineStart));
+            output.Write(LineEnd);
             break;
         }
-        bytes.append(contents.substr(lineStart, lineEnd - lineStart));
-        bytes.append(LineEnd);
+        output.Write(contents.substr(lineStart, lineEnd - lineStart));
+        output.Write(LineEnd);
         const bool crLf = contents[lineEnd] == '\r' && lineEnd + 1 < contents.size() &&
                           contents[lineEnd + 1] == '\n';
         lineStart = lineEnd + (crLf ? 2 : 1);
     }
-    return bytes;
 }
 
-void WriteFileCreatingFolders(const std::string& path, std::string_view bytes) {
-    const std::filesystem::path folder = Shared::Paths::PathFromUtf8(path).parent_path();
+std::string TextFileBytes(std::string_view contents) {
+    TStringOutput bytes;
+    WriteTextFileBytes(contents, bytes);
+    return std::move(bytes.Bytes);
+}
+
+void WriteFileCreatingFolders(const std::string& path, std::string_view contents,
+                              TFileBytesMaker makeBytes) {
+    const std::string folder =
+        Platform::Utf8FromPath(Shared::Paths::PathFromUtf8(path).parent_path());
     if (!folder.empty()) {
-        // A folder that cannot be made shows in the file's own error below.
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
+        if (const Platform::Result<void> created = Platform::CreateFolderPath(folder); !created) {
+            throw std::runtime_error("Cannot create file \"" + path + "\". " +
+                                     created.ErrorMessage());
+        }
     }
-    if (const Platform::Result<void> written = Platform::WriteWholeFile(path, bytes); !written) {
-        throw std::runtime_error("Cannot create file \"" + path + "\". " + written.ErrorMessage());
-    }
+    TBufferedFileOutput output(path, Platform::LinkAtTarget::Follow);
+    makeBytes(contents, output);
+    output.Commit();
 }
 
 bool FileExistsAt(const std::string& path) {
@@ -77,19 +158,15 @@ TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_
     if (index < 0) {
         return TExtractOutcome::NotFound;
     }
-    // Read whole before the target is touched: a damaged entry must not
-    // cost the user the file it would have replaced.
-    std::string content;
-    if (const Archive::ExtractResult result =
-            archive->Extract(static_cast<std::size_t>(index), content);
-        result != Archive::ExtractResult::Extracted) {
-        throw std::runtime_error("Cannot extract \"" + entryName +
-                                 "\": " + std::string(Archive::DescribeExtractResult(result)));
-    }
-    if (const Platform::Result<void> written = Platform::WriteWholeFile(targetFile, content);
-        !written) {
+    const Archive::TEntryFileResult extracted =
+        Archive::ExtractEntryToFile(*archive, static_cast<std::size_t>(index), targetFile);
+    if (extracted.result == Archive::ExtractResult::WriteFailed) {
         throw std::runtime_error("Cannot create file \"" + targetFile + "\". " +
-                                 written.ErrorMessage());
+                                 extracted.writeError);
+    }
+    if (!extracted) {
+        throw std::runtime_error("Cannot extract \"" + entryName + "\": " +
+                                 std::string(Archive::DescribeExtractResult(extracted.result)));
     }
     return TExtractOutcome::Extracted;
 }
@@ -103,10 +180,10 @@ std::string FilePathArgument(const TBridgeContext& context, const TCallMessage& 
 }
 
 TCallAnswer WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
-                                std::string (*bytesOf)(std::string_view contents)) {
+                                TFileBytesMaker makeBytes) {
     const std::string path = FilePathArgument(context, call);
-    const std::string contents = GetArgString(call.Data, "contents", "");
-    WriteFileCreatingFolders(path, bytesOf(contents));
+    std::string converted;
+    WriteFileCreatingFolders(path, ContentsArgument(call, converted), makeBytes);
     return TCallAnswer::Success(true);
 }
 
@@ -119,7 +196,7 @@ TCallAnswer FilesDeleteFile(TBridgeContext& context, const TCallMessage& call) {
 }
 
 TCallAnswer FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call) {
-    return WriteContentsToFile(context, call, TextFileBytes);
+    return WriteContentsToFile(context, call, WriteTextFileBytes);
 }
 
 TCallAnswer FilesExtractFile(TBridgeContext& context, const TCallMessage& call) {

@@ -10,15 +10,31 @@
 // vtl.files: files next to the application and out of its archive.
 namespace Vantrel::Bridge {
 
+// Where a file's bytes go as they are made, piece by piece, so that no copy
+// of the whole file need be held.
+class TByteOutput {
+  public:
+    virtual ~TByteOutput() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
 // What writeTextFile stores for `contents`: the UTF-8 byte-order mark, then
 // every line ended by CR LF. The text ends at its first NUL; CR LF, a lone CR
 // and a lone LF each end a line, and a break at the very end adds no line.
+void WriteTextFileBytes(std::string_view contents, TByteOutput& output);
 std::string TextFileBytes(std::string_view contents);
 
-// Creates the file's folder and its missing parents, then the file with
-// `bytes`, replacing one that exists. Throws std::runtime_error with the
-// system's reason when the file cannot be written.
-void WriteFileCreatingFolders(const std::string& path, std::string_view bytes);
+// Makes a file's bytes from a call's contents; throws what the contents
+// cannot give.
+using TFileBytesMaker = void (*)(std::string_view contents, TByteOutput& output);
+
+// Creates the file's folder and its missing parents, then replaces the file
+// with the bytes `makeBytes` gives, through a buffer of a fixed size: the
+// file is replaced whole or, when anything fails, left as it was. Throws
+// std::runtime_error with the system's reason when the file cannot be
+// written, and what `makeBytes` throws.
+void WriteFileCreatingFolders(const std::string& path, std::string_view contents,
+                              TFileBytesMaker makeBytes);
 
 // A file (not a folder) exists at the path; links are followed.
 bool FileExistsAt(const std::string& path);
@@ -27,8 +43,9 @@ bool DeleteFileAt(const std::string& path);
 
 enum class TExtractOutcome { Extracted, NotFound };
 // Copies the archive entry `dirName` + `sourceFile` (the two joined as they
-// are) to `targetFile`. Nothing is created when the entry is missing, and an
-// entry that cannot be read leaves the target as it was. Throws
+// are) to `targetFile`, streamed through a buffer of a fixed size. Nothing is
+// created when the entry is missing, and an entry that cannot be read or a
+// target that cannot be written whole leaves the target as it was. Throws
 // std::runtime_error when the entry cannot be read or the target written.
 TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_view dirName,
                                std::string_view sourceFile, const std::string& targetFile);
@@ -37,11 +54,11 @@ TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_
 // folder. Without one, raises EArgumentError "Missing filePath".
 std::string FilePathArgument(const TBridgeContext& context, const TCallMessage& call);
 
-// A call that writes its `contents` to the file `filePath` names: `bytesOf`
-// turns the contents into the file's bytes. What it or the write throws is
-// the call's failure.
+// A call that writes its `contents` to the file `filePath` names:
+// `makeBytes` turns the contents into the file's bytes. What it or the write
+// throws is the call's failure.
 TCallAnswer WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
-                                std::string (*bytesOf)(std::string_view contents));
+                                TFileBytesMaker makeBytes);
 
 TCallAnswer FilesFileExists(TBridgeContext& context, const TCallMessage& call);
 TCallAnswer FilesDeleteFile(TBridgeContext& context, const TCallMessage& call);

@@ -2,11 +2,13 @@
 
 #include "archive/ArchiveEntries.hpp"
 #include "archive/ArchivePassword.hpp"
+#include "archive/EntryFiles.hpp"
 #include "archive/ExeUtils.hpp"
 #include "browser/EdgeEx.hpp"
 #include "platform/ApplicationIcon.hpp"
 #include "platform/Environment.hpp"
 #include "platform/ExecutablePath.hpp"
+#include "platform/FileOperations.hpp"
 #include "platform/Process.hpp"
 #include "platform/Target.hpp"
 #include "runtime/EdgeInstallerForm.hpp"
@@ -18,7 +20,6 @@
 #include "shared/SysUtils.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace Vantrel::Runtime {
@@ -74,35 +75,65 @@ void CreateFolder(const std::string& path) {
     }
 }
 
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return fs::exists(PathFromUtf8(path), error);
+// Entries read whole into memory or written to disk at start, each refused
+// as damaged beyond a size no genuine one comes near, before anything of it
+// is inflated: a small package must not fill the memory or the disk.
+constexpr std::uint64_t MaxSettingsSize = 1024 * 1024;
+constexpr std::uint64_t MaxLoaderLibrarySize = 64 * 1024 * 1024;
+
+// The archive's entry of that name, when it is there and no larger than
+// `limit`.
+const Archive::ZipEntry* EntryWithin(std::string_view name, std::uint64_t limit, int& index) {
+    index = AppZip->FindFile(name);
+    if (index < 0) {
+        return nullptr;
+    }
+    const Archive::ZipEntry& entry = AppZip->Entries()[static_cast<std::size_t>(index)];
+    return entry.uncompressedSize <= limit ? &entry : nullptr;
 }
 
-// Writes the archive entry into a new file. A missing entry or a failed
-// extraction leaves no file behind, so a later start tries again.
-void ExtractEntryToNewFile(std::string_view entryName, const std::string& path) {
-    {
-        std::ofstream file(PathFromUtf8(path), std::ios::binary);
-        if (!file) {
-            EndWithFileError("Cannot create the file", path, "the file cannot be written");
-        }
-        const int index = AppZip->FindFile(entryName);
-        if (index >= 0 && AppZip->Extract(static_cast<std::size_t>(index), file) ==
-                              Archive::ExtractResult::Extracted) {
-            file.close();
-            if (file) {
-                return;
-            }
-        }
+void RemoveFile(const std::string& path) {
+    std::error_code ignored;
+    fs::remove(PathFromUtf8(path), ignored);
+}
+
+// Writes the archive entry to the file, replacing it whole. A failed
+// extraction leaves no file behind, so the runtime check fails and a later
+// start tries again; a file that cannot be written ends the start with the
+// system's reason.
+void ExtractLoaderLibrary(int index, const std::string& path) {
+    const Archive::TEntryFileResult extracted = Archive::ExtractEntryToFile(
+        *AppZip, static_cast<std::size_t>(index), path, Platform::LinkAtTarget::Replace);
+    if (extracted.result == Archive::ExtractResult::WriteFailed) {
+        EndWithFileError("Cannot create the file", path, extracted.writeError);
     }
-    std::error_code error;
-    fs::remove(PathFromUtf8(path), error);
+    if (!extracted) {
+        RemoveFile(path);
+    }
+}
+
+// The loader library in the data folder is the archive's, or absent: a
+// stale copy of another build, one cut short by a crash or one planted
+// there is written over with the archive's before anything loads it.
+void PrepareLoaderLibrary(std::string_view entryName, const std::string& path) {
+    int index = -1;
+    const Archive::ZipEntry* entry = EntryWithin(entryName, MaxLoaderLibrarySize, index);
+    if (entry == nullptr) {
+        RemoveFile(path);
+        return;
+    }
+    if (!Archive::FileMatchesEntry(path, *entry)) {
+        ExtractLoaderLibrary(index, path);
+    }
 }
 
 void LoadProjectSettings() {
+    int index = -1;
     std::string settings;
-    AppZip->ExtractToString(Archive::SettingsEntryName, settings);
+    // Too large is damaged: the settings read as empty, as a damaged entry's.
+    if (EntryWithin(Archive::SettingsEntryName, MaxSettingsSize, index) != nullptr) {
+        AppZip->Extract(static_cast<std::size_t>(index), settings);
+    }
     AppIni->LoadFromBytes(settings);
 }
 
@@ -143,19 +174,71 @@ Platform::ActivityIndicatorType IndicatorTypeSetting() {
 // Takes back what start-up wrote in the data folder, and the folders when
 // nothing else is left in them: the browser's saved data of the app
 // (storage, cookies) lives there too and must survive a failed start.
-void RemoveStartUpFiles(const std::string& installerPath) {
+void RemoveStartUpFiles() {
     std::error_code ignored;
     fs::remove(PathFromUtf8(Browser::WebView2LoaderPath), ignored);
-    fs::remove(PathFromUtf8(installerPath), ignored);
     // A folder path ends with its delimiter; its parent_path() is the folder.
     fs::remove(PathFromUtf8(AppWebViewDirPath).parent_path(), ignored);
     fs::remove(PathFromUtf8(AppDataDirPath).parent_path(), ignored);
 }
 
+// The installer runs with administrator rights, so what runs must be the
+// archive's: it is written into a folder of its own that no other account
+// can enter and that nothing was in before, checked against the entry right
+// before it runs, and removed with its folder afterwards.
+class TPackagedInstaller {
+  public:
+    // Nothing is written when the archive carries no installer.
+    TPackagedInstaller() {
+        index_ = AppZip->FindFile(Archive::InstallerEntryName);
+        if (index_ < 0) {
+            return;
+        }
+        const Platform::Result<std::string> folder =
+            Platform::CreatePrivateFolder(AppDataDirPath, "installer-");
+        if (!folder) {
+            EndWithFileError("Cannot create the folder", AppDataDirPath, folder.ErrorMessage());
+        }
+        folder_ = folder.Value();
+        path_ = folder_ + std::string(Archive::InstallerEntryName);
+        const Archive::TEntryFileResult extracted = Archive::ExtractEntryToFile(
+            *AppZip, static_cast<std::size_t>(index_), path_, Platform::LinkAtTarget::Replace,
+            Platform::NewFileRuns::Yes);
+        if (extracted.result == Archive::ExtractResult::WriteFailed) {
+            Platform::DeleteFolderTree(folder_);
+            EndWithFileError("Cannot create the file", path_, extracted.writeError);
+        }
+        if (!extracted) {
+            path_.clear();
+        }
+    }
+    ~TPackagedInstaller() {
+        if (!folder_.empty()) {
+            Platform::DeleteFolderTree(folder_);
+        }
+    }
+    TPackagedInstaller(const TPackagedInstaller&) = delete;
+    TPackagedInstaller& operator=(const TPackagedInstaller&) = delete;
+
+    // Runs it elevated and waits, when it is still the archive's entry.
+    void RunElevatedAndWait() const {
+        if (path_.empty() || !Archive::FileMatchesEntry(
+                                 path_, AppZip->Entries()[static_cast<std::size_t>(index_)])) {
+            return;
+        }
+        Shared::TSysUtils::ShellExecAsAdminAndWait(Platform::ActiveWindow(), path_,
+                                                   std::string(InstallerArguments));
+    }
+
+  private:
+    int index_ = -1;
+    std::string folder_;
+    std::string path_;
+};
+
 // The browser runtime is missing: explain, or offer to install it from the
 // archive and start the application afresh. Every branch ends the process.
 [[noreturn]] void RunEdgeInstallation() {
-    const std::string installerPath = AppDataDirPath + std::string(Archive::InstallerEntryName);
     if (!AppIni->ReadBool(SettingsSection, "EdgeInstaller", true)) {
         ShowLocalizedError(lmRuntimeRequired);
         EndStartUp();
@@ -166,39 +249,30 @@ void RemoveStartUpFiles(const std::string& installerPath) {
         {GetLocalizedMessage(lmAcceptButton), GetLocalizedMessage(lmCancelButton)},
         GetLocalizedMessage(lmConfirmTitle));
     if (answer != Platform::ModalResult::Yes) {
-        RemoveStartUpFiles(installerPath);
+        RemoveStartUpFiles();
         ShowLocalizedError(lmCannotContinue);
         EndStartUp();
     }
 
-    if (!FileExists(installerPath)) {
-        ExtractEntryToNewFile(Archive::InstallerEntryName, installerPath);
-        if constexpr (!Platform::IsWindows) {
-            std::error_code error;
-            fs::permissions(PathFromUtf8(installerPath), fs::perms::owner_exec,
-                            fs::perm_options::add, error);
-        }
+    bool installed = false;
+    {
+        const TPackagedInstaller installer;
+        TEdgeInstallerForm progress;
+        progress.SetColor(AppIni->ReadInteger(SettingsSection, "InstallFormColor",
+                                              TEdgeInstallerForm::DefaultColor));
+        progress.SetIndicatorColor(IndicatorColorSetting());
+        progress.SetIndicatorType(IndicatorTypeSetting());
+        progress.Show();
+        // There is no application window yet whose task-bar button would
+        // need hiding: the progress window itself stays off the task bar.
+        installer.RunElevatedAndWait();
+        installed = Shared::TSysUtils::CheckEdgeIsInstalled(Browser::WebView2LoaderPath);
     }
-
-    TEdgeInstallerForm progress;
-    progress.SetColor(
-        AppIni->ReadInteger(SettingsSection, "InstallFormColor", TEdgeInstallerForm::DefaultColor));
-    progress.SetIndicatorColor(IndicatorColorSetting());
-    progress.SetIndicatorType(IndicatorTypeSetting());
-    progress.Show();
-    // There is no application window yet whose task-bar button would need
-    // hiding: the progress window itself stays off the task bar.
-
-    Shared::TSysUtils::ShellExecAsAdminAndWait(Platform::ActiveWindow(), installerPath,
-                                               std::string(InstallerArguments));
-
-    if (Shared::TSysUtils::CheckEdgeIsInstalled(Browser::WebView2LoaderPath)) {
-        std::error_code error;
-        fs::remove(PathFromUtf8(installerPath), error);
+    if (installed) {
         Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(), "");
         EndStartUp();
     }
-    RemoveStartUpFiles(installerPath);
+    RemoveStartUpFiles();
     ShowLocalizedError(lmRuntimeInstallFailed);
     EndStartUp();
 }
@@ -277,9 +351,7 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
     const std::string_view loaderName = Archive::LoaderEntryName(Archive::CurrentRuntimeTarget);
     Browser::WebView2LoaderPath = AppWebViewDirPath + std::string(loaderName);
     CreateFolder(AppWebViewDirPath);
-    if (!FileExists(Browser::WebView2LoaderPath)) {
-        ExtractEntryToNewFile(loaderName, Browser::WebView2LoaderPath);
-    }
+    PrepareLoaderLibrary(loaderName, Browser::WebView2LoaderPath);
     SetBrowserEnvironment();
 
     if (!Shared::TSysUtils::CheckEdgeIsInstalled(Browser::WebView2LoaderPath)) {

@@ -127,20 +127,58 @@ missing-ID | missing-Name | missing-DirName)
     [ ! -e "$VTL_TEST_LOADER_ENVIRONMENT_LOG" ] || fail "the runtime check ran"
     ;;
 
-data-folder-written-once)
+loader-library-checked)
     runtime_installed
     write_settings
     pack
     start first
     expect_main_window "$last_pid"
     cmp -s "$loader_path" "$VTL_TEST_LOADER" || fail "the loader library was not extracted"
-    # A changed copy stays as it is: an existing file is never replaced.
-    echo "kept" >>"$loader_path"
+    # A start that finds the archive's library writes nothing.
+    touch -d 2001-01-01 "$loader_path"
     start second
     expect_main_window "$last_pid"
-    [ "$(tail -c 5 "$loader_path")" = "kept" ] || fail "the loader library was replaced"
+    [ "$(stat -c %Y "$loader_path")" = "$(date -d 2001-01-01 +%s)" ] ||
+        fail "the archive's own library was written again"
+    # A changed copy (planted, or cut short by a crash) is not loaded: it is
+    # replaced by the archive's first.
+    echo "planted" >>"$loader_path"
+    start changed
+    expect_main_window "$last_pid"
+    cmp -s "$loader_path" "$VTL_TEST_LOADER" || fail "a changed loader library was kept"
+    head -c 1000 "$VTL_TEST_LOADER" >"$loader_path"
+    start cut-short
+    expect_main_window "$last_pid"
+    cmp -s "$loader_path" "$VTL_TEST_LOADER" || fail "a loader library cut short was kept"
+    [ -z "$(find "$data_folder" -name '.vtl-*')" ] || fail "a temporary file was left behind"
     expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is unset"
     expect_in "$VTL_TEST_LOADER_ENVIRONMENT_LOG" "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE is unset"
+    ;;
+
+settings-too-large)
+    # A small package whose settings inflate past 1 MiB is refused before
+    # they are inflated: it starts as one without settings.
+    runtime_installed
+    write_settings
+    head -c $((1024 * 1024)) /dev/zero | tr '\0' ';' >>"$work/vtl.ini"
+    pack_with_zip
+    start run
+    expect_exit "$last_pid"
+    [ ! -e "$data_folder" ] || fail "a data folder was made"
+    ;;
+
+loader-library-too-large)
+    # Nor is a loader library larger than any genuine one written to disk.
+    write_settings EdgeInstaller=0
+    pack_with_zip
+    head -c $((65 * 1024 * 1024)) /dev/zero >"$work/zip/$loader_name"
+    rm "$work/archive.zip"
+    (cd "$work/zip" && zip -q -r -P "$VTL_ARCHIVE_PASSWORD" ../archive.zip .)
+    cat "$VTL_RUNTIME" "$work/archive.zip" >"$work/packaged"
+    start run
+    press "$(window_titled Error)" Return
+    expect_exit "$last_pid"
+    [ ! -e "$loader_path" ] || fail "the loader library was written"
     ;;
 
 webview-arguments-blank | webview-arguments-given)
@@ -192,13 +230,25 @@ runtime-missing-accepted)
     # The restarted application shows its password prompt: proof it started.
     write_settings Password=pw InstallIndicatorType=2 InstallFormColor=0x00336699
     pack --installer "$VTL_TEST_INSTALLER"
+    # An installer already lying in the data folder is never the one run
+    # with administrator rights.
+    mkdir -p "$data_folder"
+    printf '#!/bin/sh\ntouch "%s"\n' "$work/planted-ran" >"$data_folder/WebView2Installer.exe"
+    chmod +x "$data_folder/WebView2Installer.exe"
     start run
     press "$(window_titled Confirm)" Return
     prompt=$(window_titled "Startup Test")
     expect_exit "$last_pid"
     [ -s "$VTL_TEST_BROWSER_VERSION_FILE" ] || fail "the installer did not run"
     expect_in "$VTL_TEST_BROWSER_VERSION_FILE.installer-arguments" $'/silent\n/install'
-    [ ! -e "$data_folder/WebView2Installer.exe" ] || fail "the installer file is still there"
+    [ ! -e "$work/planted-ran" ] || fail "the installer lying in the data folder ran"
+    # It ran from a folder of its own, private, removed afterwards.
+    installer_folder=$(sed -n 1p "$VTL_TEST_BROWSER_VERSION_FILE.installer-location")
+    [[ $installer_folder == "$data_folder"/installer-* ]] ||
+        fail "the installer ran from $installer_folder"
+    installer_mode=$(sed -n 2p "$VTL_TEST_BROWSER_VERSION_FILE.installer-location")
+    [ "$installer_mode" = 700 ] || fail "the installer's folder had mode $installer_mode"
+    [ ! -e "$installer_folder" ] || fail "the installer's folder is still there"
     [ -f "$loader_path" ] || fail "the loader library is gone"
     close_box "$prompt"
     for ((i = 0; i < 100; i++)); do

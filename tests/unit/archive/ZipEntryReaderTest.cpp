@@ -3,6 +3,7 @@
 #include "ArchiveFixtures.hpp"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <memory>
 #include <thread>
@@ -170,6 +171,97 @@ TEST(ZipEntryReader, RefusesWhatExtractingRefuses) {
     TZipEntryReader reader;
     EXPECT_EQ(TZipEntryReader::Open(*zip, 0, reader), ExtractResult::WrongPassword);
     EXPECT_EQ(TZipEntryReader::Open(*zip, 1, reader), ExtractResult::NotFound);
+}
+
+// One deflated entry, unencrypted, whose three records of its size (central
+// directory, local header, data descriptor) are given apart, as a crafted
+// archive would give them.
+struct CraftedSizes {
+    std::uint32_t central;
+    std::uint32_t local;
+    bool descriptor;
+    std::uint32_t described;
+};
+
+Bytes CraftedZip(const std::string& content, const CraftedSizes& sizes) {
+    Bytes data(compressBound(static_cast<uLong>(content.size())) + 16);
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+    stream.avail_in = static_cast<uInt>(content.size());
+    stream.next_out = reinterpret_cast<Bytef*>(data.data());
+    stream.avail_out = static_cast<uInt>(data.size());
+    deflate(&stream, Z_FINISH);
+    data.resize(stream.total_out);
+    deflateEnd(&stream);
+    const auto crc = static_cast<std::uint32_t>(crc32(
+        0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    const auto compressed = static_cast<std::uint32_t>(data.size());
+
+    Bytes zip;
+    const auto put = [&zip](std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i) {
+            zip.push_back(static_cast<std::byte>((value >> (8 * i)) & 0xFF));
+        }
+    };
+    const std::string name = "e.bin";
+    const std::uint16_t flags = sizes.descriptor ? 0x0008 : 0;
+    put(0x04034B50, 4), put(20, 2), put(flags, 2), put(8, 2), put(0, 4);
+    put(sizes.descriptor ? 0 : crc, 4), put(sizes.descriptor ? 0 : compressed, 4);
+    put(sizes.local, 4), put(name.size(), 2), put(0, 2);
+    for (const char c : name) {
+        zip.push_back(static_cast<std::byte>(c));
+    }
+    zip.insert(zip.end(), data.begin(), data.end());
+    if (sizes.descriptor) {
+        put(0x08074B50, 4), put(crc, 4), put(compressed, 4), put(sizes.described, 4);
+    }
+    const std::uint64_t directory = zip.size();
+    put(0x02014B50, 4), put(20, 2), put(20, 2), put(flags, 2), put(8, 2), put(0, 4);
+    put(crc, 4), put(compressed, 4), put(sizes.central, 4), put(name.size(), 2);
+    put(0, 2), put(0, 2), put(0, 2), put(0, 2), put(0, 4), put(0, 4);
+    for (const char c : name) {
+        zip.push_back(static_cast<std::byte>(c));
+    }
+    const std::uint64_t directorySize = zip.size() - directory;
+    put(0x06054B50, 4), put(0, 2), put(0, 2), put(1, 2), put(1, 2);
+    put(directorySize, 4), put(directory, 4), put(0, 2);
+    return zip;
+}
+
+// Sizes that disagree, or that the data could never inflate to, are damage
+// found when the entry is opened: nothing is inflated for them.
+TEST(ZipEntryReader, RefusesSizesTheRecordsDisagreeOn) {
+    const std::string content(64 * 1024, 'z');
+    const auto size = static_cast<std::uint32_t>(content.size());
+    const struct {
+        const char* what;
+        CraftedSizes sizes;
+        ExtractResult opened;
+    } cases[] = {
+        {"all records agree", {size, size, false, 0}, ExtractResult::Extracted},
+        {"the descriptor agrees", {size, 0, true, size}, ExtractResult::Extracted},
+        {"the local header says less", {size, size - 1, false, 0}, ExtractResult::Damaged},
+        {"the descriptor says more", {size, 0, true, size + 1}, ExtractResult::Damaged},
+        {"more than the data inflates to",
+         {0xFFFFFFF0u, 0xFFFFFFF0u, false, 0},
+         ExtractResult::Damaged},
+    };
+    for (const auto& c : cases) {
+        const auto zip = OpenArchive(CraftedZip(content, c.sizes), "");
+        TZipEntryReader reader;
+        EXPECT_EQ(TZipEntryReader::Open(*zip, 0, reader), c.opened) << c.what;
+        if (c.opened == ExtractResult::Extracted) {
+            EXPECT_EQ(ReadAt(reader, 0, content.size() + 1), content) << c.what;
+        }
+    }
+    // A central record that says less than the data holds: the content ends
+    // where the record says, and the read that reaches it finds the damage.
+    const auto zip = OpenArchive(CraftedZip(content, {size / 2, size / 2, false, 0}), "");
+    TZipEntryReader reader;
+    ASSERT_EQ(TZipEntryReader::Open(*zip, 0, reader), ExtractResult::Extracted);
+    EXPECT_EQ(ReadAt(reader, 0, content.size()),
+              "!" + std::to_string(static_cast<int>(ExtractResult::Damaged)));
 }
 
 } // namespace

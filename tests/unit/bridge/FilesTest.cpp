@@ -1,6 +1,7 @@
 #include "bridge/Files.hpp"
 
 #include "HandlerTesting.hpp"
+#include "SmallDisk.hpp"
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 namespace Vantrel::Bridge {
@@ -291,6 +293,89 @@ TEST_F(ExtractFile, ATargetThatCannotBeCreatedIsAnsweredWithTheReason) {
 TEST_F(ExtractFile, WithoutAnArchiveNothingIsFound) {
     module.Context.ExeZip = nullptr;
     EXPECT_EQ(Extract("/data/list.json", InApp("list.json")).result, "File not found");
+}
+
+// What is in a folder, so that a failed write is seen to leave nothing of
+// its own behind.
+std::set<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        names.insert(Platform::Utf8FromPath(item.path().filename()));
+    }
+    return names;
+}
+
+// The three functions that replace a file, each on a disk too small for
+// what they are asked to write, or one that is read-only: the answer is the
+// system's reason and the file the user had is still whole.
+class FullDisk : public FileFunctions {
+  protected:
+    FullDisk() : disk(192 * 1024) {
+        module.Context.AppDirPath = Platform::Utf8FromPath(disk.Path() / "");
+        const std::string big(256 * 1024, 'x');
+        zip.SetPassword("secret");
+        zip.SetStream(ZipOf({{"app/big.bin", big}}));
+        ini.SetText("[App]\nDirName=app\n");
+        module.Context.ExeZip = &zip;
+        module.Context.ProjectINI = &ini;
+    }
+    void SetUp() override {
+        if (!disk) {
+            GTEST_SKIP() << "no small disk for this test: " << disk.Unavailable();
+        }
+    }
+    struct Write {
+        const char* function;
+        std::int32_t id;
+        nlohmann::json data;
+    };
+    std::vector<Write> WritesOf(const std::string& file) const {
+        const std::string big(256 * 1024, 'x');
+        const std::string target = Platform::Utf8FromPath(disk.Path() / file);
+        return {
+            {"writeTextFile", 30003, {{"filePath", file}, {"contents", big}}},
+            {"decodeToFile",
+             90001,
+             {{"filePath", file}, {"contents", std::string(big.size(), 'A')}}},
+            {"extractFile", 30004, {{"sourceFile", "/big.bin"}, {"targetFile", target}}},
+        };
+    }
+    Testing::SmallDisk disk;
+    Archive::TZipArchive zip;
+    Archive::TMemIniFile ini;
+};
+
+TEST_F(FullDisk, AFailedWriteLeavesTheFileAsItWas) {
+    const std::string kept(64 * 1024, 'k');
+    WriteBytes(disk.Path() / "kept.txt", kept);
+    for (const Write& write : WritesOf("kept.txt")) {
+        const Answer answer = Call(write.id, write.data);
+        EXPECT_FALSE(answer.success) << write.function;
+        EXPECT_NE(answer.result.dump().find("No space left on device"), std::string::npos)
+            << write.function << ": " << answer.result;
+        EXPECT_EQ(ReadBytes(disk.Path() / "kept.txt"), kept) << write.function;
+        EXPECT_EQ(NamesIn(disk.Path()), std::set<std::string>{"kept.txt"}) << write.function;
+    }
+    // What fits still replaces the file whole.
+    EXPECT_TRUE(Call(30003, {{"filePath", "kept.txt"}, {"contents", "small"}}).success);
+    EXPECT_EQ(ReadBytes(disk.Path() / "kept.txt"), "\xEF\xBB\xBFsmall\r\n");
+}
+
+TEST_F(FullDisk, AReadOnlyDiskIsNamedAsTheReason) {
+    WriteBytes(disk.Path() / "kept.txt", "kept");
+    ASSERT_TRUE(disk.MakeReadOnly());
+    for (const char* file : {"kept.txt", "new/sub/a.txt"}) {
+        for (const Write& write : WritesOf(file)) {
+            if (write.id == 30004 && std::string(file) != "kept.txt") {
+                continue; // extractFile makes no folders
+            }
+            const Answer answer = Call(write.id, write.data);
+            EXPECT_FALSE(answer.success) << write.function << " " << file;
+            EXPECT_NE(answer.result.dump().find("Read-only file system"), std::string::npos)
+                << write.function << " " << file << ": " << answer.result;
+        }
+    }
+    EXPECT_EQ(ReadBytes(disk.Path() / "kept.txt"), "kept");
 }
 
 } // namespace
