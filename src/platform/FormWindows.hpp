@@ -39,6 +39,11 @@ struct WindowBounds {
     int height = 0;
 };
 
+// The work area (the screen less its task bars and panels) of the monitor
+// nearest to `bounds`, in the units of window bounds; all zero when the
+// system shows no screen.
+WindowBounds WorkAreaNear(const WindowBounds& bounds);
+
 // Limits for every size the window takes, set by the program or the user;
 // 0 means no limit.
 struct SizeConstraints {

@@ -69,7 +69,8 @@ void TMainForm::FormCreate() {
     browserForm.WithExternal = true;
 
     const Archive::TMemIniFile& ini = *FStartup.AppIni;
-    const TMainWindowSettings settings = ReadMainWindowSettings(ini);
+    const TMainWindowSettings read = ReadMainWindowSettings(ini);
+    const TMainWindowSettings settings = FitToWorkArea(read, Platform::WorkAreaNear(read.Bounds));
     browserForm.AllowDebug = settings.AllowDebug;
     browserForm.AllowZoom = settings.AllowZoom;
     browserForm.AllowContextMenu = settings.AllowContextMenu;

@@ -3,6 +3,9 @@
 #include "archive/MemIniFile.hpp"
 #include "runtime/ExeZipLoader.hpp"
 
+#include <algorithm>
+#include <climits>
+
 namespace Vantrel::Runtime {
 
 using Platform::BorderStyle;
@@ -30,6 +33,40 @@ TMainWindowSettings ReadMainWindowSettings(const Archive::TMemIniFile& ini) {
     settings.AllowDebug = ini.ReadBool(SettingsSection, "AllowDebug", false);
     settings.AllowZoom = ini.ReadBool(SettingsSection, "AllowZoom", false);
     settings.AllowContextMenu = ini.ReadBool(SettingsSection, "AllowContextMenu", false);
+    return settings;
+}
+
+namespace {
+
+void FitAxis(int& position, int& size, int& minimum, int& maximum, int areaStart, int areaLength) {
+    const bool limited = areaLength > 0;
+    minimum = std::max(minimum, 0);
+    maximum = std::max(maximum, 0);
+    if (maximum > 0 && minimum > maximum) {
+        minimum = 0;
+    }
+    const int room = limited ? areaLength : INT_MAX;
+    minimum = std::clamp(minimum, std::min(MinimumUsableSize, room), room);
+    if (maximum > 0) {
+        maximum = std::max(maximum, minimum);
+    }
+    size = std::clamp(size, minimum, maximum > 0 ? std::min(maximum, room) : room);
+    if (limited) {
+        const long long last = static_cast<long long>(areaStart) + areaLength - size;
+        position = static_cast<int>(std::clamp<long long>(position, areaStart, last));
+    }
+}
+
+} // namespace
+
+TMainWindowSettings FitToWorkArea(TMainWindowSettings settings,
+                                  const Platform::WindowBounds& workArea) {
+    Platform::WindowBounds& bounds = settings.Bounds;
+    Platform::SizeConstraints& limits = settings.Constraints;
+    FitAxis(bounds.left, bounds.width, limits.minWidth, limits.maxWidth, workArea.left,
+            workArea.width);
+    FitAxis(bounds.top, bounds.height, limits.minHeight, limits.maxHeight, workArea.top,
+            workArea.height);
     return settings;
 }
 

@@ -30,6 +30,19 @@ struct TMainWindowSettings {
 
 TMainWindowSettings ReadMainWindowSettings(const Archive::TMemIniFile& settings);
 
+// The smallest window still of use: a caption, its buttons and some page.
+inline constexpr int MinimumUsableSize = 100;
+
+// The settings' size, limits and position made to fit `workArea`, the work
+// area of the monitor the window opens on, width and height alike: a limit
+// of 0 or less is none, and a minimum above its maximum is ignored; the
+// minimum is then at least MinimumUsableSize and at most the work area, a
+// maximum at least the minimum; the size is kept within both limits and the
+// work area, the position so that the window lies inside the work area. An
+// empty work area (no screen) limits nothing.
+TMainWindowSettings FitToWorkArea(TMainWindowSettings settings,
+                                  const Platform::WindowBounds& workArea);
+
 // Applies size, constraints, placement, style, state and stacking order, in
 // that order.
 void ApplyMainWindowSettings(Platform::TopLevelWindow& window, const TMainWindowSettings& settings);

@@ -434,6 +434,29 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(Events events) {
     return std::make_unique<GtkTopLevelWindow>(std::move(events));
 }
 
+WindowBounds WorkAreaNear(const WindowBounds& bounds) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) {
+        return {};
+    }
+    const auto middle = [](int start, int length) {
+        return static_cast<int>(std::clamp<long long>(
+            static_cast<long long>(start) + std::max(length, 0) / 2, INT_MIN, INT_MAX));
+    };
+    // The monitor holding the window's middle, or the nearest one.
+    GdkMonitor* monitor = gdk_display_get_monitor_at_point(
+        display, middle(bounds.left, bounds.width), middle(bounds.top, bounds.height));
+    if (monitor == nullptr) {
+        monitor = gdk_display_get_primary_monitor(display);
+    }
+    if (monitor == nullptr) {
+        return {};
+    }
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.x, area.y, area.width, area.height};
+}
+
 void SetApplicationTitle(std::string_view title) {
     g_set_application_name(std::string(title).c_str());
 }

@@ -6,6 +6,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace Vantrel::Platform {
 
 namespace {
@@ -377,6 +380,22 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(Events events) {
 
 // The task bar shows the main window's own caption (it is its own button), so
 // there is no separate application title to set.
+WindowBounds WorkAreaNear(const WindowBounds& bounds) {
+    const auto end = [](int start, int length) {
+        return static_cast<LONG>(std::clamp<long long>(
+            static_cast<long long>(start) + std::max(length, 0), INT_MIN, INT_MAX));
+    };
+    const RECT rect{bounds.left, bounds.top, end(bounds.left, bounds.width),
+                    end(bounds.top, bounds.height)};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) {
+        return {};
+    }
+    const RECT& work = info.rcWork;
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
 void SetApplicationTitle(std::string_view) {}
 
 std::unique_ptr<BrowserPane> BrowserPane::Create(NativeWindowHandle parent, Events events) {

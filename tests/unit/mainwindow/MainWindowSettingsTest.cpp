@@ -81,6 +81,59 @@ TEST(MainWindowSettings, BorderAndStateValues) {
     }
 }
 
+// Sizes, positions and limits as the settings give them, fitted to a work
+// area of 1280 by 760 at (0, 40) (a panel above it).
+TEST(MainWindowSettings, FitToTheWorkArea) {
+    const Platform::WindowBounds area{0, 40, 1280, 760};
+    struct Case {
+        const char* ini;
+        Platform::WindowBounds bounds;
+        Platform::SizeConstraints limits; // max width, max height, min width, min height
+    };
+    for (const Case& c : {
+             Case{"", {50, 50, 800, 600}, {0, 0, 100, 100}},
+             Case{"Width=2147483647\nHeight=2147483647", {0, 40, 1280, 760}, {0, 0, 100, 100}},
+             Case{"Height=-5", {50, 50, 800, 100}, {0, 0, 100, 100}},
+             Case{"Height=0", {50, 50, 800, 100}, {0, 0, 100, 100}},
+             Case{"Width=0xFFFFFFFF", {50, 50, 100, 600}, {0, 0, 100, 100}},
+             // A minimum above its maximum is ignored.
+             Case{"MinWidth=5000\nMaxWidth=300", {50, 50, 300, 600}, {300, 0, 100, 100}},
+             Case{"MinWidth=5000", {0, 50, 1280, 600}, {0, 0, 1280, 100}},
+             Case{
+                 "MinWidth=20\nMinHeight=-3\nMaxHeight=50", {50, 50, 800, 100}, {0, 100, 100, 100}},
+             Case{"MinHeight=700\nMaxHeight=900\nHeight=600",
+                  {50, 50, 800, 700},
+                  {0, 900, 100, 700}},
+             Case{"Width=900\nMaxWidth=640\nMinHeight=520\nHeight=500",
+                  {50, 50, 640, 520},
+                  {640, 0, 100, 520}},
+             // The window lies inside the work area, wherever the settings put it.
+             Case{"Left=-400\nTop=0", {0, 40, 800, 600}, {0, 0, 100, 100}},
+             Case{"Left=2000\nTop=2147483647", {480, 200, 800, 600}, {0, 0, 100, 100}},
+             Case{"Left=-2147483648\nWidth=2147483647", {0, 50, 1280, 600}, {0, 0, 100, 100}},
+         }) {
+        Archive::TMemIniFile ini;
+        ini.LoadFromBytes("[App]\n" + std::string(c.ini));
+        const TMainWindowSettings fitted = FitToWorkArea(ReadMainWindowSettings(ini), area);
+        const auto& b = fitted.Bounds;
+        const auto& l = fitted.Constraints;
+        EXPECT_EQ((std::vector<int>{b.left, b.top, b.width, b.height}),
+                  (std::vector<int>{c.bounds.left, c.bounds.top, c.bounds.width, c.bounds.height}))
+            << c.ini;
+        EXPECT_EQ((std::vector<int>{l.maxWidth, l.maxHeight, l.minWidth, l.minHeight}),
+                  (std::vector<int>{c.limits.maxWidth, c.limits.maxHeight, c.limits.minWidth,
+                                    c.limits.minHeight}))
+            << c.ini;
+    }
+    // Without a screen only the limits are put right.
+    Archive::TMemIniFile ini;
+    ini.LoadFromBytes("[App]\nWidth=5000\nHeight=-1\nLeft=-9\n");
+    const TMainWindowSettings unscreened = FitToWorkArea(ReadMainWindowSettings(ini), {});
+    EXPECT_EQ(unscreened.Bounds.width, 5000);
+    EXPECT_EQ(unscreened.Bounds.height, 100);
+    EXPECT_EQ(unscreened.Bounds.left, -9);
+}
+
 TEST(MainWindowSettings, StartPage) {
     EXPECT_EQ(StartPageUrl({}, "app.id", "index.html"), "file:///index.html");
     EXPECT_EQ(StartPageUrl({"app.id", "file:///page2.html"}, "app.id", "index.html"),
