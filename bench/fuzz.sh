@@ -13,6 +13,7 @@ declare -A corpus=(
     [vtl_fuzz_settings]=settings [vtl_fuzz_call_message]=call
     [vtl_fuzz_menu_items]=menu
     [vtl_fuzz_icon_file]=icon [vtl_fuzz_pe_resources]=resources
+    [vtl_fuzz_page_request]=page [vtl_fuzz_extraction_plan]=zip
 )
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${!corpus[@]}")

@@ -225,6 +225,20 @@ class EntrySink {
     std::vector<std::byte> collected_;
 };
 
+// Two entries of one name are read differently by different tools (the
+// runtime serves the first, an extracting tool keeps the last), so an
+// archive that has them is taken as damaged.
+void RefuseDuplicateNames(const std::vector<ZipEntry>& entries) {
+    std::unordered_map<std::string_view, std::size_t> seen;
+    seen.reserve(entries.size());
+    for (const ZipEntry& entry : entries) {
+        if (!seen.try_emplace(entry.name, 0).second) {
+            throw EZipError("damaged central directory: two entries are named \"" +
+                            Shared::Unicode::PrintableText(entry.name) + "\"");
+        }
+    }
+}
+
 } // namespace
 
 bool ZipEntry::IsEncrypted() const {
@@ -316,12 +330,36 @@ void TZipArchive::Open(std::span<const std::byte> bytes) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             index.try_emplace(Shared::Unicode::AsciiLowerCase(entries[i].name), i);
         }
+        RefuseDuplicateNames(entries);
         checkpoints_ = std::make_shared<TCipherCheckpoints>(entries.size());
         entries_ = std::move(entries);
         index_ = std::move(index);
         bytes_ = bytes;
     } catch (const EOutOfBounds&) {
         throw EZipError("damaged ZIP archive: a record runs past its end");
+    }
+}
+
+std::optional<TZipArchive::DataRange>
+TZipArchive::EntryDataRange(std::size_t index) const noexcept {
+    if (index >= entries_.size()) {
+        return std::nullopt;
+    }
+    const ZipEntry& entry = entries_[index];
+    try {
+        const ByteReader bytes(bytes_);
+        const std::uint64_t local = entry.localHeaderOffset;
+        if (bytes.U32(local) != LocalHeaderSignature) {
+            return std::nullopt;
+        }
+        const std::uint64_t dataStart =
+            local + LocalHeaderSize + bytes.U16(local + 26) + bytes.U16(local + 28);
+        if (!bytes.Contains(dataStart, entry.compressedSize)) {
+            return std::nullopt;
+        }
+        return DataRange{local, dataStart + entry.compressedSize};
+    } catch (const EOutOfBounds&) {
+        return std::nullopt;
     }
 }
 

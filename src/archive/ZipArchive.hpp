@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,14 @@ class TZipArchive {
     // entry in memory.
     void ExtractToString(std::string_view name, std::string& target) const noexcept;
     ExtractResult Extract(std::size_t index, std::string& target) const noexcept;
+
+    // Where an entry lies in the archive: its local header and its data,
+    // as offsets from the archive's start; none when they do not fit in it.
+    struct DataRange {
+        std::uint64_t begin = 0;
+        std::uint64_t end = 0;
+    };
+    std::optional<DataRange> EntryDataRange(std::size_t index) const noexcept;
 
     struct TCipherCheckpoints;
 

@@ -190,4 +190,29 @@ bool AsciiStartsWithIgnoringCase(std::string_view text, std::string_view prefix)
            AsciiEqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
+std::string PrintableText(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string printable;
+    printable.reserve(text.size());
+    for (std::size_t position = 0; position < text.size();) {
+        const std::size_t start = position;
+        const char32_t c = DecodeNext(text, position);
+        const bool invalidByte = c == ReplacementCharacter && position - start == 1;
+        if (invalidByte || c < 0x20 || c == 0x7F) {
+            const auto byte = static_cast<unsigned char>(text[start]);
+            printable += {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
+        } else if ((c >= 0x80 && c < 0xA0) || (c >= 0x202A && c <= 0x202E) ||
+                   (c >= 0x2066 && c <= 0x2069) || (c >= 0xD800 && c <= 0xDFFF)) {
+            printable +=
+                {'\\',        'u', hex[(c >> 12) & 0xF], hex[(c >> 8) & 0xF], hex[(c >> 4) & 0xF],
+                 hex[c & 0xF]};
+        } else if (c == '\\') {
+            printable += "\\\\";
+        } else {
+            printable.append(text.substr(start, position - start));
+        }
+    }
+    return printable;
+}
+
 } // namespace Vantrel::Shared::Unicode

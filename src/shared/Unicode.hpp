@@ -42,4 +42,10 @@ std::string AsciiLowerCase(std::string_view text);
 bool AsciiEqualIgnoringCase(std::string_view a, std::string_view b);
 bool AsciiStartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
+// `text` safe to print to a terminal: control characters (C0, DEL, C1),
+// direction overrides, surrogates and bytes that are not UTF-8 are written
+// as \xNN or \uNNNN, and a backslash as two, so a name taken from a file
+// cannot move the cursor, recolour the terminal or pass for another.
+std::string PrintableText(std::string_view text);
+
 } // namespace Vantrel::Shared::Unicode

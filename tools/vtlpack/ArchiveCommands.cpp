@@ -3,13 +3,19 @@
 #include "archive/ArchivePassword.hpp"
 #include "archive/ImageLayout.hpp"
 #include "archive/ZipArchive.hpp"
+#include "platform/ContainedFolder.hpp"
 #include "platform/MappedFile.hpp"
 #include "platform/Utf8Path.hpp"
+#include "shared/Unicode.hpp"
+#include "vtlpack/ExtractionPlan.hpp"
 #include "vtlpack/ProgressBar.hpp"
 
+#include <array>
 #include <cstdio>
-#include <fstream>
+#include <optional>
 #include <ostream>
+#include <span>
+#include <streambuf>
 
 namespace Vantrel::Vtlpack {
 
@@ -18,7 +24,14 @@ using Platform::Utf8FromPath;
 
 namespace {
 
-Archive::TZipArchive OpenPackagedApp(const fs::path& packaged) {
+using Shared::Unicode::PrintableText;
+
+struct PackagedArchive {
+    Archive::TZipArchive zip;
+    std::uint64_t size = 0;
+};
+
+PackagedArchive OpenPackagedApp(const fs::path& packaged) {
     auto file = Platform::MappedFile::Open(Utf8FromPath(packaged));
     if (!file) {
         throw EVtlpackError(file.LastError());
@@ -30,102 +43,149 @@ Archive::TZipArchive OpenPackagedApp(const fs::path& packaged) {
     if (layout->end >= layout->appendedEnd) {
         throw EVtlpackError("\"" + Utf8FromPath(packaged) + "\" carries no archive");
     }
-    Archive::TZipArchive zip;
-    zip.SetPassword(std::string(Archive::ArchivePassword()));
+    PackagedArchive archive;
+    archive.size = layout->appendedEnd - layout->end;
+    archive.zip.SetPassword(std::string(Archive::ArchivePassword()));
     try {
-        zip.SetStream(std::move(file), layout->end, layout->appendedEnd - layout->end);
+        archive.zip.SetStream(std::move(file), layout->end, archive.size);
     } catch (const Archive::EZipError& error) {
         throw EVtlpackError("the archive of \"" + Utf8FromPath(packaged) +
                             "\" cannot be read: " + error.what());
     }
-    return zip;
+    return archive;
 }
 
-// A relative path of plain names: nothing that could lead outside the
-// target folder on either system.
-bool IsSafeRelativeName(std::string_view name) {
-    if (name.empty() || name.find('\\') != std::string_view::npos ||
-        name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-        return false;
+// An output stream into a contained file that keeps the system's reason
+// for the first write that failed.
+class ContainedFileBuffer final : public std::streambuf {
+  public:
+    explicit ContainedFileBuffer(Platform::ContainedFile& file) : file_(file) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view part = name.substr(start, end - start);
-        const bool last = end == name.size();
-        // A directory entry ends with "/", leaving an empty last part.
-        if ((part.empty() && !(last && start != 0)) || part == "." || part == "..") {
+
+    // Writes what is still buffered and closes the file.
+    bool Finish() {
+        if (sync() != 0) {
             return false;
         }
-        if (last) {
-            return true;
+        if (const auto closed = file_.Close(); !closed) {
+            failure_ = closed.ErrorMessage();
+            return false;
         }
-        start = end + 1;
+        return true;
     }
+    const std::string& Failure() const { return failure_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (sync() != 0) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override {
+        if (!failure_.empty()) {
+            return -1;
+        }
+        const auto pending = std::as_bytes(std::span(pbase(), pptr()));
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        if (const auto written = file_.Write(pending); !written) {
+            failure_ = written.ErrorMessage();
+            return -1;
+        }
+        return 0;
+    }
+
+  private:
+    Platform::ContainedFile& file_;
+    std::array<char, 64 * 1024> buffer_{};
+    std::string failure_;
+};
+
+// The reason writing an entry failed, or nothing when it was written.
+std::optional<std::string> ExtractInto(const Archive::TZipArchive& zip, std::size_t index,
+                                       Platform::ContainedFile& file) {
+    ContainedFileBuffer buffer(file);
+    std::ostream out(&buffer);
+    const Archive::ExtractResult result = zip.Extract(index, out);
+    const bool finished = buffer.Finish();
+    if (result == Archive::ExtractResult::Extracted && finished) {
+        return std::nullopt;
+    }
+    if (!buffer.Failure().empty()) {
+        return "cannot write it: " + buffer.Failure();
+    }
+    return std::string(Archive::DescribeExtractResult(result));
 }
 
 } // namespace
 
 void ListPackagedApp(const fs::path& packaged, Console& console) {
-    const Archive::TZipArchive zip = OpenPackagedApp(packaged);
+    const PackagedArchive archive = OpenPackagedApp(packaged);
     std::uint64_t total = 0;
-    for (const Archive::ZipEntry& entry : zip.Entries()) {
+    for (const Archive::ZipEntry& entry : archive.zip.Entries()) {
         char size[24];
         std::snprintf(size, sizeof size, "%12llu",
                       static_cast<unsigned long long>(entry.uncompressedSize));
-        console.out << size << "  " << entry.name << "\n";
+        console.out << size << "  " << PrintableText(entry.name) << "\n";
         total += entry.uncompressedSize;
     }
-    console.out << zip.Count() << " entries, " << total << " bytes\n";
+    console.out << archive.zip.Count() << " entries, " << total << " bytes\n";
 }
 
 void ExtractPackagedApp(const fs::path& packaged, const fs::path& folder, Console& console) {
-    const Archive::TZipArchive zip = OpenPackagedApp(packaged);
-    std::uint64_t totalBytes = 0;
-    for (const Archive::ZipEntry& entry : zip.Entries()) {
-        totalBytes += entry.uncompressedSize;
-    }
-    ProgressBar progress(console.err, console.showProgress, "extracting", totalBytes, zip.Count());
+    const PackagedArchive archive = OpenPackagedApp(packaged);
+    const Archive::TZipArchive& zip = archive.zip;
+    const ExtractionPlan plan = PlanExtraction(zip, archive.size);
     std::size_t failures = 0;
-    std::uint64_t bytesDone = 0;
-    auto fail = [&](const std::string& name, const std::string& why) {
-        console.err << "vtlpack: " << name << ": " << why << "\n";
+    auto fail = [&](std::size_t index, const std::string& why) {
+        console.err << "vtlpack: " << PrintableText(zip.Entries()[index].name) << ": " << why
+                    << "\n";
         ++failures;
     };
-    std::error_code error;
-    for (std::size_t i = 0; i < zip.Count(); ++i) {
-        const Archive::ZipEntry& entry = zip.Entries()[i];
+    for (const SkippedEntry& skipped : plan.skipped) {
+        fail(skipped.index, skipped.reason);
+    }
+    auto target = Platform::ContainedFolder::Open(Utf8FromPath(folder));
+    if (!target) {
+        throw EVtlpackError("cannot create the folder " + Utf8FromPath(folder) + ": " +
+                            target.ErrorMessage());
+    }
+    ProgressBar progress(console.err, console.showProgress, "extracting", plan.totalBytes,
+                         plan.writes.size());
+    std::uint64_t bytesDone = 0;
+    for (std::size_t i = 0; i < plan.writes.size(); ++i) {
+        const PlannedWrite& write = plan.writes[i];
         progress.Update(bytesDone, i);
-        bytesDone += entry.uncompressedSize;
-        if (!IsSafeRelativeName(entry.name)) {
-            fail(entry.name, "skipped: the name leads outside the target folder");
+        if (write.folder) {
+            if (const auto created = target.Value().CreateFolder(write.parts); !created) {
+                fail(write.index, "cannot create it: " + created.ErrorMessage());
+            }
             continue;
         }
-        const fs::path target = folder / Platform::PathFromUtf8(entry.name);
-        fs::create_directories(entry.IsDirectory() ? target : target.parent_path(), error);
-        if (error) {
-            fail(entry.name, "cannot create its folder: " + error.message());
+        bytesDone += zip.Entries()[write.index].uncompressedSize;
+        auto file = target.Value().CreateEmptyFile(write.parts);
+        if (!file) {
+            fail(write.index, "cannot create it: " + file.ErrorMessage());
             continue;
         }
-        if (entry.IsDirectory()) {
-            continue;
-        }
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            fail(entry.name, "cannot create " + Utf8FromPath(target));
-            continue;
-        }
-        const Archive::ExtractResult result = zip.Extract(i, out);
-        out.close();
-        if (result != Archive::ExtractResult::Extracted || !out) {
-            fs::remove(target, error);
-            fail(entry.name, std::string(Archive::DescribeExtractResult(
-                                 result == Archive::ExtractResult::Extracted
-                                     ? Archive::ExtractResult::WriteFailed
-                                     : result)));
+        if (const auto failure = ExtractInto(zip, write.index, file.Value())) {
+            // What was written of it is not the entry: nothing stays.
+            std::error_code ignored;
+            fs::path written = folder;
+            for (const std::string& part : write.parts) {
+                written /= Platform::PathFromUtf8(part);
+            }
+            fs::remove(written, ignored);
+            fail(write.index, *failure);
         }
     }
-    progress.Update(bytesDone, zip.Count());
+    progress.Update(bytesDone, plan.writes.size());
     progress.Finish();
     if (failures != 0) {
         throw EVtlpackError(std::to_string(failures) + " of " + std::to_string(zip.Count()) +

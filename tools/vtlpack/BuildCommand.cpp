@@ -7,11 +7,13 @@
 #include "platform/MappedFile.hpp"
 #include "platform/Utf8Path.hpp"
 #include "shared/SysUtils.hpp"
+#include "vtlpack/AppFolder.hpp"
 #include "vtlpack/AppSettings.hpp"
 #include "vtlpack/PackageIdentity.hpp"
 #include "vtlpack/ProgressBar.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fstream>
 #include <random>
@@ -32,6 +34,7 @@ struct PlannedEntry {
     fs::path source;
     std::uint64_t size = 0;
     Archive::DosDateTime modified;
+    bool folder = false;
 };
 
 std::string Quoted(const fs::path& path) {
@@ -129,33 +132,70 @@ Archive::RuntimeTarget CheckRuntime(const fs::path& runtime) {
     return Archive::RuntimeTarget::Linux;
 }
 
-std::vector<PlannedEntry> PlanAppFiles(const fs::path& appDir, const std::string& dirName,
-                                       bool skipSettingsFile, Console& console) {
+std::vector<PlannedEntry> PlanAppFiles(const BuildOptions& options, const std::string& dirName,
+                                       Console& console) {
+    AppFolderOptions folderOptions;
+    folderOptions.externalLinks = options.externalLinks;
+    folderOptions.leftOut = {options.output};
+    if (options.desktopEntry) {
+        folderOptions.leftOut.push_back(fs::path(options.output).replace_extension(".desktop"));
+        folderOptions.leftOut.push_back(fs::path(options.output).replace_extension(".ico"));
+    }
     std::vector<PlannedEntry> entries;
-    std::error_code error;
-    fs::recursive_directory_iterator it(appDir, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        const fs::path relative = it->path().lexically_relative(appDir);
-        const std::string name = Platform::GenericUtf8FromPath(relative);
-        if (it->is_directory()) {
+    for (const AppFolderItem& item : ListAppFolder(options.appDir, folderOptions, console)) {
+        if (!options.ini && item.name == Archive::SettingsEntryName) {
             continue;
         }
-        if (skipSettingsFile && name == Archive::SettingsEntryName) {
-            continue;
+        if (item.folder) {
+            entries.push_back({dirName + "/" + item.name, {}, 0, {}, true});
+        } else {
+            entries.push_back(PlanFile(dirName + "/" + item.name, item.source, "app file"));
         }
-        if (!it->is_regular_file()) {
-            console.err << "vtlpack: skipping " << Quoted(it->path()) << ": not a regular file\n";
-            continue;
-        }
-        entries.push_back(PlanFile(dirName + "/" + name, it->path(), "app file"));
     }
-    if (error) {
-        throw EVtlpackError("cannot read the app folder " + Quoted(appDir) + ": " +
-                            error.message());
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const PlannedEntry& a, const PlannedEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+// The output replacing one of the build's own inputs would lose it.
+void RefuseOutputOverInput(const BuildOptions& options) {
+    std::error_code error;
+    if (!fs::exists(options.output, error)) {
+        return;
+    }
+    const std::pair<const char*, std::optional<fs::path>> inputs[] = {
+        {"the runtime itself", options.runtime},    {"the settings file", options.ini},
+        {"the page script", options.webViewScript}, {"the loader library", options.loader},
+        {"the installer", options.installer},       {"the icon", options.icon},
+    };
+    for (const auto& [what, input] : inputs) {
+        if (input && fs::equivalent(options.output, *input, error)) {
+            throw EVtlpackError("the output " + Quoted(options.output) + " must not be " + what);
+        }
+    }
+}
+
+// A file whose size the system cannot tell in advance (those of /proc say
+// 0) is read to its end; up to this size every file is, which costs nothing.
+constexpr std::uint64_t ReadWholeLimit = 1024 * 1024;
+// Past this, such a file is taken as one without an end.
+constexpr std::uint64_t ReadToEndLimit = 256 * 1024 * 1024;
+
+std::vector<std::byte> ReadToEnd(std::istream& source, const fs::path& path) {
+    std::vector<std::byte> content;
+    std::array<char, 64 * 1024> chunk;
+    while (source) {
+        source.read(chunk.data(), chunk.size());
+        const auto read = static_cast<std::size_t>(source.gcount());
+        content.insert(content.end(), reinterpret_cast<const std::byte*>(chunk.data()),
+                       reinterpret_cast<const std::byte*>(chunk.data()) + read);
+        if (content.size() > ReadToEndLimit) {
+            throw EVtlpackError("cannot pack " + Quoted(path) + ": it has no end (read past " +
+                                std::to_string(ReadToEndLimit) + " bytes)");
+        }
+    }
+    if (source.bad()) {
+        throw EVtlpackError("cannot read " + Quoted(path) + ": " + DescribeErrno());
+    }
+    return content;
 }
 
 fs::path TemporaryPathBeside(const fs::path& output) {
@@ -216,7 +256,7 @@ void CopyRuntime(const fs::path& runtime, const fs::path& target) {
 
 // Appends the archive to the runtime already at `target`.
 void AppendArchive(const std::string& settings, const std::vector<PlannedEntry>& entries,
-                   const fs::path& target, Console& console) {
+                   const fs::path& target, const fs::path& output, Console& console) {
     errno = 0;
     std::ofstream out(target, std::ios::binary | std::ios::app);
     if (!out) {
@@ -235,26 +275,48 @@ void AppendArchive(const std::string& settings, const std::vector<PlannedEntry>&
                     Archive::ToDosDateTime(std::chrono::system_clock::now()));
     std::uint64_t bytesDone = settings.size();
     std::uint64_t filesDone = 1;
+    // The reason of a failed write is the system's, read before anything
+    // else can change it.
+    auto writeFailed = [&] {
+        return EVtlpackError("cannot write " + Quoted(output) + ": " + DescribeErrno());
+    };
     for (const PlannedEntry& entry : entries) {
+        if (entry.folder) {
+            writer.AddEntry(entry.name, std::span<const std::byte>{}, entry.modified);
+            progress.Update(bytesDone, ++filesDone);
+            continue;
+        }
         errno = 0;
         std::ifstream source(entry.source, std::ios::binary);
         if (!source) {
             throw EVtlpackError("cannot read " + Quoted(entry.source) + ": " + DescribeErrno());
         }
         try {
-            writer.AddEntry(
-                entry.name, source, entry.size, entry.modified,
-                [&](std::uint64_t written) { progress.Update(bytesDone + written, filesDone); });
+            if (entry.size <= ReadWholeLimit) {
+                writer.AddEntry(entry.name, ReadToEnd(source, entry.source), entry.modified);
+            } else {
+                writer.AddEntry(entry.name, source, entry.size, entry.modified,
+                                [&](std::uint64_t written) {
+                                    progress.Update(bytesDone + written, filesDone);
+                                });
+            }
         } catch (const Archive::EZipWriteError& error) {
+            if (!out) {
+                throw writeFailed();
+            }
             throw EVtlpackError("cannot pack " + Quoted(entry.source) + ": " + error.what());
         }
         bytesDone += entry.size;
         progress.Update(bytesDone, ++filesDone);
     }
-    writer.Finish();
+    try {
+        writer.Finish();
+    } catch (const Archive::EZipWriteError&) {
+        throw writeFailed();
+    }
     out.close();
     if (!out) {
-        throw EVtlpackError("cannot write " + Quoted(target) + ": " + DescribeErrno());
+        throw writeFailed();
     }
     progress.Finish();
 }
@@ -316,10 +378,7 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
     CheckDirName(required.dirName);
 
     const Archive::RuntimeTarget target = CheckRuntime(options.runtime);
-    if (fs::exists(options.output, error) &&
-        fs::equivalent(options.output, options.runtime, error)) {
-        throw EVtlpackError("the output must not be the runtime itself");
-    }
+    RefuseOutputOverInput(options);
     // Checked before anything is written: a name the system refuses would
     // otherwise fail only after the whole archive was built.
     if (!fs::exists(options.output, error) &&
@@ -358,7 +417,7 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
     if (options.desktopEntry && target != Archive::RuntimeTarget::Linux) {
         throw EVtlpackError("--desktop-entry is for Linux runtimes only");
     }
-    auto appFiles = PlanAppFiles(options.appDir, required.dirName, !options.ini, console);
+    auto appFiles = PlanAppFiles(options, required.dirName, console);
     std::move(appFiles.begin(), appFiles.end(), std::back_inserter(entries));
 
     const fs::path output = fs::absolute(options.output, error);
@@ -370,7 +429,7 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
         StampWindowsRuntime(partial.Path(), identity, required,
                             Utf8FromPath(options.output.filename()));
     }
-    AppendArchive(settings, entries, partial.Path(), console);
+    AppendArchive(settings, entries, partial.Path(), options.output, console);
     // A Linux runtime must stay executable.
     fs::permissions(partial.Path(), fs::status(options.runtime, error).permissions(), error);
     partial.MoveTo(options.output);

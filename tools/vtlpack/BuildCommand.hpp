@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vtlpack/AppFolder.hpp"
 #include "vtlpack/Vtlpack.hpp"
 
 #include <filesystem>
@@ -24,6 +25,9 @@ struct BuildOptions {
     std::map<std::string, std::string, std::less<>> versionTexts;
     // Also write a desktop entry (and the icon) beside a Linux output.
     bool desktopEntry = false;
+    // Whether symbolic links that lead outside the app folder are packed
+    // (their targets) or refused.
+    ExternalLinks externalLinks = ExternalLinks::Refuse;
 };
 
 // Writes a fresh copy of the runtime with the app's archive appended. The

@@ -18,6 +18,7 @@ constexpr const char* Usage =
     "usage:\n"
     "  vtlpack build APPDIR --runtime RUNTIME -o OUT [--ini FILE] [--webviewjs FILE]\n"
     "                [--loader FILE] [--installer FILE] [--icon FILE.ico] [--desktop-entry]\n"
+    "                [--follow-external-links]\n"
     "                [--company-name TEXT] [--file-description TEXT] [--file-version TEXT]\n"
     "                [--internal-name TEXT] [--legal-copyright TEXT] [--legal-trademarks TEXT]\n"
     "                [--original-filename TEXT] [--program-id TEXT] [--product-name TEXT]\n"
@@ -32,10 +33,16 @@ constexpr const char* Usage =
     "      settings file) and CompanyName, FileDescription, FileVersion, InternalName,\n"
     "      LegalCopyright, LegalTrademarks, OriginalFilename, ProgramID, ProductName,\n"
     "      ProductVersion, Comments. Options win over the section.\n"
+    "      Symbolic links inside APPDIR are followed; one that leads outside it stops\n"
+    "      the build unless --follow-external-links packs what it points to. Empty\n"
+    "      folders are kept; OUT is never packed, even when it lies inside APPDIR.\n"
     "  vtlpack list FILE\n"
     "      Lists the archive of a packaged application.\n"
     "  vtlpack extract FILE DIR\n"
-    "      Extracts the archive of a packaged application into DIR.\n";
+    "      Extracts the archive of a packaged application into DIR, never writing\n"
+    "      through a link already there. An archive whose entries share their data,\n"
+    "      or that would write more than 16 GiB (or its own size, when larger), is\n"
+    "      refused before anything is written.\n";
 
 class UsageError : public std::runtime_error {
   public:
@@ -69,6 +76,8 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& arguments) {
             options.icon = value();
         } else if (argument == "--desktop-entry") {
             options.desktopEntry = true;
+        } else if (argument == "--follow-external-links") {
+            options.externalLinks = ExternalLinks::Follow;
         } else if (const auto field =
                        std::ranges::find(VersionFields, argument, &VersionField::option);
                    field != VersionFields.end()) {

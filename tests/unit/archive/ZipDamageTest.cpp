@@ -108,5 +108,21 @@ TEST(DamagedArchive, ALargeEntryStopsWithItsContentSoFar) {
     EXPECT_LE(out.str().size(), content.size());
 }
 
+// The runtime would serve the first of two entries of one name and an
+// extracting tool keep the last: such an archive is refused as damaged.
+// Names differing only in case stay distinct entries.
+TEST(DamagedArchive, TwoEntriesOfOneNameAreRefused) {
+    TZipArchive zip;
+    EXPECT_THROW(zip.SetStream(MakeZip({{"app/index.html", ToBytes("first")},
+                                        {"app/other.html", ToBytes("other")},
+                                        {"app/index.html", ToBytes("second")}},
+                                       {})),
+                 EZipError);
+    EXPECT_EQ(zip.Count(), 0u);
+    zip.SetStream(
+        MakeZip({{"app/Index.html", ToBytes("a")}, {"app/index.html", ToBytes("b")}}, {}));
+    EXPECT_EQ(zip.Count(), 2u);
+}
+
 } // namespace
 } // namespace Vantrel::Archive

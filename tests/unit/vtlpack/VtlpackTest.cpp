@@ -1,5 +1,6 @@
 #include "vtlpack/Vtlpack.hpp"
 
+#include "ArchiveFixtures.hpp"
 #include "ImageFixtures.hpp"
 #include "TestFiles.hpp"
 #include "archive/ArchiveEntries.hpp"
@@ -539,6 +540,237 @@ TEST_F(VtlpackTest, ExtractKeepsEveryEntryInsideTheTargetFolder) {
                     name.starts_with("app/") || name.starts_with("inputs/"))
             << name;
     }
+}
+
+// Archives no packager writes, made from one of ours by rewriting its
+// central directory.
+struct CentralDirectory {
+    Bytes before; // the entries' records
+    Bytes headers;
+    Bytes end; // the end-of-directory record
+};
+
+CentralDirectory SplitArchive(const Bytes& zip) {
+    const std::size_t end = zip.size() - 22;
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) {
+            value = (value << 8) | std::to_integer<std::uint32_t>(zip[at + i]);
+        }
+        return value;
+    };
+    const std::size_t offset = u32(end + 16);
+    const std::size_t size = u32(end + 12);
+    return {Bytes(zip.begin(), zip.begin() + offset),
+            Bytes(zip.begin() + offset, zip.begin() + offset + size),
+            Bytes(zip.begin() + end, zip.end())};
+}
+
+void PutU16(Bytes& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<std::byte>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::byte>(value >> 8);
+}
+
+// `count` entries named "a", "b", ... whose headers all point at the one
+// record of a 100 KB entry.
+Bytes ArchiveSharingOneRecord(std::size_t count) {
+    const CentralDirectory zip =
+        SplitArchive(MakeZip({{"x", RandomBytes(100 * 1024, 4)}},
+                             {.password = std::string(Archive::ArchivePassword())}));
+    Bytes result = zip.before;
+    Bytes header = zip.headers;
+    for (std::size_t i = 0; i < count; ++i) {
+        header[46] = static_cast<std::byte>('a' + i);
+        result.insert(result.end(), header.begin(), header.end());
+    }
+    Bytes end = zip.end;
+    PutU16(end, 8, static_cast<std::uint16_t>(count));
+    PutU16(end, 10, static_cast<std::uint16_t>(count));
+    const auto size = static_cast<std::uint32_t>(count * header.size());
+    PutU16(end, 12, static_cast<std::uint16_t>(size & 0xFFFF));
+    PutU16(end, 14, static_cast<std::uint16_t>(size >> 16));
+    result.insert(result.end(), end.begin(), end.end());
+    return result;
+}
+
+// A packaged app around `archive`; its archive records are kept whole.
+Bytes Packaged(const Bytes& archive) {
+    Bytes packaged = MakePe({.sections = {{0x400, 0x200}}});
+    packaged.insert(packaged.end(), archive.begin(), archive.end());
+    return packaged;
+}
+
+TEST_F(VtlpackTest, ExtractRefusesArchivesThatWouldWriteWithoutEnd) {
+    const struct {
+        const char* what;
+        Bytes archive;
+        const char* message;
+    } cases[] = {
+        {"20 entries sharing one record", ArchiveSharingOneRecord(20), "share their data"},
+        {"two entries of one name",
+         MakeZip({{"www/index.html", ToBytes("first")}, {"www/index.html", ToBytes("second")}},
+                 {.password = std::string(Archive::ArchivePassword())}),
+         "two entries are named \"www/index.html\""},
+    };
+    for (const auto& c : cases) {
+        WriteFile(folder_ / "hostile.exe", Packaged(c.archive));
+        EXPECT_EQ(Run({"extract", Path("hostile.exe"), Path("target")}), 1) << c.what;
+        EXPECT_NE(err_.find(c.message), std::string::npos) << c.what << ": " << err_;
+        EXPECT_FALSE(fs::exists(folder_ / "target") && !fs::is_empty(folder_ / "target"))
+            << c.what << ": something was written";
+    }
+}
+
+TEST_F(VtlpackTest, ExtractRefusesAnArchiveClaimingMoreThanItsLimit) {
+    Bytes archive =
+        MakeZip({{"big.bin", ToBytes("small")}},
+                {.password = std::string(Archive::ArchivePassword()), .forceZip64 = true});
+    // The central header's ZIP64 field follows its name; its first value is
+    // the size.
+    const std::string_view signature("PK\x01\x02", 4);
+    const std::size_t header = ToText(archive).find(signature);
+    ASSERT_NE(header, std::string::npos);
+    const std::uint64_t claimed = 17ull << 30;
+    for (int i = 0; i < 8; ++i) {
+        archive[header + 46 + 7 + 4 + i] = static_cast<std::byte>((claimed >> (8 * i)) & 0xFF);
+    }
+    WriteFile(folder_ / "claims.exe", Packaged(archive));
+    EXPECT_EQ(Run({"extract", Path("claims.exe"), Path("target")}), 1);
+    EXPECT_NE(err_.find("would write 18253611008 bytes"), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(folder_ / "target" / "big.bin"));
+}
+
+TEST_F(VtlpackTest, ExtractNeverWritesThroughALinkInTheTarget) {
+    if constexpr (Platform::IsWindows) {
+        GTEST_SKIP() << "links are made by the Linux tests";
+    }
+    fs::create_directories(folder_ / "outside");
+    WriteFile(folder_ / "outside" / "victim.txt", ToBytes("keep"));
+    fs::create_directories(folder_ / "target");
+    fs::create_directory_symlink(folder_ / "outside", folder_ / "target" / "www");
+    fs::create_symlink(folder_ / "outside" / "victim.txt", folder_ / "target" / "note.txt");
+    WriteFile(folder_ / "hostile.exe",
+              Packaged(MakeZip({{"www/index.html", ToBytes("through the folder link")},
+                                {"note.txt", ToBytes("replaces the link")}},
+                               {.password = std::string(Archive::ArchivePassword())})));
+
+    EXPECT_EQ(Run({"extract", Path("hostile.exe"), Path("target")}), 1);
+    EXPECT_NE(err_.find("www/index.html: cannot create it: \"www\" is in the way"),
+              std::string::npos)
+        << err_;
+    EXPECT_EQ(ReadTree(folder_ / "outside"), (FileTree{{"victim.txt", ToBytes("keep")}}));
+    EXPECT_FALSE(fs::is_symlink(folder_ / "target" / "note.txt"));
+    EXPECT_EQ(ToText(ReadFile(folder_ / "target" / "note.txt")), "replaces the link");
+}
+
+TEST_F(VtlpackTest, ListAndExtractPrintNamesWithControlCharactersEscaped) {
+    WriteFile(
+        folder_ / "names.exe",
+        Packaged(MakeZip({{"evil\x1B]0;title\x07.txt", ToBytes("x")}, {"../\x1B[2J", ToBytes("y")}},
+                         {.password = std::string(Archive::ArchivePassword())})));
+    ASSERT_EQ(Run({"list", Path("names.exe")}), 0) << err_;
+    EXPECT_NE(out_.find("  evil\\x1B]0;title\\x07.txt\n"), std::string::npos) << out_;
+    EXPECT_EQ(Run({"extract", Path("names.exe"), Path("target")}), 1);
+    EXPECT_NE(err_.find("../\\x1B[2J: skipped"), std::string::npos) << err_;
+    EXPECT_EQ((out_ + err_).find('\x1B'), std::string::npos);
+}
+
+TEST_F(VtlpackTest, BuildRefusesLinksLeadingOutsideTheAppFolderUnlessAsked) {
+    if constexpr (Platform::IsWindows) {
+        GTEST_SKIP() << "links are made by the Linux tests";
+    }
+    fs::create_directories(folder_ / "outside");
+    WriteFile(folder_ / "outside" / "secret.txt", ToBytes("not the app's"));
+    fs::create_directory_symlink("../outside", AppDir() / "shared");
+    fs::create_symlink("index.html", AppDir() / "start.html");
+    fs::create_directory_symlink("css", AppDir() / "styles");
+    fs::create_symlink("loop", AppDir() / "loop");
+    fs::create_directory_symlink("..", AppDir() / "css" / "up");
+    const std::string app = Utf8FromPath(AppDir());
+    const std::string probe = Utf8FromPath(ProbeProgram());
+
+    EXPECT_EQ(Run({"build", app, "--runtime", probe, "-o", Path("packaged.exe")}), 1);
+    EXPECT_NE(err_.find("the symbolic link \"" + Utf8FromPath(AppDir() / "shared") +
+                        "\" leads outside the app folder"),
+              std::string::npos)
+        << err_;
+    EXPECT_FALSE(fs::exists(folder_ / "packaged.exe"));
+
+    ASSERT_EQ(Run({"build", app, "--runtime", probe, "-o", Path("packaged.exe"),
+                   "--follow-external-links"}),
+              0)
+        << err_;
+    EXPECT_NE(err_.find("loop\": a symbolic link loop"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("up\": a symbolic link loop"), std::string::npos) << err_;
+    ASSERT_EQ(Run({"extract", Path("packaged.exe"), Path("extracted")}), 0) << err_;
+    const FileTree extracted = ReadTree(folder_ / "extracted");
+    EXPECT_EQ(ToText(extracted.at("www/shared/secret.txt")), "not the app's");
+    EXPECT_TRUE(extracted.at("www/start.html") == appFiles_.at("index.html"));
+    EXPECT_TRUE(extracted.at("www/styles/site.css") == appFiles_.at("css/site.css"));
+}
+
+TEST_F(VtlpackTest, BuildLosesNoInputAndPacksNoOutput) {
+    const std::string app = Utf8FromPath(AppDir());
+    const std::string probe = Utf8FromPath(ProbeProgram());
+    WriteFile(folder_ / "settings.ini", ToBytes(Settings));
+    for (const auto& [option, input] : {std::pair{"--ini", Path("settings.ini")},
+                                        {"--loader", Utf8FromPath(Input("loader.bin"))},
+                                        {"--installer", Utf8FromPath(Input("installer.exe"))},
+                                        {"--webviewjs", Utf8FromPath(Input("page.js"))}}) {
+        const Bytes before = ReadFile(PathFromUtf8(input));
+        EXPECT_EQ(Run({"build", app, "--runtime", probe, option, input, "-o", input}), 1) << option;
+        EXPECT_NE(err_.find("must not be"), std::string::npos) << option << ": " << err_;
+        EXPECT_TRUE(ReadFile(PathFromUtf8(input)) == before) << option;
+    }
+
+    fs::create_directories(AppDir() / "empty" / "deeper");
+    const std::string inside = Utf8FromPath(AppDir() / "packaged.exe");
+    for (int build = 0; build < 2; ++build) {
+        ASSERT_EQ(Run({"build", app, "--runtime", probe, "-o", inside}), 0) << err_;
+    }
+    ASSERT_EQ(Run({"list", inside}), 0) << err_;
+    EXPECT_EQ(out_.find("packaged.exe"), std::string::npos) << out_;
+    EXPECT_NE(out_.find("  www/empty/deeper/\n"), std::string::npos) << out_;
+    EXPECT_EQ(out_.find("  www/empty/\n"), std::string::npos) << "only empty folders: " << out_;
+    ASSERT_EQ(Run({"extract", inside, Path("extracted")}), 0) << err_;
+    EXPECT_TRUE(fs::is_directory(folder_ / "extracted" / "www" / "empty" / "deeper"));
+}
+
+TEST_F(VtlpackTest, BuildReadsFilesThatMisreportTheirSizeToTheirEnd) {
+    if constexpr (Platform::IsWindows) {
+        GTEST_SKIP() << "/proc is Linux's";
+    }
+    fs::create_symlink("/proc/version", AppDir() / "version.txt");
+    ASSERT_EQ(Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(ProbeProgram()), "-o",
+                   Path("packaged.exe"), "--follow-external-links"}),
+              0)
+        << err_;
+    ASSERT_EQ(Run({"extract", Path("packaged.exe"), Path("extracted")}), 0) << err_;
+    const Bytes packed = ReadTree(folder_ / "extracted").at("www/version.txt");
+    EXPECT_FALSE(packed.empty());
+    EXPECT_TRUE(packed == ReadFile("/proc/version"));
+}
+
+// On a file system the test mounts in a namespace of its own: the build says
+// why it failed, as the system put it.
+TEST_F(VtlpackTest, BuildOnAFullDiskSaysSo) {
+    if constexpr (Platform::IsWindows) {
+        GTEST_SKIP() << "the mount is made by the Linux tests";
+    }
+    if (RunProgram({"unshare", "-rm", "true"}) != 0) {
+        GTEST_SKIP() << "this machine allows no mount namespace (unshare -rm)";
+    }
+    fs::create_directories(folder_ / "small");
+    const auto room = fs::file_size(ProbeProgram()) + 256 * 1024;
+    const int code = RunProgram(
+        {"unshare", "-rm", "sh", "-c",
+         "mount -t tmpfs -o size=$1 tmpfs \"$2\" && exec \"$3\" build \"$4\" --runtime \"$5\" -o "
+         "\"$2/packaged.exe\" 2>\"$6\"",
+         "sh", std::to_string(room), Path("small"), Utf8FromPath(VtlpackProgram()),
+         Utf8FromPath(AppDir()), Utf8FromPath(ProbeProgram()), Path("errors.txt")});
+    EXPECT_EQ(code, 1);
+    const std::string errors = ToText(ReadFile(folder_ / "errors.txt"));
+    EXPECT_NE(errors.find("packaged.exe\": No space left on device"), std::string::npos) << errors;
 }
 
 TEST_F(VtlpackTest, ReportsADamagedOrMissingArchive) {
