@@ -1,6 +1,7 @@
 #include "bridge/BrowserExternalModule.hpp"
 
 #include "bridge/BridgeProtocol.hpp"
+#include "platform/PrivateFiles.hpp"
 #include "platform/UiThread.hpp"
 #include "shared/Paths.hpp"
 
@@ -20,6 +21,10 @@ void TBrowserExternalModule::ReceiveWebMessage(std::string json, std::string doc
     Platform::UiThread::Post([this, alive = FAlive, json = std::move(json),
                               documentAddress = std::move(documentAddress)] {
         if (*alive) {
+            // What a page's call creates (a document, a folder, a program it
+            // starts) is the user's, with the user's own modes; what the
+            // runtime creates for itself stays private.
+            const Platform::UserFileModes userModes;
             DispatchWebMessage(json, documentAddress);
         }
     });

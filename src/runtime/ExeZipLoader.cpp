@@ -75,6 +75,16 @@ void CreateFolder(const std::string& path) {
     }
 }
 
+// A data folder made by an earlier version, open to others, is closed: the
+// browser's storage of the app lies in it.
+void KeepFolderPrivate(const std::string& path) {
+    if constexpr (!Platform::IsWindows) {
+        std::error_code ignored;
+        fs::permissions(PathFromUtf8(path), fs::perms::owner_all, fs::perm_options::replace,
+                        ignored);
+    }
+}
+
 // Entries read whole into memory or written to disk at start, each refused
 // as damaged beyond a size no genuine one comes near, before anything of it
 // is inflated: a small package must not fill the memory or the disk.
@@ -346,6 +356,7 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
     AppDataDirPath = Shared::Paths::IncludeTrailingPathDelimiter(
         Shared::TSysUtils::GetLocalAppDataDirPath() + AppID);
     CreateFolder(AppDataDirPath);
+    KeepFolderPrivate(AppDataDirPath);
     AppWebViewDirPath =
         AppDataDirPath + std::string(WebViewSubfolder) + Shared::Paths::PathDelimiter();
     const std::string_view loaderName = Archive::LoaderEntryName(Archive::CurrentRuntimeTarget);

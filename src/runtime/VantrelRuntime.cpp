@@ -1,5 +1,6 @@
 // The entry point of a packaged application.
 #include "platform/CommandLine.hpp"
+#include "platform/PrivateFiles.hpp"
 #include "platform/SingleInstance.hpp"
 #include "platform/UiThread.hpp"
 #include "runtime/ExeZipLoader.hpp"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     if (!arguments.empty()) {
         arguments.erase(arguments.begin());
     }
+    Platform::KeepCreatedFilesPrivate();
     Runtime::LoadExeZip(arguments);
 
     // The lock lives until the process ends; the system releases it then.

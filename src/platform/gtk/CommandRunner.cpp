@@ -1,5 +1,6 @@
 #include "platform/CommandRunner.hpp"
 
+#include "platform/PrivateFiles.hpp"
 #include "platform/TextEncoding.hpp"
 #include "platform/UniqueHandle.hpp"
 
@@ -41,6 +42,7 @@ class ShellCommandRunner : public CommandRunner {
         ErrorPtr error;
         // Standard input is /dev/null: a command that reads it ends instead of
         // waiting for a terminal nobody types into.
+        const UserFileModes userModes;
         const bool started =
             g_spawn_async_with_fds(workingDir.empty() ? nullptr : workingDir.c_str(),
                                    const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,

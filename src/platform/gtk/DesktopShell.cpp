@@ -1,5 +1,6 @@
 #include "platform/DesktopShell.hpp"
 
+#include "platform/PrivateFiles.hpp"
 #include "platform/Process.hpp"
 #include "platform/UniqueHandle.hpp"
 #include "platform/gtk/SystemError.hpp"
@@ -49,6 +50,7 @@ class GioDesktopShell : public DesktopShell {
         if (!folderUri) {
             return Gtk::SystemErrorFrom(error.get());
         }
+        const UserFileModes userModes;
         if (!g_app_info_launch_default_for_uri(folderUri.get(), nullptr, error.put())) {
             return Gtk::SystemErrorFrom(error.get());
         }

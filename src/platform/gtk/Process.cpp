@@ -1,5 +1,6 @@
 #include "platform/Process.hpp"
 
+#include "platform/PrivateFiles.hpp"
 #include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
 #include "platform/gtk/SystemError.hpp"
@@ -79,6 +80,7 @@ bool SpawnCommandLine(const std::string& commandLine, GSpawnFlags flags, GSpawnC
         return false;
     }
     auto pointers = ArgumentPointers(argv);
+    const UserFileModes userModes;
     return g_spawn_async(nullptr, pointers.data(), nullptr,
                          static_cast<GSpawnFlags>(flags | G_SPAWN_SEARCH_PATH), setup, nullptr, pid,
                          nullptr) != FALSE;
@@ -141,6 +143,7 @@ Result<void> ShellOpen(const std::string& path, const std::string& arguments, Na
         }
         auto pointers = ArgumentPointers(argv);
         GError* error = nullptr;
+        const UserFileModes userModes;
         if (!g_spawn_async(nullptr, pointers.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
                            nullptr, &error)) {
             const SystemError failure = Gtk::SystemErrorFrom(error);
@@ -160,6 +163,7 @@ Result<void> ShellOpen(const std::string& path, const std::string& arguments, Na
         const Gtk::GlibString absolute(g_canonicalize_filename(path.c_str(), nullptr));
         uri.reset(g_filename_to_uri(absolute.get(), nullptr, error.put()));
     }
+    const UserFileModes userModes;
     if (uri && g_app_info_launch_default_for_uri(uri.get(), nullptr, error.put())) {
         return {};
     }
@@ -199,6 +203,7 @@ std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle, const std::s
     GPid pid = 0;
     const auto flags = static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_SEARCH_PATH |
                                                 G_SPAWN_STDOUT_TO_DEV_NULL);
+    const UserFileModes userModes;
     if (!g_spawn_async(nullptr, pointers.data(), nullptr, flags, nullptr, nullptr, &pid, nullptr)) {
         return std::nullopt;
     }

@@ -112,6 +112,19 @@ serves-and-answers)
     [ "$actual" = "$probe_results" ] || fail "probe results
 expected: $probe_results
 actual:   $actual"
+    # Everything the runtime and the engine wrote in the data folder is the
+    # user's alone, the page's storage included.
+    data=$XDG_DATA_HOME/$app_id
+    for ((i = 0; i < 200; i++)); do
+        compgen -G "$data/Linux/WebKit/data/localstorage/*.localstorage" >/dev/null && break
+        sleep 0.1
+    done
+    compgen -G "$data/Linux/WebKit/data/localstorage/*.localstorage" >/dev/null ||
+        fail "the engine wrote no storage: $(find "$data" -printf '%m %p\n')"
+    open_to_others=$(find "$data" \( \( -type d ! -perm 700 \) -o \( -type f ! -perm 600 \) \) \
+        -printf '%m %p\n')
+    [ -z "$open_to_others" ] || fail "files of the data folder open to others:
+$open_to_others"
     ;;
 default-geometry)
     # The app's own icon, from its archive, on its window.

@@ -72,6 +72,8 @@
   if (location.search.indexOf('refuse-close') >= 0) {
     vtl.events.onCloseQuery = function () {};
   }
+  // Storage the engine writes into the data folder, whose modes the test checks.
+  localStorage.setItem('probe', 'stored');
   document.title = 'E2E:' + JSON.stringify(results);
   if (location.search.indexOf('open-further') >= 0) {
     window.open('file:///page2.html');
