@@ -63,6 +63,10 @@ void TBrowserExternalModule::DispatchWebMessage(std::string_view json,
 
 TCallAnswer TBrowserExternalModule::RunHandler(const TBridgeFunction& function,
                                                const TCallMessage& call) {
+    // Half of a surrogate pair is no text any argument reader can give.
+    if (call.HasLoneSurrogate) {
+        return TCallAnswer::Failure(LoneSurrogateMessage);
+    }
     // Nothing may escape into the UI thread's loop: what a handler throws,
     // an argument error among them, is its call's failure.
     try {

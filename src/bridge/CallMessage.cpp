@@ -33,8 +33,87 @@ std::optional<std::int32_t> ParseFunctionId(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+std::optional<unsigned> ReadHexUnit(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size()) {
+        return std::nullopt;
+    }
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return value;
+}
+
+bool IsHighSurrogate(unsigned unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsSurrogate(unsigned unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// The JSON text with every lone surrogate replaced by U+FFFD, whether it is
+// written as an escape ("\ud800" without its other half) or as the three
+// bytes (ED A0 80 to ED BF BF) that such a text converts to; nullopt when
+// there is none. Backslashes only occur in strings, so escapes are found by
+// reading them in turn.
+std::optional<std::string> ReplaceLoneSurrogates(std::string_view json) {
+    std::string repaired;
+    bool found = false;
+    for (std::size_t at = 0; at < json.size();) {
+        const auto byte = static_cast<unsigned char>(json[at]);
+        if (byte == 0xED && at + 2 < json.size() &&
+            (static_cast<unsigned char>(json[at + 1]) & 0xE0) == 0xA0) {
+            repaired += "\xEF\xBF\xBD";
+            found = true;
+            at += 3;
+            continue;
+        }
+        if (byte != '\\' || at + 1 >= json.size()) {
+            repaired += json[at++];
+            continue;
+        }
+        const auto unit = json[at + 1] == 'u' ? ReadHexUnit(json, at + 2) : std::nullopt;
+        if (!unit || !IsSurrogate(*unit)) {
+            repaired.append(json.substr(at, 2));
+            at += 2;
+            continue;
+        }
+        const auto next = at + 7 < json.size() && json[at + 6] == '\\' && json[at + 7] == 'u'
+                              ? ReadHexUnit(json, at + 8)
+                              : std::nullopt;
+        if (IsHighSurrogate(*unit) && next && *next >= 0xDC00 && *next <= 0xDFFF) {
+            repaired.append(json.substr(at, 12));
+            at += 12;
+            continue;
+        }
+        repaired += "\\uFFFD";
+        found = true;
+        at += 6;
+    }
+    return found ? std::optional(std::move(repaired)) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<TCallMessage> ParseCallMessage(std::string_view json) {
     nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+    bool hasLoneSurrogate = false;
+    if (document.is_discarded()) {
+        if (const auto repaired = ReplaceLoneSurrogates(json)) {
+            document = nlohmann::json::parse(*repaired, nullptr, false);
+            hasLoneSurrogate = true;
+        }
+    }
     if (document.is_discarded() || !document.is_object()) {
         return std::nullopt;
     }
@@ -54,6 +133,7 @@ std::optional<TCallMessage> ParseCallMessage(std::string_view json) {
         call.Id = *functionId;
         call.Uuid = JsonScalarText(*uuid, "uuid");
         call.Data = std::move(*data);
+        call.HasLoneSurrogate = hasLoneSurrogate;
         return call;
     } catch (const EArgumentError&) {
         return std::nullopt;

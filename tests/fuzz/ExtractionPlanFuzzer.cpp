@@ -7,9 +7,9 @@
 #include "vtlpack/ExtractionPlan.hpp"
 #include "vtlpack/Vtlpack.hpp"
 
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>

@@ -3,14 +3,13 @@
 // and large (streamed) entries. Input: the address, a line feed, the Range
 // header, a line feed, then one byte per read saying where to seek.
 
-#include "archive/ArchivePassword.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
 #include "browser/PageRequests.hpp"
 
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,7 +22,9 @@ using namespace Vantrel;
 const Archive::TZipArchive& TestArchive() {
     static const Archive::TZipArchive archive = [] {
         std::ostringstream bytes;
-        Archive::TZipWriter writer(bytes, {.password = std::string(Archive::ArchivePassword())});
+        // Not encrypted: the cipher has a fuzzer of its own (the ZIP reader's),
+        // and decrypting up to each seek would leave few inputs for the rest.
+        Archive::TZipWriter writer(bytes, {});
         auto add = [&](std::string_view name, std::size_t size) {
             std::vector<std::byte> content(size);
             for (std::size_t i = 0; i < size; ++i) {
@@ -36,14 +37,13 @@ const Archive::TZipArchive& TestArchive() {
         add("app/a b/c.js", 20);
         add("app/empty.txt", 0);
         add("app/", 0);
-        add("app/media/large.bin", 1536 * 1024);
+        add("app/media/large.bin", 1024 * 1024 + 70 * 1024);
         writer.Finish();
         const std::string text = bytes.str();
         Archive::TZipArchive opened;
-        opened.SetPassword(std::string(Archive::ArchivePassword()));
-        opened.SetStream(std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
-                                                reinterpret_cast<const std::byte*>(text.data()) +
-                                                    text.size()));
+        opened.SetStream(
+            std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
+                                   reinterpret_cast<const std::byte*>(text.data()) + text.size()));
         return opened;
     }();
     return archive;
@@ -82,23 +82,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::uint64_t bodySize = response->Body->Size();
-    if (response->StatusCode == 206 && response->Headers.find("Content-Range: bytes ") ==
-                                           std::string::npos) {
+    if (response->StatusCode == 206 &&
+        response->Headers.find("Content-Range: bytes ") == std::string::npos) {
         std::abort();
     }
+    // A few reads suffice to reach every path; more would only repeat them.
+    constexpr std::size_t MostSteps = 16;
+    if (input.size() > MostSteps) {
+        input = input.substr(0, MostSteps);
+    }
     std::vector<std::byte> buffer(64 * 1024);
-    std::uint64_t total = 0;
+    std::uint64_t position = 0;
     for (const char step : input.empty() ? std::string_view("\0", 1) : input) {
         const auto where = static_cast<unsigned char>(step);
-        if (where != 0 && !response->Body->Seek(bodySize * (where - 1) / 254)) {
-            std::abort(); // every position up to the size can be sought
+        if (where != 0) {
+            position = bodySize * (where - 1) / 254;
+            if (!response->Body->Seek(position)) {
+                std::abort(); // every position up to the size can be sought
+            }
         }
         std::size_t read = 0;
         if (!response->Body->Read(buffer, read)) {
             continue;
         }
-        total += read;
-        if (read > buffer.size() || total > 64ull * 1024 * 1024) {
+        position += read;
+        if (read > buffer.size() || position > bodySize) {
             std::abort();
         }
     }

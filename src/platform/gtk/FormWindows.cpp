@@ -1,5 +1,6 @@
 #include "platform/FormWindows.hpp"
 
+#include "platform/WindowCaption.hpp"
 #include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
 
@@ -43,7 +44,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     NativeWindowHandle ClientHandle() const override { return client_; }
 
     void SetCaption(std::string_view caption) override {
-        gtk_window_set_title(GTK_WINDOW(window_.get()), std::string(caption).c_str());
+        gtk_window_set_title(GTK_WINDOW(window_.get()), FitCaption(caption).c_str());
     }
     std::string Caption() const override {
         const char* title = gtk_window_get_title(GTK_WINDOW(window_.get()));

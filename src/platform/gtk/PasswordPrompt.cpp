@@ -1,5 +1,6 @@
 #include "platform/PasswordPrompt.hpp"
 
+#include "platform/WindowCaption.hpp"
 #include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/GtkStartup.hpp"
 #include "platform/gtk/KeyImage.hpp"
@@ -58,7 +59,7 @@ bool ShowPasswordPrompt(const PasswordPromptOptions& options) {
     state.options = &options;
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), options.caption.c_str());
+    gtk_window_set_title(GTK_WINDOW(window), FitCaption(options.caption).c_str());
     gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);

@@ -1,5 +1,6 @@
 #include "platform/FormWindows.hpp"
 
+#include "platform/WindowCaption.hpp"
 #include "platform/win32/WideText.hpp"
 
 #include <windows.h>
@@ -96,7 +97,7 @@ class Win32TopLevelWindow final : public TopLevelWindow {
     NativeWindowHandle ClientHandle() const override { return window_; }
 
     void SetCaption(std::string_view caption) override {
-        SetWindowTextW(window_, Win32::Widen(caption).c_str());
+        SetWindowTextW(window_, Win32::Widen(FitCaption(caption)).c_str());
     }
     std::string Caption() const override {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');

@@ -1,5 +1,6 @@
 #include "platform/PasswordPrompt.hpp"
 
+#include "platform/WindowCaption.hpp"
 #include "platform/WindowCorners.hpp"
 #include "platform/win32/WideText.hpp"
 #include "platform/win32/Win32Handles.hpp"
@@ -109,10 +110,10 @@ bool ShowPasswordPrompt(const PasswordPromptOptions& options) {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     const DWORD extendedStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
     const RECT frame = Win32::CenteredWindowRect(ClientWidth, ClientHeight, style, extendedStyle);
-    state.window = CreateWindowExW(extendedStyle, PromptClassName,
-                                   Win32::Widen(options.caption).c_str(), style, frame.left,
-                                   frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                                   nullptr, nullptr, GetModuleHandleW(nullptr), &state);
+    state.window = CreateWindowExW(
+        extendedStyle, PromptClassName, Win32::Widen(FitCaption(options.caption)).c_str(), style,
+        frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+        GetModuleHandleW(nullptr), &state);
     if (state.window == nullptr) {
         return false;
     }

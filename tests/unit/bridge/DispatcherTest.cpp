@@ -1,6 +1,7 @@
 #include "bridge/BridgeArguments.hpp"
 #include "bridge/BridgeProtocol.hpp"
 #include "bridge/BrowserExternalModule.hpp"
+#include "bridge/CallMessage.hpp"
 #include "bridge/FunctionTable.hpp"
 
 #include <gmock/gmock.h>
@@ -93,6 +94,27 @@ TEST_F(Dispatcher, AnswersStayValidJsonWhateverTheUuid) {
     EXPECT_EQ(nlohmann::json::parse(host.answers[0])["uuid"], "a\"b\\c\n");
     EXPECT_EQ(nlohmann::json::parse(host.answers[1])["uuid"], "");
     EXPECT_EQ(nlohmann::json::parse(host.answers[2])["uuid"], "42");
+}
+
+// A text with half of a UTF-16 pair cannot be given to any handler as
+// UTF-8; the call is answered as a failure instead of being dropped.
+TEST_F(Dispatcher, ALoneSurrogateInAnyArgumentIsAnsweredAsAFailure) {
+    const std::string failure = R"({"uuid": "u", "success": false, "result": ")" +
+                                std::string(LoneSurrogateMessage) + R"("})";
+    for (const char* data : {
+             R"({"text":"a\ud800b"})",              // a high half alone
+             R"({"text":"\udc00"})",                // a low half alone
+             R"({"text":"\udc00\ud800"})",          // a pair in the wrong order
+             R"({"deep":{"list":["x","\uDBFF"]}})", // anywhere, upper-case hex
+             "{\"text\":\"\xED\xA0\x80\"}",         // as the bytes it converts to
+         }) {
+        host.answers.clear();
+        Dispatch(std::string(R"({"id":10001,"uuid":"u","data":)") + data + "}");
+        EXPECT_THAT(host.answers, ElementsAre(failure)) << data;
+    }
+    host.answers.clear();
+    Dispatch(R"({"id":10001,"uuid":"u","data":{"pair":"\ud83d\ude00","escaped":"\\ud800"}})");
+    EXPECT_THAT(host.answers, ElementsAre(R"({"uuid": "u", "success": true, "result": "2023.2"})"));
 }
 
 TEST_F(Dispatcher, AppCloseRaisesTheCloseRequestAndNeverAnswers) {

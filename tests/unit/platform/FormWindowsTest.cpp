@@ -1,8 +1,13 @@
 #include "platform/FormWindows.hpp"
 
 #include "platform/ControlWindow.hpp"
+#include "platform/UiThread.hpp"
+#include "platform/WindowCaption.hpp"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
 
 namespace Vantrel::Platform {
 namespace {
@@ -51,6 +56,25 @@ TEST(TopLevelWindow, CaptionBorderAndStacking) {
     EXPECT_TRUE(window->StaysOnTop());
     window->SetState(WindowState::Maximized);
     EXPECT_EQ(window->State(), WindowState::Maximized);
+}
+
+// A page may set any text as the caption; one of millions of characters
+// once ended the process (on X11, a property larger than a request may be).
+TEST(TopLevelWindow, AHugeCaptionIsCutToWhatIsShown) {
+    auto window = TopLevelWindow::Create({});
+    window->Show();
+    std::string huge;
+    for (int i = 0; i < 5'000'000; ++i) {
+        huge += "\xC3\xA9"
+                "ab"; // "é" first: the cut falls after whole characters
+    }
+    window->SetCaption(huge);
+    UiThread::PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    const std::string caption = window->Caption();
+    EXPECT_EQ(caption.size(), MaxCaptionLength / 3 * 4 + 2);
+    EXPECT_TRUE(huge.starts_with(caption));
+    window->SetCaption("short again");
+    EXPECT_EQ(window->Caption(), "short again");
 }
 
 TEST(TopLevelWindow, KeepsEveryBorderStyleAndTheOuterBoundsGiven) {
