@@ -50,9 +50,17 @@ class ByteReader {
     std::uint64_t Read(std::uint64_t offset, unsigned width) const {
         const auto bytes = Bytes(offset, width);
         std::uint64_t value = 0;
-        for (unsigned i = 0; i < width; ++i) {
-            const unsigned index = order_ == Order::LittleEndian ? width - 1 - i : i;
-            value = (value << 8) | std::to_integer<std::uint64_t>(bytes[index]);
+        // One loop per order, so that a compiler reads a field of a fixed
+        // width in one load: a central directory of many entries is read
+        // at every start.
+        if (order_ == Order::LittleEndian) {
+            for (unsigned i = 0; i < width; ++i) {
+                value |= std::to_integer<std::uint64_t>(bytes[i]) << (8 * i);
+            }
+        } else {
+            for (unsigned i = 0; i < width; ++i) {
+                value = (value << 8) | std::to_integer<std::uint64_t>(bytes[i]);
+            }
         }
         return value;
     }

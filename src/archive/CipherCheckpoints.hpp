@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,19 +17,19 @@ namespace Vantrel::Archive {
 
 // The cipher's state at every multiple of an interval of an entry's content
 // that some reader has passed, so a later reader can start decrypting near
-// where it is asked to start instead of at the entry's beginning.
+// where it is asked to start instead of at the entry's beginning. Kept only
+// for the entries read, so opening an archive costs nothing per entry.
 struct TZipArchive::TCipherCheckpoints {
-    explicit TCipherCheckpoints(std::size_t entryCount) : entries(entryCount) {}
-
     // The state at `at`, the largest multiple of `interval` up to
     // `position` that is known, or nullopt when none is.
     std::optional<PkwareCipher> Nearest(std::size_t entry, std::uint64_t position,
                                         std::uint64_t interval, std::uint64_t& at) {
         const std::lock_guard lock(mutex);
-        const std::vector<PkwareCipher>& known = entries.at(entry).states;
-        if (known.empty()) {
+        const auto found = entries.find(entry);
+        if (found == entries.end() || found->second.states.empty()) {
             return std::nullopt;
         }
+        const std::vector<PkwareCipher>& known = found->second.states;
         const auto k = static_cast<std::size_t>(
             std::min<std::uint64_t>(position / interval, known.size() - 1));
         at = k * interval;
@@ -38,7 +39,7 @@ struct TZipArchive::TCipherCheckpoints {
     // Records the state at `k` intervals, when the ones before it are known.
     void Record(std::size_t entry, std::uint64_t k, const PkwareCipher& state) {
         const std::lock_guard lock(mutex);
-        std::vector<PkwareCipher>& known = entries.at(entry).states;
+        std::vector<PkwareCipher>& known = entries[entry].states;
         if (known.size() == k) {
             known.push_back(state);
         }
@@ -48,7 +49,7 @@ struct TZipArchive::TCipherCheckpoints {
     // entry's states ahead of any reader.
     bool StartRecordingAhead(std::size_t entry) {
         const std::lock_guard lock(mutex);
-        return !std::exchange(entries.at(entry).recordingAhead, true);
+        return !std::exchange(entries[entry].recordingAhead, true);
     }
 
     struct TEntry {
@@ -57,7 +58,7 @@ struct TZipArchive::TCipherCheckpoints {
     };
 
     std::mutex mutex;
-    std::vector<TEntry> entries;
+    std::unordered_map<std::size_t, TEntry> entries;
     // Set when the archive goes or opens other bytes: recording ahead stops.
     std::atomic<bool> stopping{false};
 };

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <mutex>
 #include <optional>
 #include <ostream>
 
@@ -90,6 +92,14 @@ CentralDirectory ReadCentralDirectoryLocation(const ByteReader& archive) {
     return directory;
 }
 
+// A central directory record as read in place: the name is a view into
+// the archive's bytes (or into its Unicode path extra field).
+struct CentralRecord {
+    ZipEntry fields; // every field but the name
+    std::string_view name;
+    std::uint64_t next = 0; // where the next record starts
+};
+
 void ApplyZip64Extra(const ByteReader& extra, ZipEntry& entry, bool sizeSaturated,
                      bool compressedSaturated, bool offsetSaturated) {
     std::uint64_t at = 0;
@@ -106,55 +116,106 @@ void ApplyZip64Extra(const ByteReader& extra, ZipEntry& entry, bool sizeSaturate
     }
 }
 
+std::string_view AsText(std::span<const std::byte> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // Info-ZIP keeps the UTF-8 name of an entry whose stored name is not
 // flagged as UTF-8 in an extra field, valid while its CRC matches that name.
-void ApplyUnicodePathExtra(const ByteReader& extra, ZipEntry& entry) {
+void ApplyUnicodePathExtra(const ByteReader& extra, std::string_view& name) {
     if (extra.Size() < 5 || extra.U8(0) != 1) {
         return;
     }
-    const auto* name = reinterpret_cast<const Bytef*>(entry.name.data());
-    if (extra.U32(1) == crc32_z(0, name, entry.name.size())) {
-        const auto utf8 = extra.Bytes(5, extra.Size() - 5);
-        entry.name.assign(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+    const auto* stored = reinterpret_cast<const Bytef*>(name.data());
+    if (extra.U32(1) == crc32_z(0, stored, name.size())) {
+        name = AsText(extra.Bytes(5, extra.Size() - 5));
     }
 }
 
-ZipEntry ReadCentralHeader(const ByteReader& archive, std::uint64_t at, std::uint64_t& next) {
-    if (archive.U32(at) != CentralHeaderSignature) {
+// A field of a record whose bytes are known to be there.
+template <typename Integer> Integer FieldAt(std::span<const std::byte> record, std::size_t at) {
+    Integer value = 0;
+    for (std::size_t i = 0; i < sizeof(Integer); ++i) {
+        value |= static_cast<Integer>(std::to_integer<Integer>(record[at + i]) << (8 * i));
+    }
+    return value;
+}
+
+CentralRecord ReadCentralRecord(const ByteReader& archive, std::uint64_t at) {
+    // Read at every start for every entry: the fixed part is checked once
+    // and its fields read in place.
+    const std::span<const std::byte> fixed = archive.Bytes(at, CentralHeaderSize);
+    if (FieldAt<std::uint32_t>(fixed, 0) != CentralHeaderSignature) {
         throw EZipError("damaged central directory: bad entry signature");
     }
-    ZipEntry entry;
-    entry.flags = archive.U16(at + 8);
-    entry.method = archive.U16(at + 10);
-    entry.modifiedTime = archive.U16(at + 12);
-    entry.modifiedDate = archive.U16(at + 14);
-    entry.crc32 = archive.U32(at + 16);
-    entry.compressedSize = archive.U32(at + 20);
-    entry.uncompressedSize = archive.U32(at + 24);
-    const std::uint16_t nameLength = archive.U16(at + 28);
-    const std::uint16_t extraLength = archive.U16(at + 30);
-    const std::uint16_t commentLength = archive.U16(at + 32);
-    entry.localHeaderOffset = archive.U32(at + 42);
-
-    const auto name = archive.Bytes(at + CentralHeaderSize, nameLength);
-    entry.name.assign(reinterpret_cast<const char*>(name.data()), name.size());
+    CentralRecord record;
+    ZipEntry& entry = record.fields;
+    entry.flags = FieldAt<std::uint16_t>(fixed, 8);
+    entry.method = FieldAt<std::uint16_t>(fixed, 10);
+    entry.modifiedTime = FieldAt<std::uint16_t>(fixed, 12);
+    entry.modifiedDate = FieldAt<std::uint16_t>(fixed, 14);
+    entry.crc32 = FieldAt<std::uint32_t>(fixed, 16);
+    entry.compressedSize = FieldAt<std::uint32_t>(fixed, 20);
+    entry.uncompressedSize = FieldAt<std::uint32_t>(fixed, 24);
+    const auto nameLength = FieldAt<std::uint16_t>(fixed, 28);
+    const auto extraLength = FieldAt<std::uint16_t>(fixed, 30);
+    const auto commentLength = FieldAt<std::uint16_t>(fixed, 32);
+    entry.localHeaderOffset = FieldAt<std::uint32_t>(fixed, 42);
+    record.name = AsText(archive.Bytes(at + CentralHeaderSize, nameLength));
 
     const bool sizeSaturated = entry.uncompressedSize == Saturated32;
     const bool compressedSaturated = entry.compressedSize == Saturated32;
     const bool offsetSaturated = entry.localHeaderOffset == Saturated32;
     const ByteReader extras(archive.Bytes(at + CentralHeaderSize + nameLength, extraLength));
-    for (std::uint64_t field = 0; field + 4 <= extras.Size();) {
+    for (std::uint64_t field = 0; extraLength != 0 && field + 4 <= extras.Size();) {
         const std::uint16_t id = extras.U16(field);
         const ByteReader data(extras.Bytes(field + 4, extras.U16(field + 2)));
         if (id == Zip64ExtraField) {
             ApplyZip64Extra(data, entry, sizeSaturated, compressedSaturated, offsetSaturated);
         } else if (id == UnicodePathExtraField && (entry.flags & FlagUtf8Name) == 0) {
-            ApplyUnicodePathExtra(data, entry);
+            ApplyUnicodePathExtra(data, record.name);
         }
         field += 4 + data.Size();
     }
-    next = at + CentralHeaderSize + nameLength + extraLength + commentLength;
-    return entry;
+    record.next = at + CentralHeaderSize + nameLength + extraLength + commentLength;
+    return record;
+}
+
+// The eight bytes of `word` with the capitals A to Z lowered, all at once:
+// a byte's high bit marks it as at least "A" and as no more than "Z".
+constexpr std::uint64_t LowerAsciiCapitals(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    const std::uint64_t sevenBits = word & (0x7F * ones);
+    const std::uint64_t atLeastA = sevenBits + (0x80 - 'A') * ones;
+    const std::uint64_t beyondZ = sevenBits + (0x80 - 'Z' - 1) * ones;
+    const std::uint64_t capitals = atLeastA & ~beyondZ & ~word & (0x80 * ones);
+    return word | (capitals >> 2);
+}
+
+// The hash of a name's lookup key (letters A to Z as a to z, every other
+// byte as itself), eight bytes a step: every entry's name is hashed at
+// every start.
+std::uint32_t HashName(std::string_view name) {
+    constexpr std::uint64_t multiplier = 0xFF51AFD7ED558CCD;
+    std::uint64_t hash = 0x9E3779B97F4A7C15 ^ name.size();
+    // Lowering works byte by byte, so the host's byte order only changes
+    // which hash a name gets, the same for every name.
+    const auto mix = [&](std::uint64_t word) {
+        hash = (hash ^ LowerAsciiCapitals(word)) * multiplier;
+        hash ^= hash >> 32;
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + at, 8);
+        mix(word);
+    }
+    if (at < name.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + at, name.size() - at);
+        mix(word);
+    }
+    return static_cast<std::uint32_t>(hash ^ (hash >> 29));
 }
 
 // Where an entry's content goes.
@@ -228,15 +289,9 @@ class EntrySink {
 // Two entries of one name are read differently by different tools (the
 // runtime serves the first, an extracting tool keeps the last), so an
 // archive that has them is taken as damaged.
-void RefuseDuplicateNames(const std::vector<ZipEntry>& entries) {
-    std::unordered_map<std::string_view, std::size_t> seen;
-    seen.reserve(entries.size());
-    for (const ZipEntry& entry : entries) {
-        if (!seen.try_emplace(entry.name, 0).second) {
-            throw EZipError("damaged central directory: two entries are named \"" +
-                            Shared::Unicode::PrintableText(entry.name) + "\"");
-        }
-    }
+[[noreturn]] void RefuseDuplicateName(std::string_view name) {
+    throw EZipError("damaged central directory: two entries are named \"" +
+                    Shared::Unicode::PrintableText(name) + "\"");
 }
 
 } // namespace
@@ -302,51 +357,103 @@ void TZipArchive::SetStream(Platform::MappedFile file, std::uint64_t offset, std
              : std::span<const std::byte>{});
 }
 
+struct TZipArchive::TEntryList {
+    std::once_flag made;
+    std::vector<ZipEntry> entries;
+};
+
 void TZipArchive::Open(std::span<const std::byte> bytes) {
     if (checkpoints_) {
         checkpoints_->stopping = true;
     }
     bytes_ = {};
-    entries_.clear();
+    records_.clear();
     index_.clear();
-    checkpoints_ = std::make_shared<TCipherCheckpoints>(0);
+    base_ = 0;
+    checkpoints_ = std::make_shared<TCipherCheckpoints>();
+    entryList_ = std::make_shared<TEntryList>();
     try {
         const ByteReader archive(bytes);
         const CentralDirectory directory = ReadCentralDirectoryLocation(archive);
-        std::vector<ZipEntry> entries;
-        entries.reserve(static_cast<std::size_t>(directory.entryCount));
+        if (directory.entryCount >= UINT32_MAX) {
+            throw EZipError("damaged central directory: too many entries");
+        }
+        const auto count = static_cast<std::size_t>(directory.entryCount);
+        std::vector<std::uint64_t> records;
+        records.reserve(count);
+        std::size_t capacity = 16;
+        while (capacity < count * 2) {
+            capacity *= 2;
+        }
+        std::vector<TIndexSlot> index(capacity);
         const std::uint64_t directoryEnd = directory.offset + directory.size;
         std::uint64_t at = directory.offset;
-        for (std::uint64_t i = 0; i < directory.entryCount; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (at >= directoryEnd) {
                 throw EZipError("damaged central directory: fewer entries than recorded");
             }
-            entries.push_back(ReadCentralHeader(archive, at, at));
-            entries.back().localHeaderOffset =
-                SaturatingAdd(entries.back().localHeaderOffset, directory.base);
+            // Every record is read whole here, so a damaged one fails the
+            // opening, never a later lookup.
+            const CentralRecord record = ReadCentralRecord(archive, at);
+            const std::uint32_t hash = HashName(record.name);
+            for (std::size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
+                if (index[slot].entry == 0) {
+                    index[slot] = {hash, static_cast<std::uint32_t>(i + 1)};
+                    break;
+                }
+                if (index[slot].hash != hash) {
+                    continue;
+                }
+                const std::string_view earlier =
+                    ReadCentralRecord(archive, records[index[slot].entry - 1]).name;
+                if (earlier == record.name) {
+                    RefuseDuplicateName(record.name);
+                }
+                if (Shared::Unicode::AsciiEqualIgnoringCase(earlier, record.name)) {
+                    break;
+                }
+            }
+            records.push_back(at);
+            at = record.next;
         }
-        std::unordered_map<std::string, std::size_t> index;
-        index.reserve(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            index.try_emplace(Shared::Unicode::AsciiLowerCase(entries[i].name), i);
-        }
-        RefuseDuplicateNames(entries);
-        checkpoints_ = std::make_shared<TCipherCheckpoints>(entries.size());
-        entries_ = std::move(entries);
+        records_ = std::move(records);
         index_ = std::move(index);
+        base_ = directory.base;
         bytes_ = bytes;
     } catch (const EOutOfBounds&) {
         throw EZipError("damaged ZIP archive: a record runs past its end");
     }
 }
 
+ZipEntry TZipArchive::Entry(std::size_t index) const {
+    const CentralRecord record = ReadCentralRecord(ByteReader(bytes_), records_.at(index));
+    ZipEntry entry = record.fields;
+    entry.name.assign(record.name);
+    entry.localHeaderOffset = SaturatingAdd(entry.localHeaderOffset, base_);
+    return entry;
+}
+
+const std::vector<ZipEntry>& TZipArchive::Entries() const {
+    static const std::vector<ZipEntry> none;
+    if (!entryList_) {
+        return none;
+    }
+    std::call_once(entryList_->made, [this] {
+        entryList_->entries.reserve(records_.size());
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            entryList_->entries.push_back(Entry(i));
+        }
+    });
+    return entryList_->entries;
+}
+
 std::optional<TZipArchive::DataRange>
 TZipArchive::EntryDataRange(std::size_t index) const noexcept {
-    if (index >= entries_.size()) {
+    if (index >= records_.size()) {
         return std::nullopt;
     }
-    const ZipEntry& entry = entries_[index];
     try {
+        const ZipEntry entry = Entry(index);
         const ByteReader bytes(bytes_);
         const std::uint64_t local = entry.localHeaderOffset;
         if (bytes.U32(local) != LocalHeaderSignature) {
@@ -364,8 +471,21 @@ TZipArchive::EntryDataRange(std::size_t index) const noexcept {
 }
 
 int TZipArchive::FindFile(std::string_view name) const {
-    const auto found = index_.find(Shared::Unicode::AsciiLowerCase(name));
-    return found == index_.end() ? -1 : static_cast<int>(found->second);
+    if (index_.empty()) {
+        return -1;
+    }
+    const ByteReader archive(bytes_);
+    const std::uint32_t hash = HashName(name);
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t slot = hash & mask; index_[slot].entry != 0; slot = (slot + 1) & mask) {
+        const std::size_t entry = index_[slot].entry - 1;
+        if (index_[slot].hash == hash &&
+            Shared::Unicode::AsciiEqualIgnoringCase(
+                ReadCentralRecord(archive, records_[entry]).name, name)) {
+            return static_cast<int>(entry);
+        }
+    }
+    return -1;
 }
 
 void TZipArchive::ExtractToStream(std::string_view name, std::ostream& target) const noexcept {

@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Vantrel::Archive {
@@ -76,8 +75,12 @@ class TZipArchive {
     // executable with an appended archive); the handle keeps the mapping.
     void SetStream(Platform::MappedFile file, std::uint64_t offset, std::uint64_t length);
 
-    std::size_t Count() const { return entries_.size(); }
-    const std::vector<ZipEntry>& Entries() const { return entries_; }
+    std::size_t Count() const { return records_.size(); }
+    // The entry at `index` (below Count()), read from the central directory
+    // on each call: opening reads no more of an entry than its lookup needs.
+    ZipEntry Entry(std::size_t index) const;
+    // Every entry, in the directory's order; made on the first call.
+    const std::vector<ZipEntry>& Entries() const;
 
     // Index of the entry named `name`, or -1. Letters A to Z match a to z;
     // every other character, "/" included, must match exactly.
@@ -121,8 +124,20 @@ class TZipArchive {
     std::shared_ptr<const Platform::MappedFile> mapping_;
     std::shared_ptr<TCipherCheckpoints> checkpoints_;
     std::span<const std::byte> bytes_;
-    std::vector<ZipEntry> entries_;
-    std::unordered_map<std::string, std::size_t> index_; // by ASCII-lower-case name
+    // Where each entry's central directory record starts, in order.
+    std::vector<std::uint64_t> records_;
+    // Added to every recorded local header offset (see the directory's base).
+    std::uint64_t base_ = 0;
+    // Open addressing by the hash of the name with letters A to Z lowered;
+    // a slot holds that hash and the entry's index + 1 (0: empty). The first
+    // of several entries of one name is the one found.
+    struct TIndexSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t entry = 0;
+    };
+    std::vector<TIndexSlot> index_;
+    struct TEntryList;
+    std::shared_ptr<TEntryList> entryList_;
 };
 
 } // namespace Vantrel::Archive

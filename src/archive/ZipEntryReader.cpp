@@ -126,11 +126,11 @@ TZipEntryReader::~TZipEntryReader() = default;
 
 ExtractResult TZipEntryReader::Open(const TZipArchive& archive, std::size_t index,
                                     TZipEntryReader& reader) noexcept {
-    if (index >= archive.entries_.size()) {
+    if (index >= archive.Count()) {
         return ExtractResult::NotFound;
     }
-    const ZipEntry& entry = archive.entries_[index];
     try {
+        const ZipEntry entry = archive.Entry(index);
         if ((entry.flags & FlagStrongEncryption) != 0 ||
             (entry.method != MethodStored && entry.method != MethodDeflated)) {
             return ExtractResult::UnsupportedMethod;
