@@ -19,7 +19,6 @@ class PkwareCipher {
     void Decrypt(std::span<std::byte> bytes);
 
   private:
-    std::uint8_t KeyStreamByte() const;
     void UpdateKeys(std::uint8_t plain);
 
     std::uint32_t key0_ = 0x12345678;
