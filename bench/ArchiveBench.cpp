@@ -1,11 +1,20 @@
-// vtl_archive_bench: the archive's two performance figures.
+// vtl_archive_bench: the archive's performance figures.
 //  1. Time from process start to the first entry extracted, for archives of
 //     1 MB, 100 MB and 1 GB appended to a runtime stand-in (needs 1 GB of
 //     free space in the temporary folder);
 //     it must not grow with the archive, since the archive is mapped, not read.
-//  2. Extraction throughput of a 100 MB stored, encrypted entry.
+//  2. The same for archives of 10, 2,000 and 70,000 small entries, the runs
+//     of the three interleaved: it must not grow with the number of entries.
+//  3. Extraction throughput of a 100 MB stored, encrypted entry.
+//  4. Serving throughput: a 100 MB stored entry read from its start in the
+//     parts a page's stream asks for, encrypted and plain, runs interleaved;
+//     wall-clock and per processor second, which on a busy machine tells the
+//     cost of the code itself.
+// Arguments name the figures to measure (size, entries, extract, serve);
+// without any, all are.
 #include "archive/ArchivePassword.hpp"
 #include "archive/ZipArchive.hpp"
+#include "archive/ZipEntryReader.hpp"
 #include "archive/ZipWriter.hpp"
 
 #include <algorithm>
@@ -19,6 +28,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -54,8 +64,9 @@ class DiscardBuffer : public std::streambuf {
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
-void WriteArchive(std::ostream& out, std::uint64_t payloadSize) {
-    TZipWriter writer(out, {.password = std::string(ArchivePassword())});
+void WriteArchive(std::ostream& out, std::uint64_t payloadSize,
+                  std::string password = std::string(ArchivePassword())) {
+    TZipWriter writer(out, {.password = std::move(password)});
     NoiseBuffer noise(1);
     std::istream content(&noise);
     writer.AddEntry("app/payload.bin", content, payloadSize);
@@ -68,6 +79,62 @@ void WriteArchive(std::ostream& out, std::uint64_t payloadSize) {
 double MedianMilliseconds(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+// "median [fastest-slowest]", with `decimals` decimals.
+std::string Summary(std::vector<double> samples, int decimals) {
+    std::sort(samples.begin(), samples.end());
+    char text[128];
+    std::snprintf(text, sizeof text, "%.*f [%.*f-%.*f]", decimals, samples[samples.size() / 2],
+                  decimals, samples.front(), decimals, samples.back());
+    return text;
+}
+
+double RunMilliseconds(const fs::path& program) {
+    const std::string command = "'" + program.string() + "'";
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "the probe failed: %s\n", program.string().c_str());
+        std::exit(1);
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void MeasureStartupByEntries(const fs::path& folder) {
+    const std::vector<std::size_t> counts = {10, 2000, 70000};
+    std::vector<fs::path> programs;
+    for (const std::size_t count : counts) {
+        programs.push_back(folder / ("packaged-" + std::to_string(count) + "-entries"));
+        fs::copy_file(VTL_STARTUP_PROBE, programs.back(), fs::copy_options::overwrite_existing);
+        std::ofstream out(programs.back(), std::ios::binary | std::ios::app);
+        TZipWriter writer(out, {.password = std::string(ArchivePassword())});
+        const std::string settings = "[App]\nID=bench\nName=Bench\nDirName=app\n";
+        writer.AddEntry("vtl.ini", std::as_bytes(std::span(settings.data(), settings.size())));
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::string content = "file " + std::to_string(i) + " of a large app\n";
+            writer.AddEntry("app/assets/" + std::to_string(i % 100) + "/file-" + std::to_string(i) +
+                                ".txt",
+                            std::as_bytes(std::span(content.data(), content.size())));
+        }
+        writer.Finish();
+    }
+    std::vector<std::vector<double>> samples(counts.size());
+    for (int run = 0; run < 31; ++run) {
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            // Each run starts with another of the three, so none is always
+            // the one that follows a particular other.
+            const std::size_t which = (i + static_cast<std::size_t>(run)) % counts.size();
+            samples[which].push_back(RunMilliseconds(programs[which]));
+        }
+    }
+    const double base = MedianMilliseconds(samples[0]);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        std::printf("start to first entry, %6zu entries: %s ms, median %+.2f ms against %zu "
+                    "entries (%zu interleaved runs)\n",
+                    counts[i], Summary(samples[i], 2).c_str(),
+                    MedianMilliseconds(samples[i]) - base, counts[0], samples[i].size());
+        fs::remove(programs[i]);
+    }
 }
 
 void MeasureStartup(const fs::path& folder, std::uint64_t archiveSize) {
@@ -127,16 +194,92 @@ void MeasureThroughput() {
                 best, bestPerProcessorSecond);
 }
 
+struct ServingArchive {
+    std::string bytes;
+    TZipArchive zip;
+};
+
+// Reads the entry through as the page's stream does: parts of 64 KiB from
+// one reader, which checks the checksum at the end.
+void ServeWhole(const TZipArchive& zip) {
+    TZipEntryReader reader;
+    if (TZipEntryReader::Open(zip, 0, reader) != ExtractResult::Extracted) {
+        std::fprintf(stderr, "the entry cannot be opened\n");
+        std::exit(1);
+    }
+    std::vector<std::byte> part(64 * 1024);
+    for (;;) {
+        std::size_t read = 0;
+        if (reader.Read(part, read) != ExtractResult::Extracted) {
+            std::fprintf(stderr, "reading failed\n");
+            std::exit(1);
+        }
+        if (read == 0) {
+            return;
+        }
+    }
+}
+
+void MeasureServing() {
+    const std::uint64_t size = 100 * MB;
+    const char* names[] = {"encrypted", "plain"};
+    ServingArchive archives[2];
+    for (int i = 0; i < 2; ++i) {
+        std::ostringstream out;
+        WriteArchive(out, size, i == 0 ? std::string(ArchivePassword()) : std::string());
+        archives[i].bytes = out.str();
+        archives[i].zip.SetPassword(std::string(ArchivePassword()));
+        archives[i].zip.SetStream(
+            std::span(reinterpret_cast<const std::byte*>(archives[i].bytes.data()),
+                      archives[i].bytes.size()));
+    }
+    std::vector<double> wall[2];
+    std::vector<double> processor[2];
+    for (int run = 0; run < 7; ++run) {
+        for (int k = 0; k < 2; ++k) {
+            const int i = (k + run) % 2;
+            const auto start = Clock::now();
+            const std::clock_t processorStart = std::clock();
+            ServeWhole(archives[i].zip);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const double processorSeconds =
+                static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+            wall[i].push_back(static_cast<double>(size) / MB / seconds);
+            processor[i].push_back(static_cast<double>(size) / MB / processorSeconds);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::printf("serving a 100 MB stored %-9s entry in 64 KiB parts: %s MB/s elapsed, %s MB "
+                    "per processor second (%zu interleaved runs)\n",
+                    names[i], Summary(wall[i], 0).c_str(), Summary(processor[i], 0).c_str(),
+                    wall[i].size());
+    }
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // Names of figures to measure (size entries extract serve); all without.
+    const auto selected = [&](std::string_view name) {
+        return argc < 2 || std::find(argv + 1, argv + argc, name) != argv + argc;
+    };
     const fs::path folder =
         fs::temp_directory_path() / ("vtl-archive-bench-" + std::to_string(std::random_device()()));
     fs::create_directories(folder);
-    for (const std::uint64_t size : {1 * MB, 100 * MB, 1024 * MB}) {
-        MeasureStartup(folder, size);
+    if (selected("size")) {
+        for (const std::uint64_t size : {1 * MB, 100 * MB, 1024 * MB}) {
+            MeasureStartup(folder, size);
+        }
     }
-    MeasureThroughput();
+    if (selected("entries")) {
+        MeasureStartupByEntries(folder);
+    }
+    if (selected("extract")) {
+        MeasureThroughput();
+    }
+    if (selected("serve")) {
+        MeasureServing();
+    }
     fs::remove_all(folder);
     return 0;
 }
