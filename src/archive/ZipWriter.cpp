@@ -93,14 +93,15 @@ void TZipWriter::Write(std::span<const std::byte> bytes) {
 
 template <typename ReadChunk>
 void TZipWriter::WriteEntry(std::string_view name, std::uint64_t size, DosDateTime modified,
-                            ReadChunk&& readChunk, const ProgressCallback& progress) {
+                            EntryCipher cipher, ReadChunk&& readChunk,
+                            const ProgressCallback& progress) {
     if (finished_) {
         throw EZipWriteError("the archive is already finished");
     }
     if (name.empty() || name.size() > Saturated16) {
         throw EZipWriteError("invalid entry name");
     }
-    const bool encrypted = !options_.password.empty();
+    const bool encrypted = !options_.password.empty() && cipher == EntryCipher::ArchivePassword;
     const std::uint64_t compressedSize = size + (encrypted ? PkwareCipher::HeaderSize : 0);
     const bool zip64 = options_.forceZip64 || compressedSize >= Saturated32;
 
@@ -135,9 +136,9 @@ void TZipWriter::WriteEntry(std::string_view name, std::uint64_t size, DosDateTi
     }
     Write(local.Bytes());
 
-    std::optional<PkwareCipher> cipher;
+    std::optional<PkwareCipher> keys;
     if (encrypted) {
-        cipher.emplace(options_.password);
+        keys.emplace(options_.password);
         std::array<std::byte, PkwareCipher::HeaderSize> header;
         std::random_device random;
         for (auto& b : header) {
@@ -145,7 +146,7 @@ void TZipWriter::WriteEntry(std::string_view name, std::uint64_t size, DosDateTi
         }
         // With a data descriptor, the check byte is the time's high byte.
         header.back() = static_cast<std::byte>(modified.time >> 8);
-        cipher->Encrypt(header);
+        keys->Encrypt(header);
         Write(header);
     }
 
@@ -158,8 +159,8 @@ void TZipWriter::WriteEntry(std::string_view name, std::uint64_t size, DosDateTi
         const std::span<std::byte> part(chunk.data(), length);
         readChunk(part);
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(part.data()), part.size());
-        if (cipher) {
-            cipher->Encrypt(part);
+        if (keys) {
+            keys->Encrypt(part);
         }
         Write(part);
         done += length;
@@ -181,9 +182,10 @@ void TZipWriter::WriteEntry(std::string_view name, std::uint64_t size, DosDateTi
 }
 
 void TZipWriter::AddEntry(std::string_view name, std::istream& content, std::uint64_t size,
-                          DosDateTime modified, const ProgressCallback& progress) {
+                          DosDateTime modified, const ProgressCallback& progress,
+                          EntryCipher cipher) {
     WriteEntry(
-        name, size, modified,
+        name, size, modified, cipher,
         [&](std::span<std::byte> part) {
             content.read(reinterpret_cast<char*>(part.data()),
                          static_cast<std::streamsize>(part.size()));
@@ -196,9 +198,9 @@ void TZipWriter::AddEntry(std::string_view name, std::istream& content, std::uin
 }
 
 void TZipWriter::AddEntry(std::string_view name, std::span<const std::byte> content,
-                          DosDateTime modified) {
+                          DosDateTime modified, EntryCipher cipher) {
     std::size_t offset = 0;
-    WriteEntry(name, content.size(), modified,
+    WriteEntry(name, content.size(), modified, cipher,
                [&](std::span<std::byte> part) {
                    std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(offset), part.size(),
                                part.begin());

@@ -27,6 +27,11 @@ struct DosDateTime {
 
 DosDateTime ToDosDateTime(std::chrono::system_clock::time_point when);
 
+// How one entry is stored: encrypted with the archive's password (when it
+// has one), or plain, for content that is read straight from the archive's
+// bytes (large media, WebAssembly), which then needs no cipher pass.
+enum class EntryCipher { ArchivePassword, Plain };
+
 struct ZipWriterOptions {
     // Empty: entries are not encrypted.
     std::string password;
@@ -50,9 +55,10 @@ class TZipWriter {
 
     // Adds an entry whose `size` bytes are read from `content`.
     void AddEntry(std::string_view name, std::istream& content, std::uint64_t size,
-                  DosDateTime modified = {}, const ProgressCallback& progress = {});
+                  DosDateTime modified = {}, const ProgressCallback& progress = {},
+                  EntryCipher cipher = EntryCipher::ArchivePassword);
     void AddEntry(std::string_view name, std::span<const std::byte> content,
-                  DosDateTime modified = {});
+                  DosDateTime modified = {}, EntryCipher cipher = EntryCipher::ArchivePassword);
 
     // Writes the central directory; the archive is complete afterwards.
     void Finish();
@@ -73,7 +79,7 @@ class TZipWriter {
 
     template <typename ReadChunk>
     void WriteEntry(std::string_view name, std::uint64_t size, DosDateTime modified,
-                    ReadChunk&& readChunk, const ProgressCallback& progress);
+                    EntryCipher cipher, ReadChunk&& readChunk, const ProgressCallback& progress);
     void WriteCentralDirectory();
     void Write(std::span<const std::byte> bytes);
 

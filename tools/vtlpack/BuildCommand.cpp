@@ -10,6 +10,7 @@
 #include "vtlpack/AppFolder.hpp"
 #include "vtlpack/AppSettings.hpp"
 #include "vtlpack/PackageIdentity.hpp"
+#include "vtlpack/PlainFiles.hpp"
 #include "vtlpack/ProgressBar.hpp"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ struct PlannedEntry {
     std::uint64_t size = 0;
     Archive::DosDateTime modified;
     bool folder = false;
+    Archive::EntryCipher cipher = Archive::EntryCipher::ArchivePassword;
 };
 
 std::string Quoted(const fs::path& path) {
@@ -133,6 +135,7 @@ Archive::RuntimeTarget CheckRuntime(const fs::path& runtime) {
 }
 
 std::vector<PlannedEntry> PlanAppFiles(const BuildOptions& options, const std::string& dirName,
+                                       const std::vector<std::string>& plainPatterns,
                                        Console& console) {
     AppFolderOptions folderOptions;
     folderOptions.externalLinks = options.externalLinks;
@@ -148,8 +151,13 @@ std::vector<PlannedEntry> PlanAppFiles(const BuildOptions& options, const std::s
         }
         if (item.folder) {
             entries.push_back({dirName + "/" + item.name, {}, 0, {}, true});
-        } else {
-            entries.push_back(PlanFile(dirName + "/" + item.name, item.source, "app file"));
+            continue;
+        }
+        entries.push_back(PlanFile(dirName + "/" + item.name, item.source, "app file"));
+        if (std::any_of(plainPatterns.begin(), plainPatterns.end(), [&](const std::string& glob) {
+                return MatchesPlainPattern(glob, item.name);
+            })) {
+            entries.back().cipher = Archive::EntryCipher::Plain;
         }
     }
     return entries;
@@ -293,12 +301,13 @@ void AppendArchive(const std::string& settings, const std::vector<PlannedEntry>&
         }
         try {
             if (entry.size <= ReadWholeLimit) {
-                writer.AddEntry(entry.name, ReadToEnd(source, entry.source), entry.modified);
+                writer.AddEntry(entry.name, ReadToEnd(source, entry.source), entry.modified,
+                                entry.cipher);
             } else {
-                writer.AddEntry(entry.name, source, entry.size, entry.modified,
-                                [&](std::uint64_t written) {
-                                    progress.Update(bytesDone + written, filesDone);
-                                });
+                writer.AddEntry(
+                    entry.name, source, entry.size, entry.modified,
+                    [&](std::uint64_t written) { progress.Update(bytesDone + written, filesDone); },
+                    entry.cipher);
             }
         } catch (const Archive::EZipWriteError& error) {
             if (!out) {
@@ -417,7 +426,10 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
     if (options.desktopEntry && target != Archive::RuntimeTarget::Linux) {
         throw EVtlpackError("--desktop-entry is for Linux runtimes only");
     }
-    auto appFiles = PlanAppFiles(options, required.dirName, console);
+    std::vector<std::string> plainPatterns = ReadPlainPatterns(settings);
+    plainPatterns.insert(plainPatterns.end(), options.plainPatterns.begin(),
+                         options.plainPatterns.end());
+    auto appFiles = PlanAppFiles(options, required.dirName, plainPatterns, console);
     std::move(appFiles.begin(), appFiles.end(), std::back_inserter(entries));
 
     const fs::path output = fs::absolute(options.output, error);

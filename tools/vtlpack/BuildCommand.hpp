@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Vantrel::Vtlpack {
 
@@ -28,6 +29,9 @@ struct BuildOptions {
     // Whether symbolic links that lead outside the app folder are packed
     // (their targets) or refused.
     ExternalLinks externalLinks = ExternalLinks::Refuse;
+    // App files stored unencrypted (`MatchesPlainPattern`), besides those
+    // of the settings' [Package] key Plain.
+    std::vector<std::string> plainPatterns;
 };
 
 // Writes a fresh copy of the runtime with the app's archive appended. The

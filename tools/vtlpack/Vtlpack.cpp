@@ -22,7 +22,7 @@ constexpr const char* Usage =
     "                [--company-name TEXT] [--file-description TEXT] [--file-version TEXT]\n"
     "                [--internal-name TEXT] [--legal-copyright TEXT] [--legal-trademarks TEXT]\n"
     "                [--original-filename TEXT] [--program-id TEXT] [--product-name TEXT]\n"
-    "                [--product-version TEXT] [--comments TEXT]\n"
+    "                [--product-version TEXT] [--comments TEXT] [--plain GLOB]...\n"
     "      Builds OUT: a copy of RUNTIME with the app's archive appended. APPDIR becomes\n"
     "      the DirName folder of the archive; the settings come from --ini, else from\n"
     "      APPDIR/vtl.ini. A Windows runtime gets the icon and the version texts as its\n"
@@ -36,6 +36,10 @@ constexpr const char* Usage =
     "      Symbolic links inside APPDIR are followed; one that leads outside it stops\n"
     "      the build unless --follow-external-links packs what it points to. Empty\n"
     "      folders are kept; OUT is never packed, even when it lies inside APPDIR.\n"
+    "      App files matching a --plain GLOB (or one of the blank-separated globs of\n"
+    "      Plain in [Package]) are stored unencrypted, so large media and WebAssembly\n"
+    "      are read in place: * within a name, ** across folders, ? one character; a\n"
+    "      glob without / matches names in every folder (--plain '*.wasm').\n"
     "  vtlpack list FILE\n"
     "      Lists the archive of a packaged application.\n"
     "  vtlpack extract FILE DIR\n"
@@ -78,6 +82,11 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& arguments) {
             options.desktopEntry = true;
         } else if (argument == "--follow-external-links") {
             options.externalLinks = ExternalLinks::Follow;
+        } else if (argument == "--plain") {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError(argument + " needs a value");
+            }
+            options.plainPatterns.push_back(arguments[++i]);
         } else if (const auto field =
                        std::ranges::find(VersionFields, argument, &VersionField::option);
                    field != VersionFields.end()) {

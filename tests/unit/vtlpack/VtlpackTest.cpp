@@ -8,9 +8,11 @@
 #include "archive/ExeUtils.hpp"
 #include "archive/PeResources.hpp"
 #include "archive/VersionInfo.hpp"
+#include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
 #include "platform/Target.hpp"
 #include "vtlpack/AppSettings.hpp"
+#include "vtlpack/PlainFiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,74 @@ TEST_F(VtlpackTest, ThePackagedProgramReadsItsOwnArchive) {
     EXPECT_EQ(RunProgram({packaged, "www\\index.html", Path("probe-output")}), 5);
     EXPECT_EQ(RunProgram({Utf8FromPath(ProbeProgram()), "vtl.ini", Path("probe-output")}), 3)
         << "the runtime alone carries no archive";
+}
+
+TEST(PlainPatterns, MatchNamesInEveryFolderOrPathsFromTheAppFolder) {
+    const struct {
+        const char* pattern;
+        const char* path;
+        bool matches;
+    } cases[] = {
+        {"*.wasm", "app.wasm", true},
+        {"*.wasm", "lib/py/app.wasm", true},
+        {"*.wasm", "app.wasm.map", false},
+        {"*.WASM", "app.wasm", false},
+        {"media/*", "media/clip.webm", true},
+        {"media/*", "media/sub/clip.webm", false},
+        {"media/*", "other/media/clip.webm", false},
+        {"media/**", "media/sub/clip.webm", true},
+        {"**/*.mp4", "clip.mp4", true},
+        {"**/*.mp4", "a/b/clip.mp4", true},
+        {"a/**/b.txt", "a/b.txt", true},
+        {"a/**/b.txt", "a/x/y/b.txt", true},
+        {"clip-??.webm", "clip-01.webm", true},
+        {"clip-??.webm", "clip-1.webm", false},
+        {"media/?", "media/a", true},
+        {"media?a", "media/a", false},
+        {"index.html", "sub/index.html", true},
+        {"", "index.html", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchesPlainPattern(c.pattern, c.path), c.matches) << c.pattern << " " << c.path;
+    }
+    EXPECT_EQ(ReadPlainPatterns("[Package]\nPlain= *.wasm \t media/** \n"),
+              (std::vector<std::string>{"*.wasm", "media/**"}));
+    EXPECT_TRUE(ReadPlainPatterns("[App]\nPlain=*.wasm\n").empty());
+}
+
+TEST_F(VtlpackTest, StoresTheFilesOfPlainPatternsUnencryptedAndTheRestEncrypted) {
+    WriteFile(AppDir() / "vtl.ini", ToBytes(std::string(Settings) + "[Package]\nPlain=media/*\n"));
+    const std::string packaged = Path("packaged.exe");
+    ASSERT_EQ(Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(ProbeProgram()), "-o",
+                   packaged, "--plain", "*.css", "--plain", "read me.*"}),
+              0)
+        << err_;
+    Archive::TZipArchive zip;
+    zip.SetPassword(std::string(Archive::ArchivePassword()));
+    zip.SetStream(ReadFile(PathFromUtf8(packaged)));
+    std::map<std::string, bool> encrypted;
+    for (const Archive::ZipEntry& entry : zip.Entries()) {
+        encrypted[entry.name] = entry.IsEncrypted();
+    }
+    const std::map<std::string, bool> expected = {
+        {"vtl.ini", true},
+        {"www/index.html", true},
+        {"www/css/site.css", false},
+        {"www/Sub Folder/read me.txt", false},
+        {"www/donn\xC3\xA9"
+         "es/\xC3\xA7\xC3\xA0 \xE2\x82\xAC.txt",
+         true},
+        {"www/empty.bin", true},
+        {"www/media/large.bin", false},
+    };
+    EXPECT_EQ(encrypted, expected);
+    // The runtime reads both kinds, a plain one as any other.
+    for (const char* entry : {"www/css/site.css", "www/media/large.bin", "www/index.html"}) {
+        const std::string output = Path("probe-output");
+        EXPECT_EQ(RunProgram({packaged, entry, output}), 0) << entry;
+        EXPECT_TRUE(ReadFile(PathFromUtf8(output)) == appFiles_.at(std::string(entry).substr(4)))
+            << entry;
+    }
 }
 
 // The archive is an ordinary ZIP file: Info-ZIP's unzip checks every entry
