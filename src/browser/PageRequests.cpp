@@ -482,7 +482,8 @@ std::vector<std::string> ArchiveDocumentPaths(const TPageSources& sources) {
         return paths;
     }
     const std::string folder = sources.AppDirName + "/";
-    for (const Archive::ZipEntry& entry : sources.Archive->Entries()) {
+    for (std::size_t i = 0; i < sources.Archive->Count(); ++i) {
+        const Archive::ZipEntry entry = sources.Archive->Entry(i);
         if (entry.IsDirectory() || entry.name.size() <= folder.size() ||
             !Shared::Unicode::AsciiStartsWithIgnoringCase(entry.name, folder)) {
             continue;

@@ -20,6 +20,7 @@
 #include "shared/SysUtils.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace Vantrel::Runtime {
@@ -93,13 +94,17 @@ constexpr std::uint64_t MaxLoaderLibrarySize = 64 * 1024 * 1024;
 
 // The archive's entry of that name, when it is there and no larger than
 // `limit`.
-const Archive::ZipEntry* EntryWithin(std::string_view name, std::uint64_t limit, int& index) {
+std::optional<Archive::ZipEntry> EntryWithin(std::string_view name, std::uint64_t limit,
+                                             int& index) {
     index = AppZip->FindFile(name);
     if (index < 0) {
-        return nullptr;
+        return std::nullopt;
     }
-    const Archive::ZipEntry& entry = AppZip->Entries()[static_cast<std::size_t>(index)];
-    return entry.uncompressedSize <= limit ? &entry : nullptr;
+    Archive::ZipEntry entry = AppZip->Entry(static_cast<std::size_t>(index));
+    if (entry.uncompressedSize > limit) {
+        return std::nullopt;
+    }
+    return entry;
 }
 
 void RemoveFile(const std::string& path) {
@@ -127,8 +132,9 @@ void ExtractLoaderLibrary(int index, const std::string& path) {
 // there is written over with the archive's before anything loads it.
 void PrepareLoaderLibrary(std::string_view entryName, const std::string& path) {
     int index = -1;
-    const Archive::ZipEntry* entry = EntryWithin(entryName, MaxLoaderLibrarySize, index);
-    if (entry == nullptr) {
+    const std::optional<Archive::ZipEntry> entry =
+        EntryWithin(entryName, MaxLoaderLibrarySize, index);
+    if (!entry) {
         RemoveFile(path);
         return;
     }
@@ -141,7 +147,7 @@ void LoadProjectSettings() {
     int index = -1;
     std::string settings;
     // Too large is damaged: the settings read as empty, as a damaged entry's.
-    if (EntryWithin(Archive::SettingsEntryName, MaxSettingsSize, index) != nullptr) {
+    if (EntryWithin(Archive::SettingsEntryName, MaxSettingsSize, index)) {
         AppZip->Extract(static_cast<std::size_t>(index), settings);
     }
     AppIni->LoadFromBytes(settings);
@@ -232,8 +238,8 @@ class TPackagedInstaller {
 
     // Runs it elevated and waits, when it is still the archive's entry.
     void RunElevatedAndWait() const {
-        if (path_.empty() || !Archive::FileMatchesEntry(
-                                 path_, AppZip->Entries()[static_cast<std::size_t>(index_)])) {
+        if (path_.empty() ||
+            !Archive::FileMatchesEntry(path_, AppZip->Entry(static_cast<std::size_t>(index_)))) {
             return;
         }
         Shared::TSysUtils::ShellExecAsAdminAndWait(Platform::ActiveWindow(), path_,
