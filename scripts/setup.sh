@@ -2,8 +2,9 @@
 # Installs the Debian packages that building and testing need, then the npm
 # test tools pinned by package-lock.json.
 #   scripts/setup.sh          what CI needs
-#   scripts/setup.sh bench    also what the browser benchmark's media figures
-#                             need (CI does not run it, and its time is tight)
+#   scripts/setup.sh bench    also what the browser benchmark needs (today
+#                             nothing more: its media figures take the tools
+#                             the media case takes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,15 +35,14 @@ packages=(
     clang-14 libfuzzer-14-dev
     # page-side script tests
     nodejs
+    # the media case: making its clips (gst-launch-1.0, videotestsrc, vp8enc,
+    # webmmux) and WebKitGTK's playback of them, GL upload included
+    gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-gl
 )
 case "${1:-}" in
 "") ;;
 bench)
-    packages+=(
-        # making the test video (gst-launch-1.0, videotestsrc, vp8enc,
-        # webmmux) and WebKitGTK's playback of it, GL upload included
-        gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-gl
-    )
+    # The media figures need nothing beyond what the media case needs.
     ;;
 *)
     echo "usage: $0 [bench]" >&2

@@ -1,5 +1,6 @@
 #include "engine/webkitgtk/Browser.hpp"
 
+#include "engine/webkitgtk/BoundedWebView.hpp"
 #include "engine/webkitgtk/EngineContext.hpp"
 #include "engine/webkitgtk/PageScripts.hpp"
 #include "engine/webkitgtk/SchemeAddress.hpp"
@@ -76,7 +77,7 @@ HRESULT Browser::Open(GtkWidget* parent) {
                                         : WEBKIT_AUTOPLAY_ALLOW_WITHOUT_SOUND,
         nullptr));
     GtkWidget* widget = GTK_WIDGET(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", EngineContext::Shared(), "user-content-manager",
+        BoundedWebViewType(), "web-context", EngineContext::Shared(), "user-content-manager",
         contentManager_.get(), "website-policies", policies.get(), nullptr));
     view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
     WebKitSettings* webSettings = webkit_web_view_get_settings(view_.get());
@@ -107,10 +108,6 @@ HRESULT Browser::Open(GtkWidget* parent) {
 void Browser::Place(GtkWidget* parent) {
     parent_ = ShareObject(parent);
     gtk_container_add(GTK_CONTAINER(parent), GTK_WIDGET(view_.get()));
-    // Whatever the container does with its child, the view then takes the
-    // bounds it was given. No size is requested, so the container (and the
-    // window) can still shrink below them.
-    g_signal_connect_after(parent, "size-allocate", G_CALLBACK(OnParentAllocated), this);
     gtk_widget_queue_allocate(parent);
 }
 
@@ -118,7 +115,6 @@ void Browser::Unplace() {
     if (!parent_) {
         return;
     }
-    g_signal_handlers_disconnect_by_data(parent_.get(), this);
     GtkWidget* widget = GTK_WIDGET(view_.get());
     if (gtk_widget_get_parent(widget) == parent_.get()) {
         gtk_container_remove(GTK_CONTAINER(parent_.get()), widget);
@@ -126,14 +122,15 @@ void Browser::Unplace() {
     parent_.reset();
 }
 
-void Browser::ApplyBounds() {
+std::optional<GtkAllocation> Browser::ViewArea() const {
     GtkWidget* widget = GTK_WIDGET(view_.get());
     GtkWidget* parent = parent_.get();
-    GtkAllocation parentArea{};
-    gtk_widget_get_allocation(parent, &parentArea);
-    if (!gtk_widget_get_visible(widget) || !gtk_widget_get_mapped(parent)) {
-        return;
+    if (!IsOpen() || parent == nullptr || gtk_widget_get_parent(widget) != parent) {
+        return std::nullopt;
     }
+    // No size is requested, so the container (and the window) can still
+    // shrink below the bounds; the view is only never made smaller than its
+    // minimum.
     GtkRequisition minimum{};
     gtk_widget_get_preferred_size(widget, &minimum, nullptr);
     GtkAllocation area{bounds_.left, bounds_.top,
@@ -142,16 +139,21 @@ void Browser::ApplyBounds() {
     // Children of a container without a window of its own are placed in
     // the coordinates of the window it draws into.
     if (!gtk_widget_get_has_window(parent)) {
+        GtkAllocation parentArea{};
+        gtk_widget_get_allocation(parent, &parentArea);
         area.x += parentArea.x;
         area.y += parentArea.y;
     }
-    gtk_widget_size_allocate(widget, &area);
+    return area;
 }
 
-void Browser::OnParentAllocated(GtkWidget*, GdkRectangle*, gpointer data) {
-    auto* self = static_cast<Browser*>(data);
-    if (self->IsOpen()) {
-        self->ApplyBounds();
+void Browser::ApplyBounds() {
+    GtkWidget* widget = GTK_WIDGET(view_.get());
+    if (!gtk_widget_get_visible(widget) || !gtk_widget_get_mapped(parent_.get())) {
+        return;
+    }
+    if (std::optional<GtkAllocation> area = ViewArea()) {
+        gtk_widget_size_allocate(widget, &*area);
     }
 }
 
@@ -171,10 +173,7 @@ void Browser::Shutdown() {
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
         g_object_set_qdata(G_OBJECT(view), BrowserQuark(), nullptr);
-        if (parent_) {
-            g_signal_handlers_disconnect_by_data(parent_.get(), this);
-            parent_.reset();
-        }
+        parent_.reset();
         if (!gtk_widget_in_destruction(GTK_WIDGET(view))) {
             gtk_widget_destroy(GTK_WIDGET(view));
         }

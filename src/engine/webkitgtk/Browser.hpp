@@ -186,6 +186,9 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     ICoreWebView2* AsWebView() { return static_cast<ICoreWebView2*>(this); }
     ICoreWebView2Controller* AsController() { return static_cast<ICoreWebView2Controller*>(this); }
     bool IsOpen() const { return view_ && !closed_; }
+    // Where the view goes in its container: the bounds, in the container's
+    // coordinates. nullopt when the browser is closed or not placed.
+    std::optional<GtkAllocation> ViewArea() const;
 
   private:
     Browser() = default;
@@ -226,7 +229,6 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     static gboolean OnKeyEvent(GtkWidget*, GdkEventKey*, gpointer);
     static gboolean OnScroll(GtkWidget*, GdkEventScroll*, gpointer);
     static void OnDestroyed(GtkWidget*, gpointer);
-    static void OnParentAllocated(GtkWidget*, GdkRectangle*, gpointer);
 
     void RaiseNavigationStarting(bool isRedirected);
     // Asks the NewWindowRequested handlers about a new window at `uri`;
@@ -236,7 +238,7 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     void SetFullScreen(bool fullScreen);
     bool HandleZoomKey(const GdkEventKey* event);
 
-    // Held so that its signal can be disconnected even after GTK destroyed it.
+    // The container the view is placed in, held while it is.
     GObjectPtr<GtkWidget> parent_;
     GObjectPtr<WebKitWebView> view_;
     GObjectPtr<WebKitUserContentManager> contentManager_;

@@ -16,6 +16,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -958,6 +959,25 @@ TEST_F(WebKitGtkEngine, PlacesTheViewAtItsBoundsWithoutHoldingItsParentOpen) {
             return area.x == 10 && area.y == 20 && area.width == 300 && area.height == 200;
         })) << area.x
             << "," << area.y << " " << area.width << "x" << area.height;
+        // Laid out again, the container never gets to give the view a size
+        // of its own first: the page would see each as a resize.
+        using Allocations = std::vector<std::array<int, 4>>;
+        Allocations allocations;
+        // The allocation the view took, which may differ from the one offered.
+        auto record = +[](GtkWidget* widget, GdkRectangle*, gpointer data) {
+            GtkAllocation taken{};
+            gtk_widget_get_allocation(widget, &taken);
+            static_cast<Allocations*>(data)->push_back(
+                {taken.x, taken.y, taken.width, taken.height});
+        };
+        const gulong recorder =
+            g_signal_connect(view, "size-allocate", G_CALLBACK(record), &allocations);
+        gtk_widget_queue_allocate(parent);
+        EXPECT_TRUE(Pump([&] { return !allocations.empty(); }));
+        g_signal_handler_disconnect(view, recorder);
+        for (const auto& given : allocations) {
+            EXPECT_EQ(given, (std::array<int, 4>{10, 20, 300, 200}));
+        }
         // The bounds are no size request: the window can still shrink.
         GtkRequisition minimum{};
         gtk_widget_get_preferred_size(parent, &minimum, nullptr);
