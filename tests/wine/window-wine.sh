@@ -43,11 +43,15 @@ package() {
 
 # play STEPS...: the fake engine's script comes from stdin; the driver starts
 # the app, finds its main window and runs the steps in a virtual desktop of
-# its own. Every case ends with the close the page agrees to.
+# its own, once the runtime has opened its page: the window shows before its
+# browser exists, and a close query then has no page to run in (the window
+# stays open and the session never sees the script). Every case ends with
+# the close the page agrees to.
 play() {
     { cat; echo "wait-script vtl.events.onCloseQuery"; echo 'post file:///index.html {"id":50001,"uuid":"c","data":{}}'; } \
         >"$work/session.txt"
-    run_driver 90 start "$(winepath "$work/packaged.exe")" window "Wine Test" "$@" close exit
+    run_driver 90 start "$(winepath "$work/packaged.exe")" window "Wine Test" \
+        wait-log '"method":"ICoreWebView2::Navigate"' "$@" close exit
     expect "exit 0"
     jq -es 'map(select(.kind == "error")) == []' "$log" >/dev/null || fail "the script stopped"
     # Closing frees the browser.
