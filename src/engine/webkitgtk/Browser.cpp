@@ -147,16 +147,6 @@ std::optional<GtkAllocation> Browser::ViewArea() const {
     return area;
 }
 
-void Browser::ApplyBounds() {
-    GtkWidget* widget = GTK_WIDGET(view_.get());
-    if (!gtk_widget_get_visible(widget) || !gtk_widget_get_mapped(parent_.get())) {
-        return;
-    }
-    if (std::optional<GtkAllocation> area = ViewArea()) {
-        gtk_widget_size_allocate(widget, &*area);
-    }
-}
-
 Browser::~Browser() {
     Shutdown();
 }
@@ -244,7 +234,10 @@ HRESULT Browser::put_Bounds(RECT bounds) {
         return InvalidStateResult;
     }
     bounds_ = bounds;
-    ApplyBounds();
+    // Taken in the container's next layout pass, never allocated here: the
+    // control calls this from its own size-allocate handler, and a view
+    // allocated from inside that pass kept its new size in GTK while its
+    // page stayed at the former one (the busy bar's strip).
     gtk_widget_queue_allocate(parent_.get());
     return S_OK;
 }

@@ -199,7 +199,6 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     HRESULT Open(GtkWidget* parent);
     void Place(GtkWidget* parent);
     void Unplace();
-    void ApplyBounds();
     void ConnectSignals();
     void Shutdown();
 

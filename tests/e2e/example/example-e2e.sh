@@ -41,9 +41,24 @@ app_id=$(sed -n 's/^ID=//p' "$work/app/vtl.ini")
 
 start app "$app_id" "file:///$page?click=$button/$result"
 window=$(wait_window '^E2E-(CLICK|MISSING):') || fail "the $page_name page never settled"
-caption=$(window_name "$window")
-[[ $caption == E2E-CLICK:* ]] || fail "$page has no #$button or #$result"
-point=${caption#E2E-CLICK:}
+[[ $(window_name "$window") == E2E-CLICK:* ]] || fail "$page has no #$button or #$result"
+# The click goes where the button is once the window has its final size (the
+# settings' outer size, taken once the window manager's frame is known) and
+# the page has been measured at that size, busy bar gone: a window that still
+# changes size moves the button away.
+outer_size="$(sed -n 's/^Width=//p' "$work/app/vtl.ini") $(sed -n 's/^Height=//p' "$work/app/vtl.ini")"
+client_size() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Width: *//p; s/^ *Height: *//p' | paste -sd x; }
+point=
+for ((i = 0; i < 200; i++)); do
+    caption=$(window_name "$window")
+    if [[ $(outer_geometry "$window") == *" $outer_size" && ${caption#*@} == "$(client_size "$window")" ]]; then
+        point=${caption#E2E-CLICK:}
+        point=${point%@*}
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$point" ] || fail "the window never settled: $(outer_geometry "$window"), client $(client_size "$window"), $caption"
 xdotool mousemove --window "$window" "${point%,*}" "${point#*,}" click 1
 # A page may show a word of progress before the answer.
 shown=
