@@ -21,6 +21,8 @@ constexpr std::uint16_t EnglishUs = 1033;
 constexpr std::uint16_t NeutralLanguage = 0;
 constexpr std::uint16_t FirstIconId = 100;
 constexpr std::uint16_t VersionId = 1;
+// "65535.65535.65535.65535" and its terminating zero.
+constexpr std::size_t VersionTextRoom = 24;
 constexpr std::uint64_t GroupHeaderSize = 6;
 constexpr std::uint64_t GroupEntrySize = 14;
 
@@ -228,6 +230,12 @@ bool TExeUtils::UpdateExeInfo(const std::string& exePath, const TExeVersionTexts
     for (const VersionTranslation& translation : ReadVersionTranslations(block)) {
         char table[9];
         std::snprintf(table, sizeof table, "%04X%04X", translation.language, translation.codePage);
+        // The template cannot reserve this room itself: windres ends a value
+        // at its first zero.
+        for (const char* key : {"FileVersion", "ProductVersion"}) {
+            const std::string_view path[] = {"StringFileInfo", table, key};
+            GrowVersionText(block, path, VersionTextRoom);
+        }
         for (const auto& [key, text] : values) {
             const std::string_view path[] = {"StringFileInfo", table, key};
             const auto slot = FindVersionText(block, path);
@@ -236,6 +244,14 @@ bool TExeUtils::UpdateExeInfo(const std::string& exePath, const TExeVersionTexts
                             std::to_string(slot->room == 0 ? 0 : slot->room - 1) +
                             " characters the executable reserves for it");
             }
+        }
+    }
+    // Windows shows the fixed part's numbers as the file's version, so they
+    // follow the texts whenever those read as numbers.
+    for (const auto& [kind, text] : {std::pair{FixedVersionKind::File, &texts.FileVersion},
+                                     std::pair{FixedVersionKind::Product, &texts.ProductVersion}}) {
+        if (const auto version = ParseFixedVersion(*text)) {
+            WriteFixedVersion(block, kind, *version);
         }
     }
     resources.Set({ResourceType::Version, VersionId, NeutralLanguage, 0, std::move(block)});

@@ -81,7 +81,9 @@ class TExeUtils {
     // Writes the texts over the values of the executable's version
     // information, in place, for every translation it lists, and stores the
     // block as RT_VERSION 1 in the neutral language, where the system's
-    // version queries look first. Values the block lacks are skipped. False
+    // version queries look first. Values the block lacks are skipped. A
+    // FileVersion or ProductVersion of up to four numbers also becomes the
+    // fixed part's numeric version, which Windows shows. False
     // when the file has no version information, cannot be rewritten, or a
     // text does not fit the room of its value (the texts are never cut);
     // `failure` then receives why. The file changes only on success.

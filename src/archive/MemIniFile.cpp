@@ -111,7 +111,9 @@ void TMemIniFile::LoadFromBytes(std::string_view bytes) {
 
 void TMemIniFile::SetText(std::string_view text) {
     sections_.clear();
+    keysAsWritten_.clear();
     Keys* current = nullptr; // lines before the first section are ignored
+    std::vector<std::string>* currentKeysAsWritten = nullptr;
     while (!text.empty()) {
         const std::size_t end = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, end);
@@ -127,18 +129,26 @@ void TMemIniFile::SetText(std::string_view text) {
             continue;
         }
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-            current = &sections_[NameKey(Trim(line.substr(1, line.size() - 2)))];
+            const std::string section = NameKey(Trim(line.substr(1, line.size() - 2)));
+            current = &sections_[section];
+            currentKeysAsWritten = &keysAsWritten_[section];
             continue;
         }
         if (current == nullptr) {
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            current->emplace(NameKey(line), std::nullopt);
-        } else {
-            current->emplace(NameKey(Trim(line.substr(0, equals))),
-                             std::string(Trim(line.substr(equals + 1))));
+        const std::string_view key =
+            equals == std::string_view::npos ? line : Trim(line.substr(0, equals));
+        const bool added =
+            current
+                ->emplace(NameKey(key),
+                          equals == std::string_view::npos
+                              ? std::nullopt
+                              : std::optional(std::string(Trim(line.substr(equals + 1)))))
+                .second;
+        if (added) {
+            currentKeysAsWritten->emplace_back(key);
         }
     }
 }
@@ -153,6 +163,11 @@ std::string TMemIniFile::ReadString(std::string_view section, std::string_view k
         }
     }
     return std::string(defaultValue);
+}
+
+std::vector<std::string> TMemIniFile::ReadSectionKeys(std::string_view section) const {
+    const auto found = keysAsWritten_.find(NameKey(section));
+    return found != keysAsWritten_.end() ? found->second : std::vector<std::string>{};
 }
 
 std::int32_t TMemIniFile::ReadInteger(std::string_view section, std::string_view key,

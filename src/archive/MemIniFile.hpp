@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel::Archive {
 
@@ -27,11 +28,14 @@ class TMemIniFile {
     std::int32_t ReadInteger(std::string_view section, std::string_view key,
                              std::int32_t defaultValue) const;
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // The section's keys as first written, in the order of the text.
+    std::vector<std::string> ReadSectionKeys(std::string_view section) const;
 
   private:
     // A key written without "=" has no value: reading it gives the default.
     using Keys = std::map<std::string, std::optional<std::string>>;
     std::map<std::string, Keys> sections_;
+    std::map<std::string, std::vector<std::string>> keysAsWritten_;
 };
 
 // Decimal with an optional sign, or "$"/"0x" and one to eight hexadecimal

@@ -26,6 +26,7 @@ ResourceName ResourceNameFrom(std::string_view asciiName);
 namespace ResourceType {
 constexpr std::uint16_t Icon = 3;
 constexpr std::uint16_t GroupIcon = 14;
+constexpr std::uint16_t RcData = 10;
 constexpr std::uint16_t Version = 16;
 } // namespace ResourceType
 

@@ -3,6 +3,7 @@
 #include "archive/ByteReader.hpp"
 #include "shared/Unicode.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace Vantrel::Archive {
@@ -139,6 +140,126 @@ bool WriteVersionText(std::span<std::byte> block, VersionTextSlot slot, std::str
         const char16_t unit = i < units.size() ? units[i] : u'\0';
         block[slot.offset + 2 * i] = static_cast<std::byte>(unit & 0xFF);
         block[slot.offset + 2 * i + 1] = static_cast<std::byte>(unit >> 8);
+    }
+    return true;
+}
+
+bool GrowVersionText(std::vector<std::byte>& bytes, std::span<const std::string_view> path,
+                     std::size_t room) {
+    const ByteReader block(bytes);
+    // The nodes from the root down to the value, each found in its parent.
+    std::vector<Node> chain;
+    if (auto root = ReadNode(block, 0, block.Size())) {
+        chain.push_back(*root);
+    }
+    for (std::size_t depth = 1; !chain.empty() && depth <= path.size(); ++depth) {
+        const std::span<const std::string_view> prefix = path.first(depth);
+        const auto node = FindNode(block, prefix);
+        if (!node) {
+            return false;
+        }
+        chain.push_back(*node);
+    }
+    if (chain.size() != path.size() + 1 || chain.back().type != TextValue) {
+        return false;
+    }
+    const Node& value = chain.back();
+    const std::size_t oldRoom = value.valueBytes / 2;
+    if (oldRoom >= room) {
+        return true;
+    }
+    // An even number of characters more keeps every later node on its
+    // four-byte boundary.
+    room += (room - oldRoom) % 2;
+    const std::uint64_t growth = 2 * (room - oldRoom);
+    const std::uint64_t valueEnd = value.value + value.valueBytes;
+    if (valueEnd > value.end || value.end - value.start + growth > 0xFFFF ||
+        chain.front().end - chain.front().start + growth > 0xFFFF) {
+        return false;
+    }
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(valueEnd),
+                 static_cast<std::size_t>(growth), std::byte{0});
+    auto put16 = [&](std::uint64_t at, std::uint64_t number) {
+        bytes[at] = std::byte(number & 0xFF);
+        bytes[at + 1] = std::byte((number >> 8) & 0xFF);
+    };
+    for (const Node& node : chain) {
+        put16(node.start, node.end - node.start + growth);
+    }
+    put16(value.start + 2, room);
+    return true;
+}
+
+std::optional<FixedVersion> ParseFixedVersion(std::string_view text) {
+    FixedVersion version{};
+    std::size_t part = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(text.find('.', start), text.size());
+        const std::string_view digits = text.substr(start, end - start);
+        if (part == version.size() || digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        const unsigned long value = std::stoul(std::string(digits));
+        if (value > 0xFFFF) {
+            return std::nullopt;
+        }
+        version[part++] = static_cast<std::uint16_t>(value);
+        if (end == text.size()) {
+            return version;
+        }
+        start = end + 1;
+    }
+}
+
+namespace {
+
+constexpr std::uint32_t FixedInfoSignature = 0xFEEF04BD;
+constexpr std::uint64_t FixedInfoSize = 52;
+
+// Where the root's VS_FIXEDFILEINFO holds the version's most significant
+// half; the least significant half follows it.
+std::optional<std::uint64_t> FixedVersionOffset(std::span<const std::byte> block,
+                                                FixedVersionKind kind) {
+    try {
+        const ByteReader reader(block);
+        const auto root = ReadNode(reader, 0, reader.Size());
+        if (!root || root->valueBytes < FixedInfoSize ||
+            reader.U32(root->value) != FixedInfoSignature) {
+            return std::nullopt;
+        }
+        return root->value + (kind == FixedVersionKind::File ? 8 : 16);
+    } catch (const EOutOfBounds&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<FixedVersion> ReadFixedVersion(std::span<const std::byte> block,
+                                             FixedVersionKind kind) {
+    const auto offset = FixedVersionOffset(block, kind);
+    if (!offset) {
+        return std::nullopt;
+    }
+    const ByteReader reader(block);
+    const std::uint32_t high = reader.U32(*offset);
+    const std::uint32_t low = reader.U32(*offset + 4);
+    return FixedVersion{static_cast<std::uint16_t>(high >> 16), static_cast<std::uint16_t>(high),
+                        static_cast<std::uint16_t>(low >> 16), static_cast<std::uint16_t>(low)};
+}
+
+bool WriteFixedVersion(std::span<std::byte> block, FixedVersionKind kind, FixedVersion version) {
+    const auto offset = FixedVersionOffset(block, kind);
+    if (!offset) {
+        return false;
+    }
+    // Each half is a little-endian DWORD: the higher part in its upper word.
+    const std::uint16_t units[] = {version[1], version[0], version[3], version[2]};
+    for (std::size_t i = 0; i < 4; ++i) {
+        block[*offset + 2 * i] = std::byte(units[i] & 0xFF);
+        block[*offset + 2 * i + 1] = std::byte(units[i] >> 8);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,5 +37,32 @@ std::optional<VersionTextSlot> FindVersionText(std::span<const std::byte> block,
 // is written and false comes back when the text needs the whole room or more:
 // the block's lengths never change, so a text keeps its terminating zero.
 bool WriteVersionText(std::span<std::byte> block, VersionTextSlot slot, std::string_view text);
+
+// Gives the text value at `path` room for `room` code units, its
+// terminating zero included (one more when that keeps the block aligned),
+// moving what follows it and lengthening the nodes that hold it. True when
+// the value has that room now; false, and nothing changed, when the block
+// has no such value or would grow past its 16-bit lengths.
+bool GrowVersionText(std::vector<std::byte>& block, std::span<const std::string_view> path,
+                     std::size_t room);
+
+// The four 16-bit parts of a numeric version, most significant first.
+using FixedVersion = std::array<std::uint16_t, 4>;
+
+// Reads a version text of one to four decimal numbers up to 65535 joined by
+// dots ("2", "1.10", "65535.65535.65535.65535"); missing parts are 0. Empty
+// for any other text.
+std::optional<FixedVersion> ParseFixedVersion(std::string_view text);
+
+enum class FixedVersionKind { File, Product };
+
+// The numeric file or product version of the block's fixed part, which is
+// what Windows shows as the file's version; empty when the block has no
+// fixed part.
+std::optional<FixedVersion> ReadFixedVersion(std::span<const std::byte> block,
+                                             FixedVersionKind kind);
+
+// Writes it; false, and nothing written, when the block has no fixed part.
+bool WriteFixedVersion(std::span<std::byte> block, FixedVersionKind kind, FixedVersion version);
 
 } // namespace Vantrel::Archive

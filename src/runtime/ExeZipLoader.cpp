@@ -19,6 +19,7 @@
 #include "shared/StylesUtils.hpp"
 #include "shared/SysUtils.hpp"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -53,6 +54,16 @@ constexpr std::string_view InstallerArguments = "/silent /install";
 
 [[noreturn]] void EndStartUp() {
     Platform::ExitProcess(0);
+}
+
+// The ends the user is shown nothing of still tell a developer who started
+// the app from a terminal why it ended.
+[[noreturn]] void EndStartUpQuietly(const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n",
+                 Shared::Paths::ExtractFileName(Platform::CurrentExecutablePath()).c_str(),
+                 why.c_str());
+    std::fflush(stderr);
+    EndStartUp();
 }
 
 // File-system failures of start-up are reported plainly, not as a crash.
@@ -143,14 +154,40 @@ void PrepareLoaderLibrary(std::string_view entryName, const std::string& path) {
     }
 }
 
+// Settings that cannot be read end start-up, as their keys would all read
+// empty; the reason goes to standard error.
 void LoadProjectSettings() {
     int index = -1;
     std::string settings;
-    // Too large is damaged: the settings read as empty, as a damaged entry's.
-    if (EntryWithin(Archive::SettingsEntryName, MaxSettingsSize, index)) {
-        AppZip->Extract(static_cast<std::size_t>(index), settings);
+    if (AppZip->FindFile(Archive::SettingsEntryName) < 0) {
+        EndStartUpQuietly("the archive has no settings entry vtl.ini");
+    }
+    // Far larger than any settings file: damaged, and not inflated at all.
+    if (!EntryWithin(Archive::SettingsEntryName, MaxSettingsSize, index)) {
+        EndStartUpQuietly(
+            "the settings entry vtl.ini is larger than 1 MiB: the archive is damaged");
+    }
+    switch (AppZip->Extract(static_cast<std::size_t>(index), settings)) {
+    case Archive::ExtractResult::Extracted:
+        break;
+    case Archive::ExtractResult::WrongPassword:
+        EndStartUpQuietly("the settings cannot be decrypted: the app was packed by a vtlpack "
+                          "built with another archive password");
+    default:
+        EndStartUpQuietly("the settings entry vtl.ini cannot be read: the archive is damaged");
     }
     AppIni->LoadFromBytes(settings);
+}
+
+std::string MissingRequiredKeys() {
+    std::string missing;
+    for (const auto& [key, value] :
+         {std::pair{"ID", &AppID}, {"Name", &AppName}, {"DirName", &AppZipDir}}) {
+        if (value->empty()) {
+            missing += (missing.empty() ? "" : ", ") + std::string(key);
+        }
+    }
+    return missing;
 }
 
 void UseApplicationIconFromArchive() {
@@ -302,14 +339,6 @@ std::string BrowserArgumentsFor(std::string_view webviewArguments) {
     return std::string(webviewArguments);
 }
 
-bool IsUsableAppID(std::string_view id) {
-    if (id.empty() || id == "." || id == "..") {
-        return false;
-    }
-    // Separators and drive colons of either system would lead elsewhere.
-    return id.find_first_of("/\\:") == std::string_view::npos;
-}
-
 bool StartSkipsPasswordPrompt(const std::vector<std::string>& Arguments, std::string_view appId,
                               std::string_view password,
                               const std::optional<std::string>& furtherInstanceProof) {
@@ -350,8 +379,13 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
     AppName = AppIni->ReadString(SettingsSection, "Name", "");
     AppZipDir = AppIni->ReadString(SettingsSection, "DirName", "");
     AppIndexHtml = AppIni->ReadString(SettingsSection, "IndexHtml", "index.html");
-    if (!IsUsableAppID(AppID) || AppName.empty() || AppZipDir.empty()) {
-        EndStartUp();
+    if (const std::string missing = MissingRequiredKeys(); !missing.empty()) {
+        EndStartUpQuietly("the settings lack " + missing + " in section [App]");
+    }
+    if (!Shared::Paths::IsUsableAppID(AppID)) {
+        EndStartUpQuietly("the ID \"" + AppID +
+                          "\" cannot name the app's data folder (one folder name, without "
+                          "\"/\", \"\\\" or \":\")");
     }
 
     const std::string theme = AppIni->ReadString(SettingsSection, "Theme", "Windows");

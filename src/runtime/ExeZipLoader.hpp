@@ -39,11 +39,6 @@ inline constexpr std::string_view DefaultWebviewArguments =
 // blank means the defaults; anything else replaces them whole.
 std::string BrowserArgumentsFor(std::string_view webviewArguments);
 
-// Whether an application ID can name the data folder: one plain folder
-// name, so that the folder (which the installation flow may delete) always
-// lies inside the user's local application-data folder.
-bool IsUsableAppID(std::string_view id);
-
 // Opens the archive appended to the running executable, reads the settings,
 // prepares the data folder and the browser's environment, makes sure the
 // browser runtime is installed and asks for the password. Returns only when

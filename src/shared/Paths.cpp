@@ -97,4 +97,12 @@ bool IsAppPageAddress(std::string_view address) {
     return Unicode::AsciiStartsWithIgnoringCase(address, "file:///");
 }
 
+bool IsUsableAppID(std::string_view id) {
+    if (id.empty() || id == "." || id == "..") {
+        return false;
+    }
+    // Separators and drive colons of either system would lead elsewhere.
+    return id.find_first_of("/\\:") == std::string_view::npos;
+}
+
 } // namespace Vantrel::Shared::Paths

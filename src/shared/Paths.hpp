@@ -47,4 +47,9 @@ using Platform::Utf8FromPath;
 // case); only they may call the bridge or get permissions without a prompt.
 bool IsAppPageAddress(std::string_view address);
 
+// Whether an application ID can name the data folder: one plain folder
+// name, so that the folder (which the installation flow may delete) always
+// lies inside the user's local application-data folder.
+bool IsUsableAppID(std::string_view id);
+
 } // namespace Vantrel::Shared::Paths

@@ -3,6 +3,8 @@
 //   group N                       the "MAINICON" icon group's entry count
 //   icon ID SIZE LANGUAGE         each entry's RT_ICON resource
 //   KEY=TEXT                      the version texts of 040904E4
+//   FixedFileVersion=A.B.C.D      the numbers of the fixed part, which the
+//   FixedProductVersion=A.B.C.D   file's Properties show as its version
 //
 //   vtl_resource_probe EXECUTABLE
 #include <windows.h>
@@ -72,6 +74,20 @@ bool PrintVersionTexts(const wchar_t* path) {
             std::printf("%s missing\n", Utf8(key).c_str());
         }
     }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) ||
+        length < sizeof(VS_FIXEDFILEINFO)) {
+        std::printf("failed: no fixed part\n");
+        return false;
+    }
+    std::printf("FixedFileVersion=%u.%u.%u.%u\n", unsigned{HIWORD(fixed->dwFileVersionMS)},
+                unsigned{LOWORD(fixed->dwFileVersionMS)}, unsigned{HIWORD(fixed->dwFileVersionLS)},
+                unsigned{LOWORD(fixed->dwFileVersionLS)});
+    std::printf("FixedProductVersion=%u.%u.%u.%u\n", unsigned{HIWORD(fixed->dwProductVersionMS)},
+                unsigned{LOWORD(fixed->dwProductVersionMS)},
+                unsigned{HIWORD(fixed->dwProductVersionLS)},
+                unsigned{LOWORD(fixed->dwProductVersionLS)});
     return true;
 }
 

@@ -83,7 +83,7 @@ password-typed)
     echo "120.0.2210.91" >"$version_file"
     company=$(printf 'Caf\xc3\xa9 & Co')
     stamp=(--icon "$(winepath "$VTL_TEST_ICON")" --product-name "Wine Test Product"
-        --company-name "$company" --file-version 2.5.0.1)
+        --company-name "$company" --file-version 2.10.0.65535)
     package Password=Se3cret
     # Signed after packaging, the app still finds its archive (and with it
     # its name and password) before the certificate table.
@@ -103,11 +103,24 @@ password-typed)
     done
     expect "ProductName=Wine Test Product"
     expect "CompanyName=$company"
-    expect "FileVersion=2.5.0.1"
+    expect "FileVersion=2.10.0.65535"
     expect "ProductVersion=1.0.0.0"
+    # What the file's Properties show as its version: the fixed part.
+    expect "FixedFileVersion=2.10.0.65535"
+    expect "FixedProductVersion=1.0.0.0"
     expect "InternalName=$app_id"
     expect "OriginalFilename=packaged.exe"
     expect "Comments="
+    # wrestool gives the version block as the system finds it (the neutral
+    # language's); its fixed part follows the root's key at byte 40.
+    "$VTL_WRESTOOL" -x --raw --type=16 --language=0 -o "$work/version.bin" "$work/packaged.exe" ||
+        fail "wrestool cannot extract the version information"
+    fixed=$(od -An -tx4 -j40 -N24 "$work/version.bin" | tr -s ' ' | sed 's/^ //')
+    read -r signature _ file_high file_low _ <<<"$fixed"
+    [ "$signature" = feef04bd ] || fail "no fixed part where wrestool put the block: $fixed"
+    shown=$((16#${file_high:0:4})).$((16#${file_high:4:4})).$((16#${file_low:0:4})).$((16#${file_low:4:4}))
+    [ "$shown" = 2.10.0.65535 ] || fail "wrestool reads the file version $shown"
+    echo "$shown" >"$work/wrestool-file-version"
     # A tool of its own reads the group back into an icon file. wrestool
     # writes some bytes more after the icon file, even for what windres made.
     "$VTL_WRESTOOL" -x --type=14 --name=MAINICON -o "$work/extracted.ico" "$work/packaged.exe" ||

@@ -8,7 +8,7 @@ RequiredSettings ReadRequiredSettings(std::string_view iniBytes) {
     Archive::TMemIniFile ini;
     ini.LoadFromBytes(iniBytes);
     return {ini.ReadString("App", "ID", ""), ini.ReadString("App", "Name", ""),
-            ini.ReadString("App", "DirName", "")};
+            ini.ReadString("App", "DirName", ""), ini.ReadString("App", "IndexHtml", "index.html")};
 }
 
 } // namespace Vantrel::Vtlpack

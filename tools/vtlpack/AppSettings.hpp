@@ -10,6 +10,8 @@ struct RequiredSettings {
     std::string id;
     std::string name;
     std::string dirName;
+    // Not required: the start page, "index.html" when absent.
+    std::string indexHtml;
 };
 
 // Reads them from the bytes of a vtl.ini; absent keys come back empty.

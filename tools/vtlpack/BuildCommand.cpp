@@ -9,6 +9,7 @@
 #include "shared/SysUtils.hpp"
 #include "vtlpack/AppFolder.hpp"
 #include "vtlpack/AppSettings.hpp"
+#include "vtlpack/BuildChecks.hpp"
 #include "vtlpack/PackageIdentity.hpp"
 #include "vtlpack/PlainFiles.hpp"
 #include "vtlpack/ProgressBar.hpp"
@@ -105,7 +106,12 @@ void CheckDirName(const std::string& dirName) {
     }
 }
 
-Archive::RuntimeTarget CheckRuntime(const fs::path& runtime) {
+struct RuntimeImage {
+    Archive::RuntimeTarget target;
+    Archive::ImageKind kind;
+};
+
+RuntimeImage CheckRuntime(const fs::path& runtime) {
     const auto file = Platform::MappedFile::Open(Utf8FromPath(runtime));
     if (!file) {
         throw EVtlpackError("cannot read the runtime: " + file.LastError());
@@ -122,16 +128,27 @@ Archive::RuntimeTarget CheckRuntime(const fs::path& runtime) {
                             std::to_string(file.Bytes().size() - layout->end) +
                             " bytes after its image); build from a fresh runtime");
     }
+    const Archive::ImageKind kind = CheckIsOurRuntime(runtime, file.Bytes());
     switch (layout->format) {
     case Archive::ImageFormat::Pe32:
-        return Archive::RuntimeTarget::Win32;
+        return {Archive::RuntimeTarget::Win32, kind};
     case Archive::ImageFormat::Pe32Plus:
-        return Archive::RuntimeTarget::Win64;
+        return {Archive::RuntimeTarget::Win64, kind};
     case Archive::ImageFormat::Elf32:
     case Archive::ImageFormat::Elf64:
         break;
     }
-    return Archive::RuntimeTarget::Linux;
+    return {Archive::RuntimeTarget::Linux, kind};
+}
+
+// The names of the app's files inside its folder.
+std::vector<std::string> NamesInAppFolder(const std::vector<PlannedEntry>& appFiles,
+                                          const std::string& dirName) {
+    std::vector<std::string> names;
+    for (const PlannedEntry& entry : appFiles) {
+        names.push_back(entry.name.substr(dirName.size() + 1));
+    }
+    return names;
 }
 
 std::vector<PlannedEntry> PlanAppFiles(const BuildOptions& options, const std::string& dirName,
@@ -385,8 +402,11 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
                             " in section [App]");
     }
     CheckDirName(required.dirName);
+    CheckAppId(required.id);
+    WarnOfUnknownKeys(settings, console);
 
-    const Archive::RuntimeTarget target = CheckRuntime(options.runtime);
+    const RuntimeImage runtime = CheckRuntime(options.runtime);
+    const Archive::RuntimeTarget target = runtime.target;
     RefuseOutputOverInput(options);
     // Checked before anything is written: a name the system refuses would
     // otherwise fail only after the whole archive was built.
@@ -400,13 +420,15 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
         entries.push_back(PlanFile(std::string(Archive::WebViewScriptEntryName),
                                    *options.webViewScript, "the page script"));
     }
-    if (options.loader) {
-        entries.push_back(PlanFile(std::string(Archive::LoaderEntryName(target)), *options.loader,
-                                   "the loader library"));
-    }
+    entries.push_back(
+        PlanFile(std::string(Archive::LoaderEntryName(target)),
+                 ChooseLoaderLibrary(options.loader, options.runtime, runtime.kind, target),
+                 "the loader library"));
     if (options.installer) {
         entries.push_back(PlanFile(std::string(Archive::InstallerEntryName), *options.installer,
                                    "the installer"));
+    } else if (target != Archive::RuntimeTarget::Linux) {
+        WarnOfMissingInstaller(settings, console);
     }
     PackageIdentity identity = ReadPackageSection(settings, settingsPath.parent_path());
     if (options.icon) {
@@ -430,6 +452,8 @@ void BuildPackagedApp(const BuildOptions& options, Console& console) {
     plainPatterns.insert(plainPatterns.end(), options.plainPatterns.begin(),
                          options.plainPatterns.end());
     auto appFiles = PlanAppFiles(options, required.dirName, plainPatterns, console);
+    CheckStartPage(required.indexHtml, NamesInAppFolder(appFiles, required.dirName),
+                   options.appDir);
     std::move(appFiles.begin(), appFiles.end(), std::back_inserter(entries));
 
     const fs::path output = fs::absolute(options.output, error);

@@ -25,14 +25,19 @@ constexpr const char* Usage =
     "                [--product-version TEXT] [--comments TEXT] [--plain GLOB]...\n"
     "      Builds OUT: a copy of RUNTIME with the app's archive appended. APPDIR becomes\n"
     "      the DirName folder of the archive; the settings come from --ini, else from\n"
-    "      APPDIR/vtl.ini. A Windows runtime gets the icon and the version texts as its\n"
-    "      own resources (texts default to the app's Name and ID, versions to 1.0.0.0;\n"
-    "      each holds at most 255 characters, versions 7); a Linux runtime shows the\n"
-    "      icon on its windows, and --desktop-entry writes OUT.desktop and OUT.ico.\n"
-    "      Section [Package] of the settings may give them too: Icon (relative to the\n"
-    "      settings file) and CompanyName, FileDescription, FileVersion, InternalName,\n"
-    "      LegalCopyright, LegalTrademarks, OriginalFilename, ProgramID, ProductName,\n"
-    "      ProductVersion, Comments. Options win over the section.\n"
+    "      APPDIR/vtl.ini. --loader is the browser's loader library: a Linux runtime\n"
+    "      takes libvantrel-engine.so.1 from beside itself when it is not given; a\n"
+    "      Windows runtime needs Microsoft's WebView2Loader.dll, and --installer the\n"
+    "      WebView2 runtime's installer (the Evergreen bootstrapper), which the app\n"
+    "      offers to run where that runtime is missing. A Windows runtime gets the icon\n"
+    "      and the version texts as its own resources (texts default to the app's Name\n"
+    "      and ID, versions to 1.0.0.0; texts hold at most 255 characters, versions 23,\n"
+    "      and a version of up to four numbers is also the one Windows shows); a Linux\n"
+    "      runtime shows the icon on its windows, and --desktop-entry writes OUT.desktop\n"
+    "      and OUT.ico. Section [Package] of the settings may give them too: Icon\n"
+    "      (relative to the settings file) and CompanyName, FileDescription,\n"
+    "      FileVersion, InternalName, LegalCopyright, LegalTrademarks, OriginalFilename,\n"
+    "      ProgramID, ProductName, ProductVersion, Comments. Options win over the section.\n"
     "      Symbolic links inside APPDIR are followed; one that leads outside it stops\n"
     "      the build unless --follow-external-links packs what it points to. Empty\n"
     "      folders are kept; OUT is never packed, even when it lies inside APPDIR.\n"
@@ -46,7 +51,8 @@ constexpr const char* Usage =
     "      Extracts the archive of a packaged application into DIR, never writing\n"
     "      through a link already there. An archive whose entries share their data,\n"
     "      or that would write more than 16 GiB (or its own size, when larger), is\n"
-    "      refused before anything is written.\n";
+    "      refused before anything is written.\n"
+    "  vtlpack --help | help [COMMAND] | --version\n";
 
 class UsageError : public std::runtime_error {
   public:
@@ -122,6 +128,13 @@ void RequireArgumentCount(const std::vector<std::string>& arguments, std::size_t
     }
 }
 
+// "help", "--help" or "-h" anywhere: `vtlpack help build`, `vtlpack build --help`.
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+    return arguments[0] == "help" || std::ranges::any_of(arguments, [](const std::string& a) {
+               return a == "--help" || a == "-h";
+           });
+}
+
 } // namespace
 
 int RunVtlpack(const std::vector<std::string>& arguments, Console console) {
@@ -130,7 +143,11 @@ int RunVtlpack(const std::vector<std::string>& arguments, Console console) {
             throw UsageError("no command given");
         }
         const std::string& command = arguments[0];
-        if (command == "build") {
+        if (AsksForHelp(arguments)) {
+            console.out << Usage;
+        } else if (command == "--version") {
+            console.out << "vtlpack " << VTL_VERSION << "\n";
+        } else if (command == "build") {
             BuildPackagedApp(ParseBuildArguments(arguments), console);
         } else if (command == "list") {
             RequireArgumentCount(arguments, 2);
@@ -139,8 +156,6 @@ int RunVtlpack(const std::vector<std::string>& arguments, Console console) {
             RequireArgumentCount(arguments, 3);
             ExtractPackagedApp(Platform::PathFromUtf8(arguments[1]),
                                Platform::PathFromUtf8(arguments[2]), console);
-        } else if (command == "help" || command == "--help" || command == "-h") {
-            console.out << Usage;
         } else {
             throw UsageError("unknown command " + command);
         }

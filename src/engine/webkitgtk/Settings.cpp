@@ -52,8 +52,11 @@ HRESULT Settings::put_IsStatusBarEnabled(BOOL value) {
 HRESULT Settings::get_AreDevToolsEnabled(BOOL* value) {
     return Read(webkit_settings_get_enable_developer_extras(settings_.get()) != FALSE, value);
 }
+// A developer who may open the inspector also gets the page's console
+// messages and uncaught errors in the terminal the app was started from.
 HRESULT Settings::put_AreDevToolsEnabled(BOOL value) {
     webkit_settings_set_enable_developer_extras(settings_.get(), value != FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings_.get(), value != FALSE);
     return S_OK;
 }
 HRESULT Settings::get_AreDefaultContextMenusEnabled(BOOL* value) {

@@ -57,14 +57,14 @@ pack() {
         fail "vtlpack: $(cat "$work/vtlpack.log")"
 }
 
-# pack_with_zip: the same made with the zip tool, which takes settings that
-# vtlpack would refuse.
+# pack_with_zip [PASSWORD]: the same made with the zip tool, which takes
+# settings that vtlpack would refuse.
 pack_with_zip() {
     mkdir -p "$work/zip"
     cp "$work/vtl.ini" "$work/zip/vtl.ini"
     cp "$VTL_TEST_LOADER" "$work/zip/$loader_name"
     cp -r "$work/app" "$work/zip/app"
-    (cd "$work/zip" && zip -q -r -P "$VTL_ARCHIVE_PASSWORD" ../archive.zip .)
+    (cd "$work/zip" && zip -q -r -P "${1:-$VTL_ARCHIVE_PASSWORD}" ../archive.zip .)
     cat "$VTL_RUNTIME" "$work/archive.zip" >"$work/packaged"
     chmod +x "$work/packaged"
 }
@@ -125,6 +125,25 @@ missing-ID | missing-Name | missing-DirName)
     expect_exit "$last_pid"
     [ ! -e "$data_folder" ] || fail "a data folder was made"
     [ ! -e "$VTL_TEST_LOADER_ENVIRONMENT_LOG" ] || fail "the runtime check ran"
+    # The user sees nothing; a terminal learns why.
+    expect_in "$work/run.stderr" "packaged: the settings lack ${case_name#missing-} in section [App]"
+    ;;
+
+unusable-ID | wrong-archive-password)
+    runtime_installed
+    if [ "$case_name" = unusable-ID ]; then
+        write_settings "ID=a/b"
+        pack_with_zip
+        expected='packaged: the ID "a/b" cannot name the app'"'"'s data folder'
+    else
+        write_settings
+        pack_with_zip "not-the-archive-password"
+        expected="packaged: the settings cannot be decrypted"
+    fi
+    start run
+    expect_exit "$last_pid"
+    expect_in "$work/run.stderr" "$expected"
+    [ "$(grep -c . "$work/run.stderr")" = 1 ] || fail "more than one line: $(cat "$work/run.stderr")"
     ;;
 
 loader-library-checked)

@@ -86,6 +86,9 @@ TEST_P(ExeResourceEditing, TemplateCarriesTheRoomForEveryText) {
     for (const char* key : {"FileVersion", "ProductVersion"}) {
         EXPECT_EQ(VersionText(block, key), std::pair(std::string("1.0.0.0"), std::size_t{8}));
     }
+    for (const auto kind : {FixedVersionKind::File, FixedVersionKind::Product}) {
+        EXPECT_EQ(ReadFixedVersion(block, kind), (FixedVersion{1, 0, 0, 0}));
+    }
     const auto translations = ReadVersionTranslations(block);
     ASSERT_EQ(translations.size(), 1u);
     EXPECT_EQ(translations[0].language, 0x0409);
@@ -224,12 +227,20 @@ TEST_P(ExeResourceEditing, VersionTextsAreWrittenInTheirRoomUnderTheNeutralLangu
               TPeResources::Read(original_).Find(ResourceType::Version, Id(1), 1033)->data);
     ASSERT_THAT(first.Languages(ResourceType::Version, Id(1)), ElementsAre(0, 1033));
     const auto& block = first.Find(ResourceType::Version, Id(1), 0)->data;
-    EXPECT_EQ(block.size(), template_.size());
-    EXPECT_EQ(U16(block, 0), U16(template_, 0)) << "the block's own length";
+    EXPECT_EQ(block.size(), template_.size() + 2 * 2 * (24 - 8));
+    EXPECT_EQ(U16(block, 0), block.size()) << "the block's own length";
     EXPECT_EQ(VersionText(block, "ProductName"),
               std::pair(std::string("Twenty characters!!!"), std::size_t{256}));
     EXPECT_EQ(VersionText(block, "CompanyName").first, "Caf\xE9 Ltd");
-    EXPECT_EQ(VersionText(block, "FileVersion"), std::pair(std::string("2.3.4.5"), std::size_t{8}));
+    // Stamping gives the versions room for 65535.65535.65535.65535.
+    EXPECT_EQ(VersionText(block, "FileVersion"),
+              std::pair(std::string("2.3.4.5"), std::size_t{24}));
+    EXPECT_EQ(VersionText(block, "ProductVersion"), std::pair(std::string(""), std::size_t{24}));
+    EXPECT_EQ(ReadVersionTranslations(block).size(), 1u) << "the nodes after them still read";
+    EXPECT_EQ(VersionText(block, "Comments"), std::pair(std::string(""), std::size_t{256}));
+    // The numbers follow a version text of numbers; other texts leave them.
+    EXPECT_EQ(ReadFixedVersion(block, FixedVersionKind::File), (FixedVersion{2, 3, 4, 5}));
+    EXPECT_EQ(ReadFixedVersion(block, FixedVersionKind::Product), (FixedVersion{1, 0, 0, 0}));
     // "OriginalFileName" finds the template's "OriginalFilename".
     EXPECT_EQ(VersionText(block, "OriginalFilename").first, "app.exe");
     EXPECT_EQ(VersionText(block, "Comments").first, "");
@@ -253,6 +264,31 @@ TEST_P(ExeResourceEditing, VersionTextsAreWrittenInTheirRoomUnderTheNeutralLangu
     EXPECT_EQ(StoredChecksum(stamped), ComputePeChecksum(stamped));
 }
 
+TEST(FixedVersion, ReadsUpToFourNumbersOfSixteenBits) {
+    const struct {
+        const char* text;
+        std::optional<FixedVersion> version;
+    } cases[] = {
+        {"2", FixedVersion{2, 0, 0, 0}},
+        {"1.10", FixedVersion{1, 10, 0, 0}},
+        {"1.2.3.4", FixedVersion{1, 2, 3, 4}},
+        {"65535.65535.65535.65535", FixedVersion{65535, 65535, 65535, 65535}},
+        {"007.0", FixedVersion{7, 0, 0, 0}},
+        {"", std::nullopt},
+        {"1.2.3.4.5", std::nullopt},
+        {"65536", std::nullopt},
+        {"1..2", std::nullopt},
+        {"1.2.", std::nullopt},
+        {"2.0 beta", std::nullopt},
+        {"-1", std::nullopt},
+        {"v1.0", std::nullopt},
+        {"1000000", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseFixedVersion(c.text), c.version) << c.text;
+    }
+}
+
 TEST_P(ExeResourceEditing, TextsLongerThanTheirRoomAreRefusedAndNothingChanges) {
     struct Case {
         std::string TExeVersionTexts::*field;
@@ -260,17 +296,18 @@ TEST_P(ExeResourceEditing, TextsLongerThanTheirRoomAreRefusedAndNothingChanges) 
         const char* key;
     };
     // Room counts UTF-16 code units: 128 characters outside the BMP need 256.
-    const Case cases[] = {{&TExeVersionTexts::ProductName, std::string(256, 'x'), "ProductName"},
-                          {&TExeVersionTexts::FileVersion, "10.0.0.0", "FileVersion"},
-                          {&TExeVersionTexts::Comments,
-                           [] {
-                               std::string text;
-                               for (int i = 0; i < 128; ++i) {
-                                   text += "\xF0\x9F\x98\x80";
-                               }
-                               return text;
-                           }(),
-                           "Comments"}};
+    const Case cases[] = {
+        {&TExeVersionTexts::ProductName, std::string(256, 'x'), "ProductName"},
+        {&TExeVersionTexts::FileVersion, "65535.65535.65535.655350", "FileVersion"},
+        {&TExeVersionTexts::Comments,
+         [] {
+             std::string text;
+             for (int i = 0; i < 128; ++i) {
+                 text += "\xF0\x9F\x98\x80";
+             }
+             return text;
+         }(),
+         "Comments"}};
     for (const Case& c : cases) {
         TExeVersionTexts texts;
         texts.ProductName = "fits";

@@ -13,6 +13,7 @@ struct SectionExtent {
     std::uint32_t offset;
     std::uint32_t size;
     std::uint32_t elfType = 1; // SHT_PROGBITS; 8 is SHT_NOBITS
+    std::uint32_t elfNameOffset = 0;
 };
 
 class ImageWriter {
@@ -42,6 +43,7 @@ struct PeImage {
     std::uint32_t stringTableSize = 0;
     std::uint32_t certificateOffset = 0;
     std::uint32_t certificateSize = 0;
+    bool dll = false;
 };
 
 inline Bytes MakePe(const PeImage& image) {
@@ -59,6 +61,9 @@ inline Bytes MakePe(const PeImage& image) {
     pe.Put(fileHeader + 8, image.symbolTable, 4);
     pe.Put(fileHeader + 12, image.symbolCount, 4);
     pe.Put(fileHeader + 16, optionalSize, 2);
+    if (image.dll) {
+        pe.Put(fileHeader + 18, 0x2000, 2); // IMAGE_FILE_DLL
+    }
     pe.Put(optional, image.plus ? 0x20B : 0x10B, 2);
     pe.Put(optional + 60, 0x400, 4); // SizeOfHeaders
     pe.Put(directories, 16, 4);
@@ -138,6 +143,10 @@ struct ElfImage {
     std::uint64_t segmentSize = 0; // one segment from offset 0
     std::vector<SectionExtent> sections;
     std::uint64_t sectionTable = 0;
+    std::uint16_t type = 0;         // e_type: 2 executable, 3 shared object
+    std::uint16_t machine = 0;      // e_machine: 62 x86-64
+    std::uint32_t segmentType = 1;  // PT_LOAD; 3 is PT_INTERP
+    std::uint16_t namesSection = 0; // e_shstrndx
 };
 
 inline Bytes MakeElf(const ElfImage& image) {
@@ -150,6 +159,8 @@ inline Bytes MakeElf(const ElfImage& image) {
     elf.Put(0, 0x464C457F, 4);
     elf.Put(4, is64 ? 2 : 1, 1);
     elf.Put(5, 1, 1);
+    elf.Put(16, image.type, 2);
+    elf.Put(18, image.machine, 2);
     elf.Put(is64 ? 32 : 28, headerSize, word); // e_phoff
     elf.Put(is64 ? 40 : 32, image.sectionTable, word);
     elf.Put(is64 ? 52 : 40, headerSize, 2);
@@ -157,13 +168,15 @@ inline Bytes MakeElf(const ElfImage& image) {
     elf.Put(is64 ? 56 : 44, 1, 2);
     elf.Put(is64 ? 58 : 46, sectionHeaderSize, 2);
     elf.Put(is64 ? 60 : 48, image.sections.size(), 2);
+    elf.Put(is64 ? 62 : 50, image.namesSection, 2);
     const std::uint64_t segment = headerSize;
-    elf.Put(segment, 1, 4); // PT_LOAD
+    elf.Put(segment, image.segmentType, 4);
     elf.Put(segment + (is64 ? 8 : 4), 0, word);
     elf.Put(segment + (is64 ? 32 : 16), image.segmentSize, word);
     elf.ExtendTo(image.segmentSize);
     for (std::size_t i = 0; i < image.sections.size(); ++i) {
         const std::uint64_t header = image.sectionTable + i * sectionHeaderSize;
+        elf.Put(header, image.sections[i].elfNameOffset, 4);
         elf.Put(header + 4, image.sections[i].elfType, 4);
         elf.Put(header + (is64 ? 24 : 16), image.sections[i].offset, word);
         elf.Put(header + (is64 ? 32 : 20), image.sections[i].size, word);

@@ -1,6 +1,7 @@
 #include "runtime/ExeZipLoader.hpp"
 
 #include "shared/FurtherInstanceProof.hpp"
+#include "shared/Paths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,10 +71,10 @@ TEST(PasswordPrompt, SkippedOnlyByAFurtherInstanceWithAProofOfThePassword) {
 
 TEST(AppID, MustNameOneFolderInsideTheUsersDataFolder) {
     for (const char* usable : {"com.example.app", "My App", "app-1_2", "..app", "a.b.c"}) {
-        EXPECT_TRUE(IsUsableAppID(usable)) << usable;
+        EXPECT_TRUE(Shared::Paths::IsUsableAppID(usable)) << usable;
     }
     for (const char* refused : {"", ".", "..", "../x", "a/b", "a\\b", "C:", "..\\..\\Windows"}) {
-        EXPECT_FALSE(IsUsableAppID(refused)) << refused;
+        EXPECT_FALSE(Shared::Paths::IsUsableAppID(refused)) << refused;
     }
 }
 

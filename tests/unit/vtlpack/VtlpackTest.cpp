@@ -6,6 +6,7 @@
 #include "archive/ArchiveEntries.hpp"
 #include "archive/ArchivePassword.hpp"
 #include "archive/ExeUtils.hpp"
+#include "archive/ImageKind.hpp"
 #include "archive/PeResources.hpp"
 #include "archive/VersionInfo.hpp"
 #include "archive/ZipArchive.hpp"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -50,6 +53,44 @@ fs::path TemplateRuntime() {
 }
 fs::path VtlpackProgram() {
     return ProgramBesideTests(VTL_VTLPACK_FOLDER, "vtlpack");
+}
+
+fs::path TemplateRuntime32() {
+    return (TestExecutableFolder() / ".." / "archive" / "template-runtime32.exe")
+        .lexically_normal();
+}
+
+// An ELF runtime of ours as the packager tells it from other files: a
+// program (it names an interpreter) carrying the runtime's marker section.
+Bytes MakeLinuxRuntime() {
+    Bytes elf = MakeElf({.segmentSize = 0x200,
+                         .sections = {{0, 0, 0}, {0x200, 0x10, 1, 1}, {0x210, 0x20, 3, 8}},
+                         .sectionTable = 0x300,
+                         .type = 3,
+                         .machine = 62,
+                         .segmentType = 3,
+                         .namesSection = 2});
+    const std::string_view marker = Archive::RuntimeMarkerText;
+    const std::string_view names("\0.vtlrt\0.shstrtab\0", 18);
+    std::transform(marker.begin(), marker.end(), elf.begin() + 0x200,
+                   [](char c) { return std::byte(c); });
+    std::transform(names.begin(), names.end(), elf.begin() + 0x210,
+                   [](char c) { return std::byte(c); });
+    return elf;
+}
+
+// Loader libraries as the packager tells them apart: shared objects and DLLs.
+Bytes MakeElfLibrary() {
+    return MakeElf(
+        {.segmentSize = 0x200, .sections = {}, .sectionTable = 0, .type = 3, .machine = 62});
+}
+Bytes MakeDll(bool plus) {
+    return MakePe({.plus = plus, .sections = {{0x400, 0x200}}, .dll = true});
+}
+// The loader library the probe program (a runtime of this build's target)
+// takes.
+Bytes MakeLoaderForThisTarget() {
+    return Platform::IsWindows ? MakeDll(true) : MakeElfLibrary();
 }
 
 // Runs a program through the system's shell and returns its exit code.
@@ -108,7 +149,10 @@ class VtlpackTest : public testing::Test {
         WriteTree(AppDir(), appFiles_);
         WriteFile(AppDir() / "vtl.ini", ToBytes(Settings));
         WriteFile(Input("page.js"), ToBytes("window.extra = 1;"));
-        WriteFile(Input("loader.bin"), RandomBytes(5000, 22));
+        WriteFile(Input("loader.bin"), MakeLoaderForThisTarget());
+        WriteFile(Input("win64.dll"), MakeDll(true));
+        WriteFile(Input("win32.dll"), MakeDll(false));
+        WriteFile(Input("engine.so"), MakeElfLibrary());
         WriteFile(Input("installer.exe"), RandomBytes(7000, 23));
     }
 
@@ -127,10 +171,11 @@ class VtlpackTest : public testing::Test {
 
     // Builds a packaged app from the test app and `runtime`, with every
     // optional input.
-    int Build(const fs::path& runtime, const std::string& output) {
+    int Build(const fs::path& runtime, const std::string& output,
+              const char* loader = "loader.bin") {
         return Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(runtime), "-o",
                     output, "--webviewjs", Utf8FromPath(Input("page.js")), "--loader",
-                    Utf8FromPath(Input("loader.bin")), "--installer",
+                    Utf8FromPath(Input(loader)), "--installer",
                     Utf8FromPath(Input("installer.exe"))});
     }
 
@@ -283,12 +328,13 @@ TEST_F(VtlpackTest, TheVtlpackProgramRoundTrips) {
     const std::string vtlpack = Utf8FromPath(VtlpackProgram());
     const std::string packaged = Path("packaged.exe");
     ASSERT_EQ(RunProgram({vtlpack, "build", Utf8FromPath(AppDir()), "--runtime",
-                          Utf8FromPath(ProbeProgram()), "-o", packaged}),
+                          Utf8FromPath(ProbeProgram()), "-o", packaged, "--loader",
+                          Utf8FromPath(Input("loader.bin"))}),
               0);
     ASSERT_EQ(RunProgram({vtlpack, "list", packaged}), 0);
     ASSERT_EQ(RunProgram({vtlpack, "extract", packaged, Path("extracted")}), 0);
     const FileTree extracted = ReadTree(folder_ / "extracted");
-    EXPECT_EQ(extracted.size(), appFiles_.size() + 1);
+    EXPECT_EQ(extracted.size(), appFiles_.size() + 2);
     for (const auto& [name, content] : appFiles_) {
         EXPECT_TRUE(extracted.count("www/" + name) == 1 && extracted.at("www/" + name) == content)
             << name;
@@ -308,12 +354,24 @@ TEST_F(VtlpackTest, RefusesWhatItCannotBuildAndLeavesNoOutput) {
     };
     ASSERT_EQ(Build(ProbeProgram(), Path("already.exe")), 0) << err_;
     WriteFile(folder_ / "text.exe", ToBytes("just text"));
+    const std::string templateRuntime = Utf8FromPath(TemplateRuntime());
+    fs::create_directories(folder_ / "lone");
+    WriteFile(folder_ / "lone" / "runtime", MakeLinuxRuntime());
+    const std::string loneLinuxRuntime = Path("lone/runtime");
+    const std::string ownLoader = Utf8FromPath(Input("loader.bin"));
+    auto build = [&](const std::string& runtime, std::vector<std::string> more) {
+        std::vector<std::string> arguments = {"build", app,    "--runtime", runtime,
+                                              "-o",    output, "--ini",     settingsFile(Settings)};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
 
     const struct {
         const char* what;
         std::function<std::vector<std::string>()> arguments;
         int code;
         const char* message;
+        bool withoutLoader = false;
     } cases[] = {
         {"missing app folder",
          [&] {
@@ -438,9 +496,78 @@ TEST_F(VtlpackTest, RefusesWhatItCannotBuildAndLeavesNoOutput) {
              return std::vector<std::string>{"build", app, "--runtime", probe};
          },
          2, "needs -o OUT"},
+        {"vtlpack itself as the runtime", [&] { return build(Utf8FromPath(VtlpackProgram()), {}); },
+         1, "is not a Vantrel runtime: give --runtime the VantrelRuntime"},
+        {"a library as the runtime",
+         [&] {
+             return build(Utf8FromPath(Input("loader.bin")), {"--loader", probe});
+         },
+         1, "is a library, not a Vantrel runtime: were --runtime and --loader swapped?"},
+        {"the runtime as the loader",
+         [&] {
+             return build(probe, {"--loader", probe});
+         },
+         1, "is a Vantrel runtime: were --runtime and --loader swapped?"},
+        {"text as the loader",
+         [&] {
+             return build(probe, {"--loader", Path("text.exe")});
+         },
+         1, "is not a library at all"},
+        {"a DLL for a Linux runtime",
+         [&] {
+             return build(loneLinuxRuntime, {"--loader", Utf8FromPath(Input("win64.dll"))});
+         },
+         1, "is not an engine library for this Linux runtime"},
+        {"a program for a Linux runtime",
+         [&] {
+             return build(loneLinuxRuntime, {"--loader", loneLinuxRuntime});
+         },
+         1, "were --runtime and --loader swapped?"},
+        {"a Linux runtime without its engine library", [&] { return build(loneLinuxRuntime, {}); },
+         1, "a Linux runtime needs its engine library", true},
+        {"an x86 DLL for an x64 runtime",
+         [&] {
+             return build(templateRuntime, {"--loader", Utf8FromPath(Input("win32.dll"))});
+         },
+         1, "is not a x64 DLL, as this x64 Windows runtime needs"},
+        {"an engine library for a Windows runtime",
+         [&] {
+             return build(templateRuntime, {"--loader", Utf8FromPath(Input("engine.so"))});
+         },
+         1, "is not a x64 DLL"},
+        {"a Windows runtime without a loader", [&] { return build(templateRuntime, {}); }, 1,
+         "a Windows runtime needs the WebView2 loader library: give --loader", true},
+        {"a start page that is not there",
+         [&] {
+             return std::vector<std::string>{"build",
+                                             app,
+                                             "--runtime",
+                                             probe,
+                                             "-o",
+                                             output,
+                                             "--ini",
+                                             settingsFile("[App]\nID=x\nName=y\nDirName=w\n"
+                                                          "IndexHtml=start.html?x=1\n")};
+         },
+         1, "the start page \"start.html?x=1\" is not in"},
+        {"an ID the runtime refuses",
+         [&] {
+             return std::vector<std::string>{
+                 "build", app,    "--runtime", probe,
+                 "-o",    output, "--ini",     settingsFile("[App]\nID=a/b\nName=y\nDirName=w\n")};
+         },
+         1, "the ID \"a/b\" cannot name the app's data folder"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Run(c.arguments()), c.code) << c.what;
+        std::vector<std::string> arguments = c.arguments();
+        // A case that names no loader gets one that fits its runtime.
+        if (!c.withoutLoader && arguments.size() > 3 &&
+            std::ranges::find(arguments, "--loader") == arguments.end()) {
+            arguments.push_back("--loader");
+            arguments.push_back(arguments[3] == templateRuntime ? Utf8FromPath(Input("win64.dll"))
+                                                                : ownLoader);
+        }
+        EXPECT_EQ(Run(arguments), c.code) << c.what;
         EXPECT_NE(err_.find(c.message), std::string::npos) << c.what << ": " << err_;
         EXPECT_TRUE(fs::is_empty(folder_ / "out")) << c.what << " left files behind";
     }
@@ -458,7 +585,8 @@ TEST_F(VtlpackTest, AFailedBuildLeavesAnExistingOutputUntouched) {
 TEST_F(VtlpackTest, SettingsGivenApartLeaveTheAppsVtlIniAnAppFile) {
     WriteFile(folder_ / "other.ini", ToBytes("[app]\nid=other\nname=Other\ndirname=site/pages\n"));
     ASSERT_EQ(Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(ProbeProgram()), "-o",
-                   Path("packaged.exe"), "--ini", Path("other.ini")}),
+                   Path("packaged.exe"), "--ini", Path("other.ini"), "--loader",
+                   Utf8FromPath(Input("loader.bin"))}),
               0)
         << err_;
     ASSERT_EQ(Run({"extract", Path("packaged.exe"), Path("extracted")}), 0) << err_;
@@ -469,19 +597,20 @@ TEST_F(VtlpackTest, SettingsGivenApartLeaveTheAppsVtlIniAnAppFile) {
 }
 
 TEST_F(VtlpackTest, StoresTheLoaderUnderTheNameTheRuntimeExpects) {
+    WriteFile(folder_ / "linux-runtime", MakeLinuxRuntime());
     const struct {
         const char* what;
-        Bytes runtime;
+        fs::path runtime;
+        const char* loader;
         const char* loaderName;
     } cases[] = {
-        {"PE32", MakePe({.plus = false, .sections = {{0x400, 0x200}}}), "WebView2LoaderWin32.dll"},
-        {"PE32+", MakePe({.sections = {{0x400, 0x200}}}), "WebView2LoaderWin64.dll"},
-        {"ELF64", MakeElf({.segmentSize = 0x200, .sections = {{0, 0, 0}}, .sectionTable = 0x200}),
+        {"PE32", TemplateRuntime32(), "win32.dll", "WebView2LoaderWin32.dll"},
+        {"PE32+", TemplateRuntime(), "win64.dll", "WebView2LoaderWin64.dll"},
+        {"ELF64", folder_ / "linux-runtime", "engine.so",
          Archive::LinuxEngineLibraryEntryName.data()},
     };
     for (const auto& c : cases) {
-        WriteFile(folder_ / "runtime", c.runtime);
-        ASSERT_EQ(Build(folder_ / "runtime", Path("packaged")), 0) << c.what << ": " << err_;
+        ASSERT_EQ(Build(c.runtime, Path("packaged"), c.loader), 0) << c.what << ": " << err_;
         ASSERT_EQ(Run({"list", Path("packaged")}), 0) << err_;
         EXPECT_NE(out_.find(std::string("  ") + c.loaderName + "\n"), std::string::npos) << c.what;
     }
@@ -494,10 +623,11 @@ TEST_F(VtlpackTest, GivesAWindowsRuntimeItsIconAndTextsBeforeTheArchive) {
               ToBytes(std::string(Settings) + "[Package]\nIcon=art/app.ico\nCompanyName=From "
                                               "settings\nComments=Kept\n"));
     const std::string packaged = Path("packaged.exe");
-    ASSERT_EQ(
-        Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(TemplateRuntime()), "-o",
-             packaged, "--company-name", "From the option", "--product-name", "Demo Product"}),
-        0)
+    ASSERT_EQ(Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(TemplateRuntime()),
+                   "-o", packaged, "--loader", Utf8FromPath(Input("win64.dll")), "--company-name",
+                   "From the option", "--product-name", "Demo Product", "--file-version",
+                   "1.10.0.0", "--product-version", "65535.65535.65535.65535"}),
+              0)
         << err_;
     EXPECT_NE(out_.find(" MB\n"), std::string::npos) << "the summary gives the size: " << out_;
 
@@ -530,8 +660,15 @@ TEST_F(VtlpackTest, GivesAWindowsRuntimeItsIconAndTextsBeforeTheArchive) {
     EXPECT_EQ(text("FileDescription"), Platform::IsWindows ? "D\xC3\xA9mo" : "D\xE9mo");
     EXPECT_EQ(text("InternalName"), "com.example.demo");
     EXPECT_EQ(text("OriginalFilename"), "packaged.exe");
-    EXPECT_EQ(text("FileVersion"), "1.0.0.0");
+    EXPECT_EQ(text("FileVersion"), "1.10.0.0");
+    EXPECT_EQ(text("ProductVersion"), "65535.65535.65535.65535");
     EXPECT_EQ(text("LegalCopyright"), "");
+    // Windows shows the fixed part's numbers as the file's version.
+    using Archive::FixedVersionKind;
+    EXPECT_EQ(Archive::ReadFixedVersion(version->data, FixedVersionKind::File),
+              (Archive::FixedVersion{1, 10, 0, 0}));
+    EXPECT_EQ(Archive::ReadFixedVersion(version->data, FixedVersionKind::Product),
+              (Archive::FixedVersion{65535, 65535, 65535, 65535}));
 
     // The archive starts where the stamped image ends.
     ASSERT_EQ(Run({"extract", packaged, Path("extracted")}), 0) << err_;
@@ -541,7 +678,7 @@ TEST_F(VtlpackTest, GivesAWindowsRuntimeItsIconAndTextsBeforeTheArchive) {
 
     // Without an icon of its own the app shows the runtime's.
     WriteFile(AppDir() / "vtl.ini", ToBytes(Settings));
-    ASSERT_EQ(Build(TemplateRuntime(), Path("plain.exe")), 0) << err_;
+    ASSERT_EQ(Build(TemplateRuntime(), Path("plain.exe"), "win64.dll"), 0) << err_;
     const auto iconGroup = [](const Bytes& exe) {
         const auto tree = Archive::TPeResources::Read(exe);
         const auto* found = tree.Find(Archive::ResourceType::GroupIcon,
@@ -556,8 +693,9 @@ TEST_F(VtlpackTest, GivesAWindowsRuntimeItsIconAndTextsBeforeTheArchive) {
 TEST_F(VtlpackTest, ALinuxRuntimeCarriesTheIconAndGetsADesktopEntry) {
     const Bytes icon = MakeIconFile({{32, 500}});
     WriteFile(Input("app.ico"), icon);
-    WriteFile(folder_ / "runtime",
-              MakeElf({.segmentSize = 0x200, .sections = {{0, 0, 0}}, .sectionTable = 0x200}));
+    // Without --loader, the engine library beside the runtime is packed.
+    WriteFile(folder_ / "runtime", MakeLinuxRuntime());
+    WriteFile(folder_ / std::string(Archive::LinuxEngineLibraryEntryName), MakeElfLibrary());
     WriteFile(AppDir() / "vtl.ini",
               ToBytes(std::string(Settings) + "[Package]\nFileDescription=Says \"hi\"\n"));
     fs::create_directories(folder_ / "out dir");
@@ -568,7 +706,10 @@ TEST_F(VtlpackTest, ALinuxRuntimeCarriesTheIconAndGetsADesktopEntry) {
         0)
         << err_;
     ASSERT_EQ(Run({"extract", Utf8FromPath(packaged), Path("extracted")}), 0) << err_;
-    EXPECT_TRUE(ReadTree(folder_ / "extracted").at("vtl-icon.ico") == icon);
+    const FileTree extracted = ReadTree(folder_ / "extracted");
+    EXPECT_TRUE(extracted.at("vtl-icon.ico") == icon);
+    EXPECT_TRUE(extracted.at(std::string(Archive::LinuxEngineLibraryEntryName)) ==
+                MakeElfLibrary());
 
     const fs::path iconBeside = folder_ / "out dir" / "demo$app.ico";
     EXPECT_TRUE(ReadFile(iconBeside) == icon);
@@ -586,6 +727,74 @@ TEST_F(VtlpackTest, ALinuxRuntimeCarriesTheIconAndGetsADesktopEntry) {
             << entry;
     }
     EXPECT_NE(entry.find("Comment=Says \"hi\"\n"), std::string::npos) << entry;
+}
+
+// What the app would run without is packed, with a warning that says what
+// to do about it.
+TEST_F(VtlpackTest, WarnsOfUnknownKeysAndAMissingInstaller) {
+    WriteFile(folder_ / "warned.ini",
+              ToBytes(std::string(Settings) +
+                      "Widht=300\nwidth=400\nAllowDebg=1\nColour=red\n[Package]\n"
+                      "FileVersoin=2.0\nIcn=x.ico\n[Other]\nWidht=1\n"));
+    const std::string templateRuntime = Utf8FromPath(TemplateRuntime());
+    ASSERT_EQ(Run({"build", Utf8FromPath(AppDir()), "--runtime", templateRuntime, "-o",
+                   Path("warned.exe"), "--ini", Path("warned.ini"), "--loader",
+                   Utf8FromPath(Input("win64.dll"))}),
+              0)
+        << err_;
+    for (const char* warning : {
+             "warning: [App] has no key \"Widht\"; it is ignored (did you mean \"Width\"?)\n",
+             "warning: [App] has no key \"AllowDebg\"; it is ignored (did you mean "
+             "\"AllowDebug\"?)\n",
+             "warning: [App] has no key \"Colour\"; it is ignored\n",
+             "warning: [Package] has no key \"FileVersoin\"; it is ignored (did you mean "
+             "\"FileVersion\"?)\n",
+             "warning: [Package] has no key \"Icn\"; it is ignored (did you mean \"Icon\"?)\n",
+             "warning: no --installer: where the WebView2 runtime is missing, users are offered "
+             "its installation and, after Accept, told \"You cancel the installation",
+         }) {
+        EXPECT_NE(err_.find(warning), std::string::npos) << warning << "\nin:\n" << err_;
+    }
+    EXPECT_EQ(err_.find("\"width\""), std::string::npos) << "known in any case: " << err_;
+    EXPECT_EQ(err_.find("[Other]"), std::string::npos) << "the runtime reads no other section";
+    EXPECT_EQ(Run({"list", Path("warned.exe")}), 0) << err_;
+
+    // An installer, or an app that says it offers none, needs no warning.
+    const struct {
+        const char* settings;
+        std::vector<std::string> more;
+    } quiet[] = {
+        {Settings, {"--installer", Utf8FromPath(Input("installer.exe"))}},
+        {"[App]\nID=x\nName=y\nDirName=w\nEdgeInstaller=0\n", {}},
+    };
+    for (const auto& c : quiet) {
+        WriteFile(folder_ / "quiet.ini", ToBytes(c.settings));
+        std::vector<std::string> arguments = {"build",     Utf8FromPath(AppDir()),
+                                              "--runtime", templateRuntime,
+                                              "-o",        Path("quiet.exe"),
+                                              "--ini",     Path("quiet.ini"),
+                                              "--loader",  Utf8FromPath(Input("win64.dll"))};
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        ASSERT_EQ(Run(arguments), 0) << err_;
+        EXPECT_EQ(err_.find("warning"), std::string::npos) << c.settings << ": " << err_;
+    }
+}
+
+TEST_F(VtlpackTest, HelpAndVersionAnswerWithoutAnError) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                      {"-h"},
+                                                      {"help"},
+                                                      {"help", "build"},
+                                                      {"build", "--help"},
+                                                      {"build", "APPDIR", "-h"}}) {
+        EXPECT_EQ(Run(arguments), 0) << arguments.back();
+        EXPECT_TRUE(out_.starts_with("usage:\n  vtlpack build APPDIR")) << out_;
+        EXPECT_EQ(err_, "");
+    }
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_TRUE(out_.starts_with("vtlpack ") && out_.size() > 9 && std::isdigit(out_[8]) != 0)
+        << out_;
+    EXPECT_EQ(RunProgram({Utf8FromPath(VtlpackProgram()), "build", "--help"}), 0);
 }
 
 TEST_F(VtlpackTest, ExtractKeepsEveryEntryInsideTheTargetFolder) {
