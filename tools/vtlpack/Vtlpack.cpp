@@ -5,6 +5,7 @@
 #include "platform/Utf8Path.hpp"
 #include "vtlpack/ArchiveCommands.hpp"
 #include "vtlpack/BuildCommand.hpp"
+#include "vtlpack/InitCommand.hpp"
 #include "vtlpack/PackageIdentity.hpp"
 
 #include <algorithm>
@@ -45,6 +46,9 @@ constexpr const char* Usage =
     "      Plain in [Package]) are stored unencrypted, so large media and WebAssembly\n"
     "      are read in place: * within a name, ** across folders, ? one character; a\n"
     "      glob without / matches names in every folder (--plain '*.wasm').\n"
+    "  vtlpack init DIR\n"
+    "      Writes a starter app into DIR (a new or empty folder): index.html, main.js\n"
+    "      checked against the typings vtl.d.ts through jsconfig.json, and vtl.ini.\n"
     "  vtlpack list FILE\n"
     "      Lists the archive of a packaged application.\n"
     "  vtlpack extract FILE DIR\n"
@@ -149,6 +153,9 @@ int RunVtlpack(const std::vector<std::string>& arguments, Console console) {
             console.out << "vtlpack " << VTL_VERSION << "\n";
         } else if (command == "build") {
             BuildPackagedApp(ParseBuildArguments(arguments), console);
+        } else if (command == "init") {
+            RequireArgumentCount(arguments, 2);
+            InitStarterApp(Platform::PathFromUtf8(arguments[1]), console);
         } else if (command == "list") {
             RequireArgumentCount(arguments, 2);
             ListPackagedApp(Platform::PathFromUtf8(arguments[1]), console);

@@ -797,6 +797,38 @@ TEST_F(VtlpackTest, HelpAndVersionAnswerWithoutAnError) {
     EXPECT_EQ(RunProgram({Utf8FromPath(VtlpackProgram()), "build", "--help"}), 0);
 }
 
+// A starter app builds as it is, without a warning, and init overwrites
+// nothing.
+TEST_F(VtlpackTest, InitWritesAStarterAppThatBuilds) {
+    const fs::path starter = folder_ / "My Notes";
+    ASSERT_EQ(Run({"init", Utf8FromPath(starter)}), 0) << err_;
+    const FileTree written = ReadTree(starter);
+    for (const char* name : {"index.html", "main.js", "vtl.ini", "jsconfig.json", "vtl.d.ts"}) {
+        EXPECT_EQ(written.count(name), 1u) << name;
+    }
+    const std::string settings = ToText(written.at("vtl.ini"));
+    EXPECT_NE(settings.find("ID=com.example.my-notes\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Name=My Notes\n"), std::string::npos) << settings;
+    EXPECT_TRUE(ToText(written.at("main.js")).starts_with("// @ts-check\n"));
+    EXPECT_NE(ToText(written.at("vtl.d.ts")).find("declare namespace Vtl"), std::string::npos);
+    EXPECT_NE(ToText(written.at("jsconfig.json")).find("\"files\": [\"vtl.d.ts\"]"),
+              std::string::npos);
+
+    ASSERT_EQ(Run({"build", Utf8FromPath(starter), "--runtime", Utf8FromPath(ProbeProgram()), "-o",
+                   Path("starter.exe"), "--loader", Utf8FromPath(Input("loader.bin")),
+                   "--installer", Utf8FromPath(Input("installer.exe"))}),
+              0)
+        << err_;
+    EXPECT_EQ(err_.find("warning"), std::string::npos) << err_;
+
+    WriteFile(folder_ / "taken" / "keep.txt", ToBytes("mine"));
+    EXPECT_EQ(Run({"init", Path("taken")}), 1);
+    EXPECT_NE(err_.find("is not an empty folder"), std::string::npos) << err_;
+    EXPECT_EQ(ReadTree(folder_ / "taken").size(), 1u);
+    EXPECT_EQ(Run({"init", Path("taken/keep.txt")}), 1);
+    EXPECT_EQ(Run({"init"}), 2);
+}
+
 TEST_F(VtlpackTest, ExtractKeepsEveryEntryInsideTheTargetFolder) {
     Bytes packaged = MakePe({.sections = {{0x400, 0x200}}});
     std::ostringstream archive;
