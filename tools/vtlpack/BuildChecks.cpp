@@ -217,7 +217,7 @@ std::string NearestKnownKey(std::string_view key, std::span<const std::string_vi
 void WarnOfUnknownKeys(std::string_view settings, Console& console) {
     Archive::TMemIniFile ini;
     ini.LoadFromBytes(settings);
-    std::vector<std::string_view> packageKeys = {"Icon"};
+    std::vector<std::string_view> packageKeys = {"Icon", "Plain"};
     for (const VersionField& field : VersionFields) {
         packageKeys.push_back(field.key);
     }

@@ -279,7 +279,8 @@ TEST_F(VtlpackTest, StoresTheFilesOfPlainPatternsUnencryptedAndTheRestEncrypted)
     WriteFile(AppDir() / "vtl.ini", ToBytes(std::string(Settings) + "[Package]\nPlain=media/*\n"));
     const std::string packaged = Path("packaged.exe");
     ASSERT_EQ(Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(ProbeProgram()), "-o",
-                   packaged, "--plain", "*.css", "--plain", "read me.*"}),
+                   packaged, "--loader", Utf8FromPath(Input("loader.bin")), "--plain", "*.css",
+                   "--plain", "read me.*"}),
               0)
         << err_;
     Archive::TZipArchive zip;
@@ -291,6 +292,7 @@ TEST_F(VtlpackTest, StoresTheFilesOfPlainPatternsUnencryptedAndTheRestEncrypted)
     }
     const std::map<std::string, bool> expected = {
         {"vtl.ini", true},
+        {std::string(Archive::LoaderEntryName(Archive::CurrentRuntimeTarget)), true},
         {"www/index.html", true},
         {"www/css/site.css", false},
         {"www/Sub Folder/read me.txt", false},
@@ -814,7 +816,10 @@ TEST_F(VtlpackTest, InitWritesAStarterAppThatBuilds) {
     EXPECT_NE(ToText(written.at("jsconfig.json")).find("\"files\": [\"vtl.d.ts\"]"),
               std::string::npos);
 
-    ASSERT_EQ(Run({"build", Utf8FromPath(starter), "--runtime", Utf8FromPath(ProbeProgram()), "-o",
+    // The starter's settings give version texts, which a Windows runtime
+    // takes into its version resource.
+    const fs::path runtime = Platform::IsWindows ? TemplateRuntime() : ProbeProgram();
+    ASSERT_EQ(Run({"build", Utf8FromPath(starter), "--runtime", Utf8FromPath(runtime), "-o",
                    Path("starter.exe"), "--loader", Utf8FromPath(Input("loader.bin")),
                    "--installer", Utf8FromPath(Input("installer.exe"))}),
               0)
@@ -999,15 +1004,17 @@ TEST_F(VtlpackTest, BuildRefusesLinksLeadingOutsideTheAppFolderUnlessAsked) {
     fs::create_directory_symlink("..", AppDir() / "css" / "up");
     const std::string app = Utf8FromPath(AppDir());
     const std::string probe = Utf8FromPath(ProbeProgram());
+    const std::string loader = Utf8FromPath(Input("loader.bin"));
 
-    EXPECT_EQ(Run({"build", app, "--runtime", probe, "-o", Path("packaged.exe")}), 1);
+    EXPECT_EQ(
+        Run({"build", app, "--runtime", probe, "--loader", loader, "-o", Path("packaged.exe")}), 1);
     EXPECT_NE(err_.find("the symbolic link \"" + Utf8FromPath(AppDir() / "shared") +
                         "\" leads outside the app folder"),
               std::string::npos)
         << err_;
     EXPECT_FALSE(fs::exists(folder_ / "packaged.exe"));
 
-    ASSERT_EQ(Run({"build", app, "--runtime", probe, "-o", Path("packaged.exe"),
+    ASSERT_EQ(Run({"build", app, "--runtime", probe, "--loader", loader, "-o", Path("packaged.exe"),
                    "--follow-external-links"}),
               0)
         << err_;
@@ -1023,6 +1030,7 @@ TEST_F(VtlpackTest, BuildRefusesLinksLeadingOutsideTheAppFolderUnlessAsked) {
 TEST_F(VtlpackTest, BuildLosesNoInputAndPacksNoOutput) {
     const std::string app = Utf8FromPath(AppDir());
     const std::string probe = Utf8FromPath(ProbeProgram());
+    const std::string loader = Utf8FromPath(Input("loader.bin"));
     WriteFile(folder_ / "settings.ini", ToBytes(Settings));
     for (const auto& [option, input] : {std::pair{"--ini", Path("settings.ini")},
                                         {"--loader", Utf8FromPath(Input("loader.bin"))},
@@ -1037,7 +1045,8 @@ TEST_F(VtlpackTest, BuildLosesNoInputAndPacksNoOutput) {
     fs::create_directories(AppDir() / "empty" / "deeper");
     const std::string inside = Utf8FromPath(AppDir() / "packaged.exe");
     for (int build = 0; build < 2; ++build) {
-        ASSERT_EQ(Run({"build", app, "--runtime", probe, "-o", inside}), 0) << err_;
+        ASSERT_EQ(Run({"build", app, "--runtime", probe, "--loader", loader, "-o", inside}), 0)
+            << err_;
     }
     ASSERT_EQ(Run({"list", inside}), 0) << err_;
     EXPECT_EQ(out_.find("packaged.exe"), std::string::npos) << out_;
@@ -1052,8 +1061,9 @@ TEST_F(VtlpackTest, BuildReadsFilesThatMisreportTheirSizeToTheirEnd) {
         GTEST_SKIP() << "/proc is Linux's";
     }
     fs::create_symlink("/proc/version", AppDir() / "version.txt");
-    ASSERT_EQ(Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(ProbeProgram()), "-o",
-                   Path("packaged.exe"), "--follow-external-links"}),
+    ASSERT_EQ(Run({"build", Utf8FromPath(AppDir()), "--runtime", Utf8FromPath(ProbeProgram()),
+                   "--loader", Utf8FromPath(Input("loader.bin")), "-o", Path("packaged.exe"),
+                   "--follow-external-links"}),
               0)
         << err_;
     ASSERT_EQ(Run({"extract", Path("packaged.exe"), Path("extracted")}), 0) << err_;
@@ -1076,9 +1086,10 @@ TEST_F(VtlpackTest, BuildOnAFullDiskSaysSo) {
     const int code = RunProgram(
         {"unshare", "-rm", "sh", "-c",
          "mount -t tmpfs -o size=$1 tmpfs \"$2\" && exec \"$3\" build \"$4\" --runtime \"$5\" -o "
-         "\"$2/packaged.exe\" 2>\"$6\"",
+         "\"$2/packaged.exe\" --loader \"$7\" 2>\"$6\"",
          "sh", std::to_string(room), Path("small"), Utf8FromPath(VtlpackProgram()),
-         Utf8FromPath(AppDir()), Utf8FromPath(ProbeProgram()), Path("errors.txt")});
+         Utf8FromPath(AppDir()), Utf8FromPath(ProbeProgram()), Path("errors.txt"),
+         Utf8FromPath(Input("loader.bin"))});
     EXPECT_EQ(code, 1);
     const std::string errors = ToText(ReadFile(folder_ / "errors.txt"));
     EXPECT_NE(errors.find("packaged.exe\": No space left on device"), std::string::npos) << errors;
