@@ -89,7 +89,12 @@
       fileExists: withArgs(30001),
       deleteFile: withArgs(30002),
       writeTextFile: withArgs(30003),
-      extractFile: withArgs(30004)
+      extractFile: withArgs(30004),
+      readTextFile: withArgs(30101),
+      readBinaryFile: withArgs(30102),
+      copyFile: withArgs(30103),
+      moveFile: withArgs(30104),
+      getInfo: withArgs(30105)
     },
     folders: {
       dirExists: withArgs(40001),
@@ -98,14 +103,17 @@
       getUserDocumentsDir: withoutArgs(40004),
       getUserDesktopDir: withoutArgs(40005),
       getAppExecutableDir: withoutArgs(40006),
-      getAppDataDir: withoutArgs(40007)
+      getAppDataDir: withoutArgs(40007),
+      list: withArgs(40101),
+      create: withArgs(40102)
     },
     app: {
       close: withoutArgs(50001),
       inFullscreen: withoutArgs(50002),
       enterFullscreen: withoutArgs(50003),
       exitFullscreen: withoutArgs(50004),
-      getArgs: withoutArgs(50005)
+      getArgs: withoutArgs(50005),
+      getPlatform: withoutArgs(50101)
     },
     window: {
       getStyle: withoutArgs(60001),

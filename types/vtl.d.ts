@@ -90,6 +90,42 @@ declare namespace Vtl {
         targetFile: string;
     }
 
+    /** "utf-8" (a byte-order mark is dropped), "utf-16" (either byte order, by its mark; little endian without one) or "ansi" (the system's code page on Windows, UTF-8 on Linux). */
+    type TextEncoding = 'utf-8' | 'utf-16' | 'ansi';
+
+    interface ReadTextFileArgs extends FilePathArgs {
+        /** How the file's bytes are read. Default "utf-8". */
+        encoding?: TextEncoding;
+    }
+
+    interface FileTransferArgs {
+        /** The file to copy or move: absolute, or relative to the executable's folder. Required. */
+        source: string;
+        /** Where it goes, the same way; its folder must exist. Required. */
+        target: string;
+        /** Replace a file already at `target`. Default false: the call then rejects. */
+        overwrite?: Flag;
+    }
+
+    /** A file or folder; links are followed. */
+    interface FileInfo {
+        isFolder: boolean;
+        /** In bytes; 0 for a folder. */
+        size: number;
+        /** When it was last written, as an ISO 8601 time in UTC ("2024-05-01T09:30:00Z"); null when the system gives none. */
+        modified: string | null;
+    }
+
+    interface PathInfo extends FileInfo {
+        /** False when nothing is at the path; the other members are then false, 0 and null. */
+        exists: boolean;
+    }
+
+    interface FolderItem extends FileInfo {
+        /** The item's name, without its folder. */
+        name: string;
+    }
+
     interface Files {
         /**
          * Tells whether a file (not a folder) exists, following a symbolic link.
@@ -117,6 +153,41 @@ declare namespace Vtl {
          * @functionId 30004
          */
         extractFile(args: ExtractFileArgs): Promise<boolean>;
+        /**
+         * The file's text. Bytes that are no character in the encoding become
+         * U+FFFD; reading never fails for them. Rejects with "Missing filePath",
+         * an unknown encoding, or "Cannot read file …" with the reason: the
+         * system's message, a folder, or a file larger than 256 MB.
+         * @functionId 30101
+         */
+        readTextFile(args: ReadTextFileArgs): Promise<string>;
+        /**
+         * The file's bytes as Base64 text, as `vtl.base64.decodeToFile` takes
+         * them. Rejects as `readTextFile` does.
+         * @functionId 30102
+         */
+        readBinaryFile(args: FilePathArgs): Promise<string>;
+        /**
+         * Copies a file. A file at the target is replaced whole or not at all:
+         * a failure leaves it as it was. Rejects with "Missing source", "Missing
+         * target", or "Cannot copy …" with the reason (the system's message, a
+         * folder, or "The target exists." without `overwrite`).
+         * @functionId 30103
+         */
+        copyFile(args: FileTransferArgs): Promise<boolean>;
+        /**
+         * Moves a file: a rename where the system can, else a copy as
+         * `copyFile` makes it and the source deleted. Rejects as `copyFile`
+         * does, with "Cannot move …".
+         * @functionId 30104
+         */
+        moveFile(args: FileTransferArgs): Promise<boolean>;
+        /**
+         * What is at the path; a missing file is no error.
+         * Rejects with "Missing filePath".
+         * @functionId 30105
+         */
+        getInfo(args: FilePathArgs): Promise<PathInfo>;
     }
 
     // ----- folders -------------------------------------------------------
@@ -167,6 +238,20 @@ declare namespace Vtl {
          * @functionId 40007
          */
         getAppDataDir(): Promise<string>;
+        /**
+         * The items directly in the folder, sorted by name; "." and ".." are
+         * left out. Rejects with "Missing dirPath" or "Cannot list folder …"
+         * with the system's message.
+         * @functionId 40101
+         */
+        list(args: DirPathArgs): Promise<FolderItem[]>;
+        /**
+         * Creates the folder and its missing parents; true once it is there,
+         * also when it was already. Rejects with "Missing dirPath" or "Cannot
+         * create folder …" with the reason.
+         * @functionId 40102
+         */
+        create(args: DirPathArgs): Promise<boolean>;
     }
 
     // ----- app -----------------------------------------------------------
@@ -201,6 +286,17 @@ declare namespace Vtl {
          * @functionId 50005
          */
         getArgs(): Promise<string[]>;
+        /**
+         * The system the app runs on and the runtime's version (as `vtl.hello`).
+         * @functionId 50101
+         */
+        getPlatform(): Promise<PlatformInfo>;
+    }
+
+    interface PlatformInfo {
+        os: 'windows' | 'linux';
+        arch: 'x64' | 'x86';
+        version: string;
     }
 
     // ----- window --------------------------------------------------------

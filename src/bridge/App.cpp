@@ -1,8 +1,10 @@
 #include "bridge/App.hpp"
 
 #include "archive/MemIniFile.hpp"
+#include "bridge/Runtime.hpp"
 #include "bridge/Window.hpp"
 #include "platform/FormWindows.hpp"
+#include "platform/Target.hpp"
 
 namespace Vantrel::Bridge {
 
@@ -48,6 +50,12 @@ TCallAnswer AppExitFullscreen(TBridgeContext& context, const TCallMessage&) {
 
 TCallAnswer AppGetArgs(TBridgeContext& context, const TCallMessage&) {
     return TCallAnswer::Success(context.CommandLine);
+}
+
+TCallAnswer AppGetPlatform(TBridgeContext&, const TCallMessage&) {
+    return TCallAnswer::Success({{"os", Platform::IsWindows ? "windows" : "linux"},
+                                 {"arch", sizeof(void*) == 8 ? "x64" : "x86"},
+                                 {"version", RuntimeVersion}});
 }
 
 } // namespace Vantrel::Bridge

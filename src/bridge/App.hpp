@@ -18,4 +18,8 @@ TCallAnswer AppExitFullscreen(TBridgeContext& context, const TCallMessage& call)
 // The executable's full path, then the arguments.
 TCallAnswer AppGetArgs(TBridgeContext& context, const TCallMessage& call);
 
+// {os, arch, version}: "windows" or "linux", "x64" or "x86", and the
+// runtime's version.
+TCallAnswer AppGetPlatform(TBridgeContext& context, const TCallMessage& call);
+
 } // namespace Vantrel::Bridge

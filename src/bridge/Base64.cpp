@@ -2,6 +2,7 @@
 
 #include "bridge/Files.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -99,6 +100,24 @@ std::string DecodeBase64(std::string_view text) {
 
 TCallAnswer Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call) {
     return WriteContentsToFile(context, call, DecodeBase64);
+}
+
+std::string EncodeBase64(std::string_view bytes) {
+    static constexpr char Alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            group = (group << 8) | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            text.push_back(k <= count ? Alphabet[(group >> (18 - 6 * k)) & 0x3F] : '=');
+        }
+    }
+    return text;
 }
 
 } // namespace Vantrel::Bridge

@@ -26,6 +26,9 @@ class EBase64Error : public std::runtime_error {
 void DecodeBase64(std::string_view text, TByteOutput& output);
 std::string DecodeBase64(std::string_view text);
 
+// RFC 4648 Base64 with padding and no line breaks.
+std::string EncodeBase64(std::string_view bytes);
+
 TCallAnswer Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call);
 
 } // namespace Vantrel::Bridge

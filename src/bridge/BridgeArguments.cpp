@@ -1,6 +1,7 @@
 #include "bridge/BridgeArguments.hpp"
 
 #include "shared/DecimalNumbers.hpp"
+#include "shared/Paths.hpp"
 #include "shared/Unicode.hpp"
 
 namespace Vantrel::Bridge {
@@ -82,6 +83,15 @@ bool TryGetArgString(const nlohmann::json& data, std::string_view name, std::str
     } catch (const EArgumentError&) {
         return false;
     }
+}
+
+std::string GetArgAppPath(const nlohmann::json& data, std::string_view name,
+                          std::string_view appDirPath) {
+    const std::string path = GetArgString(data, name, "");
+    if (path.empty()) {
+        throw EArgumentError("Missing " + std::string(name));
+    }
+    return Shared::Paths::ResolveAppPath(path, appDirPath);
 }
 
 } // namespace Vantrel::Bridge

@@ -27,6 +27,12 @@ bool TextToBoolean(std::string_view text, std::string_view name);
 // False when absent or not convertible (`value` then empty); never raises.
 bool TryGetArgString(const nlohmann::json& data, std::string_view name, std::string& value);
 
+// The path the member `name` gives, resolved against the application's
+// folder (Paths::ResolveAppPath). Absent or empty raises EArgumentError
+// "Missing <name>".
+std::string GetArgAppPath(const nlohmann::json& data, std::string_view name,
+                          std::string_view appDirPath);
+
 // The text of a JSON scalar as GetArgString reads it; null gives "".
 std::string JsonScalarText(const nlohmann::json& value, std::string_view name);
 

@@ -3,7 +3,9 @@
 #include "archive/EntryFiles.hpp"
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
+#include "bridge/Base64.hpp"
 #include "bridge/BridgeArguments.hpp"
+#include "bridge/FileReading.hpp"
 #include "platform/FileOperations.hpp"
 #include "shared/Paths.hpp"
 
@@ -172,11 +174,7 @@ TExtractOutcome ExtractAppFile(const Archive::TZipArchive* archive, std::string_
 }
 
 std::string FilePathArgument(const TBridgeContext& context, const TCallMessage& call) {
-    const std::string filePath = GetArgString(call.Data, "filePath", "");
-    if (filePath.empty()) {
-        throw EArgumentError("Missing filePath");
-    }
-    return Shared::Paths::ResolveAppPath(filePath, context.AppDirPath);
+    return GetArgAppPath(call.Data, "filePath", context.AppDirPath);
 }
 
 TCallAnswer WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
@@ -216,6 +214,75 @@ TCallAnswer FilesExtractFile(TBridgeContext& context, const TCallMessage& call) 
         return TCallAnswer::Failure("File not found");
     }
     return TCallAnswer::Success(true);
+}
+
+TCallAnswer FilesReadTextFile(TBridgeContext& context, const TCallMessage& call) {
+    const std::string path = FilePathArgument(context, call);
+    const std::string name = GetArgString(call.Data, "encoding", "utf-8");
+    const std::optional<TTextEncoding> encoding = TextEncodingNamed(name);
+    if (!encoding) {
+        throw EArgumentError("Unknown encoding \"" + name +
+                             "\": it is \"utf-8\", \"utf-16\" or \"ansi\"");
+    }
+    return TCallAnswer::Success(DecodeTextFile(ReadWholeFileAt(path), *encoding));
+}
+
+TCallAnswer FilesReadBinaryFile(TBridgeContext& context, const TCallMessage& call) {
+    return TCallAnswer::Success(EncodeBase64(ReadWholeFileAt(FilePathArgument(context, call))));
+}
+
+namespace {
+
+struct TTransfer {
+    std::string Source;
+    std::string Target;
+    TExistingTarget Existing;
+};
+
+TTransfer ReadTransfer(const TBridgeContext& context, const TCallMessage& call) {
+    TTransfer transfer;
+    transfer.Source = GetArgAppPath(call.Data, "source", context.AppDirPath);
+    transfer.Target = GetArgAppPath(call.Data, "target", context.AppDirPath);
+    transfer.Existing = GetArgBoolean(call.Data, "overwrite", false) ? TExistingTarget::Replace
+                                                                     : TExistingTarget::Keep;
+    return transfer;
+}
+
+} // namespace
+
+TCallAnswer FilesCopyFile(TBridgeContext& context, const TCallMessage& call) {
+    const TTransfer transfer = ReadTransfer(context, call);
+    CopyFileItem(transfer.Source, transfer.Target, transfer.Existing);
+    return TCallAnswer::Success(true);
+}
+
+TCallAnswer FilesMoveFile(TBridgeContext& context, const TCallMessage& call) {
+    const TTransfer transfer = ReadTransfer(context, call);
+    MoveFileItem(transfer.Source, transfer.Target, transfer.Existing);
+    return TCallAnswer::Success(true);
+}
+
+TAnswerResult FileSystemItemResult(const TFileSystemItem& item) {
+    TAnswerResult result = {{"name", item.Name},
+                            {"isFolder", item.IsFolder},
+                            {"size", item.Size},
+                            {"modified", nullptr}};
+    if (item.Modified) {
+        result["modified"] = *item.Modified;
+    }
+    return result;
+}
+
+TCallAnswer FilesGetInfo(TBridgeContext& context, const TCallMessage& call) {
+    const std::optional<TFileSystemItem> item = FileSystemItemAt(FilePathArgument(context, call));
+    TAnswerResult info = {{"exists", item.has_value()},
+                          {"isFolder", item && item->IsFolder},
+                          {"size", item ? item->Size : 0},
+                          {"modified", nullptr}};
+    if (item && item->Modified) {
+        info["modified"] = *item->Modified;
+    }
+    return TCallAnswer::Success(std::move(info));
 }
 
 } // namespace Vantrel::Bridge

@@ -3,6 +3,7 @@
 #include "bridge/BridgeContext.hpp"
 #include "bridge/CallAnswer.hpp"
 #include "bridge/CallMessage.hpp"
+#include "bridge/FileSystemItems.hpp"
 
 #include <string>
 #include <string_view>
@@ -64,5 +65,19 @@ TCallAnswer FilesFileExists(TBridgeContext& context, const TCallMessage& call);
 TCallAnswer FilesDeleteFile(TBridgeContext& context, const TCallMessage& call);
 TCallAnswer FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call);
 TCallAnswer FilesExtractFile(TBridgeContext& context, const TCallMessage& call);
+
+// The file's text as UTF-8: `encoding` "utf-8" (the default), "utf-16" or
+// "ansi", as DecodeTextFile reads them.
+TCallAnswer FilesReadTextFile(TBridgeContext& context, const TCallMessage& call);
+// The file's bytes as Base64 text.
+TCallAnswer FilesReadBinaryFile(TBridgeContext& context, const TCallMessage& call);
+// `source` to `target`; an existing target only with `overwrite`.
+TCallAnswer FilesCopyFile(TBridgeContext& context, const TCallMessage& call);
+TCallAnswer FilesMoveFile(TBridgeContext& context, const TCallMessage& call);
+
+// {name, isFolder, size, modified} of an item, as the page gets it.
+TAnswerResult FileSystemItemResult(const TFileSystemItem& item);
+// {exists, isFolder, size, modified}; a missing item is not an error.
+TCallAnswer FilesGetInfo(TBridgeContext& context, const TCallMessage& call);
 
 } // namespace Vantrel::Bridge

@@ -1,6 +1,8 @@
 #include "bridge/Folders.hpp"
 
 #include "bridge/BridgeArguments.hpp"
+#include "bridge/FileSystemItems.hpp"
+#include "bridge/Files.hpp"
 #include "shared/Paths.hpp"
 #include "shared/SysUtils.hpp"
 
@@ -16,11 +18,7 @@ namespace {
 // The folder named by the call's `dirPath`; raises the argument error when
 // it is missing.
 std::string ReadDirPath(const TBridgeContext& context, const TCallMessage& call) {
-    const std::string dirPath = GetArgString(call.Data, "dirPath", "");
-    if (dirPath.empty()) {
-        throw EArgumentError("Missing dirPath");
-    }
-    return Shared::Paths::ResolveAppPath(dirPath, context.AppDirPath);
+    return GetArgAppPath(call.Data, "dirPath", context.AppDirPath);
 }
 
 } // namespace
@@ -56,6 +54,19 @@ TCallAnswer FoldersGetAppExecutableDir(TBridgeContext& context, const TCallMessa
 
 TCallAnswer FoldersGetAppDataDir(TBridgeContext&, const TCallMessage&) {
     return TCallAnswer::Success(TSysUtils::GetUserAppDataDirPath());
+}
+
+TCallAnswer FoldersList(TBridgeContext& context, const TCallMessage& call) {
+    TAnswerResult items = TAnswerResult::array();
+    for (const TFileSystemItem& item : ListFolder(ReadDirPath(context, call))) {
+        items.push_back(FileSystemItemResult(item));
+    }
+    return TCallAnswer::Success(std::move(items));
+}
+
+TCallAnswer FoldersCreate(TBridgeContext& context, const TCallMessage& call) {
+    CreateFolderWithParents(ReadDirPath(context, call));
+    return TCallAnswer::Success(true);
 }
 
 } // namespace Vantrel::Bridge

@@ -21,4 +21,9 @@ TCallAnswer FoldersGetUserDesktopDir(TBridgeContext& context, const TCallMessage
 TCallAnswer FoldersGetAppExecutableDir(TBridgeContext& context, const TCallMessage& call);
 TCallAnswer FoldersGetAppDataDir(TBridgeContext& context, const TCallMessage& call);
 
+// [{name, isFolder, size, modified}] of the folder's items, sorted by name.
+TCallAnswer FoldersList(TBridgeContext& context, const TCallMessage& call);
+// The folder and its missing parents; true once it is there.
+TCallAnswer FoldersCreate(TBridgeContext& context, const TCallMessage& call);
+
 } // namespace Vantrel::Bridge

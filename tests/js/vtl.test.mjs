@@ -165,11 +165,15 @@ test('every namespace function posts its function ID', () => {
     'trayMenu.showIcon': 14001, 'trayMenu.hideIcon': 14002, 'trayMenu.setItems': 14003,
     'trayMenu.updateItem': 14004, 'dialogs.openFile': 20001, 'dialogs.saveFile': 20002,
     'dialogs.selFolder': 20003, 'files.fileExists': 30001, 'files.deleteFile': 30002,
-    'files.writeTextFile': 30003, 'files.extractFile': 30004, 'folders.dirExists': 40001,
+    'files.writeTextFile': 30003, 'files.extractFile': 30004, 'files.readTextFile': 30101,
+    'files.readBinaryFile': 30102, 'files.copyFile': 30103, 'files.moveFile': 30104,
+    'files.getInfo': 30105, 'folders.dirExists': 40001,
     'folders.deleteDir': 40002, 'folders.getTempDir': 40003, 'folders.getUserDocumentsDir': 40004,
     'folders.getUserDesktopDir': 40005, 'folders.getAppExecutableDir': 40006,
-    'folders.getAppDataDir': 40007, 'app.close': 50001, 'app.inFullscreen': 50002,
+    'folders.getAppDataDir': 40007, 'folders.list': 40101, 'folders.create': 40102,
+    'app.close': 50001, 'app.inFullscreen': 50002,
     'app.enterFullscreen': 50003, 'app.exitFullscreen': 50004, 'app.getArgs': 50005,
+    'app.getPlatform': 50101,
     'window.getStyle': 60001, 'window.setStyle': 60002, 'window.getState': 60003,
     'window.setState': 60004, 'window.getTitle': 60005, 'window.setTitle': 60006,
     'window.getZoom': 60007, 'window.setZoom': 60008, 'window.getSize': 60009,
@@ -191,7 +195,6 @@ test('every namespace function posts its function ID', () => {
     }
   }
   assert.deepEqual(seen, expected);
-  assert.equal(Object.keys(seen).length + 2, 55); // with hello and isRuntime
 });
 
 test('namespace functions go through window.vtl.call, so a page can wrap it', () => {

@@ -144,8 +144,9 @@ function compare({ typings, script, table }) {
 
 test('typings, vtl.js and the function table agree', () => {
     assert.deepEqual(compare(sources), []);
-    assert.equal(typingsFunctions(sources.typings).functions.size, 55);
     assert.ok(tableFunctions(sources.table).functions.size > 0, 'no rows found in the function table');
+    assert.equal(typingsFunctions(sources.typings).functions.size,
+                 tableFunctions(sources.table).functions.size);
 });
 
 test('the reference names every namespace and function', () => {

@@ -18,6 +18,12 @@ async function everyFunction(): Promise<void> {
     await vtl.files.writeTextFile({ filePath: 'out/a.txt', contents: 'x\ny' });
     await vtl.files.writeTextFile({ filePath: 'out/empty.txt' });
     await vtl.files.extractFile({ sourceFile: '/data/list.json', targetFile: '/tmp/list.json' });
+    const note: string = await vtl.files.readTextFile({ filePath: 'out/a.txt', encoding: 'utf-16' });
+    const bytes: string = await vtl.files.readBinaryFile({ filePath: 'out/a.bin' });
+    await vtl.files.copyFile({ source: 'a.txt', target: 'b.txt', overwrite: true });
+    await vtl.files.moveFile({ source: 'b.txt', target: 'c.txt' });
+    const info: Vtl.PathInfo = await vtl.files.getInfo({ filePath: 'c.txt' });
+    const modified: string | null = info.exists ? info.modified : null;
 
     await vtl.folders.dirExists({ dirPath: 'cache' });
     await vtl.folders.deleteDir({ dirPath: 'cache' });
@@ -28,12 +34,15 @@ async function everyFunction(): Promise<void> {
         vtl.folders.getAppExecutableDir(),
         vtl.folders.getAppDataDir(),
     ]);
+    const names: string[] = (await vtl.folders.list({ dirPath: 'notes' })).map((item) => item.name);
+    await vtl.folders.create({ dirPath: 'notes/2024' });
 
     const fullscreen: boolean = await vtl.app.inFullscreen();
     const args: string[] = await vtl.app.getArgs();
     const neverClose: Promise<never> = vtl.app.close();
     const neverEnter: Promise<never> = vtl.app.enterFullscreen();
     const neverExit: Promise<never> = vtl.app.exitFullscreen();
+    const os: 'windows' | 'linux' = (await vtl.app.getPlatform()).os;
 
     const style: 'normal' | 'ontop' = await vtl.window.getStyle();
     await vtl.window.setStyle({ style: 'ontop' });
@@ -117,6 +126,10 @@ async function wrongCalls(): Promise<void> {
     await vtl.files.extractFile({ sourceFile: '/index.html' });
     // @ts-expect-error
     await vtl.folders.dirExists({ filePath: 'cache' });
+    // @ts-expect-error
+    await vtl.files.readTextFile({ filePath: 'a.txt', encoding: 'latin-1' });
+    // @ts-expect-error
+    await vtl.files.copyFile({ source: 'a.txt' });
     // @ts-expect-error
     await vtl.registry.readValue({ key: 'Software\\Example' });
     // @ts-expect-error

@@ -56,6 +56,16 @@ json() { jq -cn --arg text "$1" '$text'; }
     call extractNoTarget 30004 '{"sourceFile":"/data/list.json"}'
     call decode 90001 '{"filePath":"out/b.bin","contents":"AP8K"}'
     call decodeBad 90001 '{"filePath":"out/c.bin","contents":"data:,x"}'
+    call readText 30101 '{"filePath":"out\\a.txt"}'
+    call readBinary 30102 '{"filePath":"out/b.bin"}'
+    call readFolder 30101 '{"filePath":"out"}'
+    call copy 30103 '{"source":"out/a.txt","target":"out/copy.txt"}'
+    call copyOntoExisting 30103 '{"source":"out/b.bin","target":"out/copy.txt"}'
+    call move 30104 '{"source":"out/copy.txt","target":"out/moved.txt","overwrite":true}'
+    call info 30105 '{"filePath":"out/moved.txt"}'
+    call createFolder 40102 '{"dirPath":"made\\deep"}'
+    call list 40101 '{"dirPath":"made"}'
+    call platform 50101 '{}'
     call deleteFile 30002 '{"filePath":"out/b.bin"}'
     call deleteFileAgain 30002 '{"filePath":"out/b.bin"}'
     call deleteDir 40002 '{"dirPath":"cache"}'
@@ -124,6 +134,20 @@ expect_failed extractNoSlash "File not found"
 expect_failed extractNoTarget "Missing targetFile"
 expect_ok decode true
 expect_failed decodeBad "Invalid Base64 text: ':' at position 5 is not in the Base64 alphabet"
+expect_ok readText '"x\r\ny\r\n"'
+expect_ok readBinary '"AP8K"'
+expect_failed readFolder "Cannot read file \"${dir}out\". It is a folder."
+expect_ok copy true
+expect_failed copyOntoExisting "Cannot copy \"${dir}out\\b.bin\" to \"${dir}out\\copy.txt\". The target exists."
+expect_ok move true
+cmp -s "$work/out/a.txt" "$work/out/moved.txt" && [ ! -e "$work/out/copy.txt" ] ||
+    fail "the copy was not moved"
+answer info | jq -e '.result | .exists and .size == 9 and (.modified | test("^20[0-9-]+T[0-9:]+Z$"))' >/dev/null ||
+    fail "info: $(answer info)"
+expect_ok createFolder true
+answer list | jq -e '.result | length == 1 and .[0].name == "deep" and .[0].isFolder' >/dev/null ||
+    fail "list: $(answer list)"
+expect_ok platform '{"os":"windows","arch":"x64","version":"2023.2"}'
 expect_ok deleteFile true
 expect_ok deleteFileAgain false
 expect_ok deleteDir true

@@ -1,7 +1,7 @@
 // @ts-check
 // Files and folders beside the app, the system's file dialogs, and the
 // desktop shell. Relative paths are taken from the executable's folder.
-import { inRuntime, onClick, show, valueOf } from './ui.js';
+import { byId, inRuntime, onClick, show, valueOf } from './ui.js';
 
 const note = 'notes/hello.txt';
 
@@ -10,6 +10,13 @@ if (inRuntime()) {
     (await vtl.files.writeTextFile({ filePath: note, contents: valueOf('note') }))
       ? `Saved ${note}`
       : 'The note could not be saved');
+  // The note comes back as it was saved, its lines ended by CR LF.
+  onClick('open-note', 'note-result', async () => {
+    if (!(await vtl.files.fileExists({ filePath: note }))) return 'No note yet';
+    const text = (await vtl.files.readTextFile({ filePath: note })).replace(/\r\n$/, '');
+    /** @type {HTMLTextAreaElement} */ (byId('note')).value = text;
+    return `Opened: ${text}`;
+  });
   onClick('check-note', 'note-result', async () =>
     (await vtl.files.fileExists({ filePath: note })) ? `${note} is there` : 'No note yet');
   onClick('delete-notes', 'note-result', async () =>

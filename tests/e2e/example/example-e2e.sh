@@ -24,6 +24,8 @@ case $page_name in
 home) page=index.html button=ask-again result=hello expected='version 2023.2' ;;
 window) page=window.html button=zoom-in result=view-result expected='Zoom 1.25' ;;
 files) page=files.html button=write-note result=note-result expected='Saved notes/hello.txt' ;;
+# A note saved before, read back into the page.
+files-open) page=files.html button=open-note result=note-result expected='Opened: Saved before' ;;
 system) page=system.html button=save-setting result=setting-result expected='Stored: blue' ;;
 menus) page=menus.html button=set-menu result=menu-result expected='The window has a menu bar' ;;
 *) fail "unknown page $page_name" ;;
@@ -38,6 +40,10 @@ cp "$VTL_FONT" "$work/app/fonts/example-sans.ttf"
     --webviewjs "$here/click-probe.js" -o "$work/packaged" >"$work/vtlpack.log" 2>&1 ||
     fail "vtlpack: $(cat "$work/vtlpack.log")"
 app_id=$(sed -n 's/^ID=//p' "$work/app/vtl.ini")
+if [ "$page_name" = files-open ]; then
+    mkdir -p "$work/notes"
+    printf '\xEF\xBB\xBFSaved before\r\n' >"$work/notes/hello.txt"
+fi
 
 start app "$app_id" "file:///$page?click=$button/$result"
 window=$(wait_window '^E2E-(CLICK|MISSING):') || fail "the $page_name page never settled"

@@ -163,6 +163,20 @@ bytes_are "$work/out/b.bin" 00ff0a
 expect_failed decodeDataUrl "Invalid Base64 text: ':' at position 5 is not in the Base64 alphabet"
 [ ! -e "$work/out/c.bin" ] || fail "text that is not Base64 left a file"
 expect_failed decodeMissing "Missing filePath"
+expect_ok readText '"x\r\ny\r\n"'
+expect_ok readBinary '"AP8K"'
+expect_failed readMissing "Cannot read file \"$work/out/none.txt\". No such file or directory"
+expect_ok copy true
+expect_failed copyOntoExisting "Cannot copy \"$work/out/b.bin\" to \"$work/out/copy.txt\". The target exists."
+expect_ok move true
+cmp -s "$work/out/a.txt" "$work/out/moved.txt" && [ ! -e "$work/out/copy.txt" ] ||
+    fail "the copy was not moved"
+jq -e '.info.ok | .exists and (.isFolder | not) and .size == 9 and (.modified | test("^20[0-9-]+T[0-9:]+Z$"))' \
+    "$work/results.clean.json" >/dev/null || fail "info: $(result info)"
+expect_ok createFolder true
+jq -e '.list.ok | length == 1 and .[0].name == "deep" and .[0].isFolder' \
+    "$work/results.clean.json" >/dev/null || fail "list: $(result list)"
+expect_ok platform '{"os":"linux","arch":"x64","version":"2023.2"}'
 expect_ok deleteFile true
 expect_ok deleteFileAgain false
 expect_failed deleteFileMissing "Missing filePath"

@@ -65,7 +65,7 @@ TEST(PageObjectTable, EveryTableRowIsThePageObjectsFunction) {
 
 TEST(PageObjectTable, EveryPageObjectFunctionIsInTheTable) {
     const std::map<std::string, PageFunction> page = ReadPageObject();
-    EXPECT_EQ(page.size(), 55u);
+    EXPECT_EQ(page.size(), BridgeFunctions().size());
     for (const auto& [name, function] : page) {
         EXPECT_NE(FindBridgeFunction(BridgeFunctions(), function.Id), nullptr)
             << name << " " << function.Id;

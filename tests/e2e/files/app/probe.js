@@ -39,6 +39,16 @@
   await note('decode', () => vtl.base64.decodeToFile({ filePath: 'out/b.bin', contents: 'AP8K' }));
   await note('decodeDataUrl', () => vtl.base64.decodeToFile({ filePath: 'out/c.bin', contents: 'data:text/plain;base64,aGk=' }));
   await note('decodeMissing', () => vtl.base64.decodeToFile({ contents: 'aGk=' }));
+  await note('readText', () => vtl.files.readTextFile({ filePath: 'out/a.txt' }));
+  await note('readBinary', () => vtl.files.readBinaryFile({ filePath: 'out/b.bin' }));
+  await note('readMissing', () => vtl.files.readTextFile({ filePath: 'out/none.txt' }));
+  await note('copy', () => vtl.files.copyFile({ source: 'out/a.txt', target: 'out/copy.txt' }));
+  await note('copyOntoExisting', () => vtl.files.copyFile({ source: 'out/b.bin', target: 'out/copy.txt' }));
+  await note('move', () => vtl.files.moveFile({ source: 'out/copy.txt', target: 'out/moved.txt', overwrite: true }));
+  await note('info', () => vtl.files.getInfo({ filePath: 'out/moved.txt' }));
+  await note('createFolder', () => vtl.folders.create({ dirPath: 'made/deep' }));
+  await note('list', () => vtl.folders.list({ dirPath: 'made' }));
+  await note('platform', () => vtl.app.getPlatform());
   await note('deleteFile', () => vtl.files.deleteFile({ filePath: 'out/w.txt' }));
   await note('deleteFileAgain', () => vtl.files.deleteFile({ filePath: 'out/w.txt' }));
   await note('deleteFileMissing', () => vtl.files.deleteFile({}));
