@@ -18,10 +18,25 @@ TBridgeServices::TBridgeServices(TBridgeServices&&) noexcept = default;
 TBridgeServices& TBridgeServices::operator=(TBridgeServices&&) noexcept = default;
 TBridgeServices::~TBridgeServices() = default;
 
+namespace {
+
+class TNoPage final : public IBridgeHost {
+  public:
+    void PostWebMessageAsJson(const std::string&) override {}
+    void ExecuteScript(const std::string&) override {}
+    double ZoomFactor() override { return 1.0; }
+    void SetZoomFactor(double) override {}
+};
+
+} // namespace
+
+TBridgeContext::TBridgeContext() {
+    static TNoPage noPage;
+    Host = &noPage;
+}
+
 void TBridgeContext::FireEvent(const std::string& script) {
-    if (Host != nullptr) {
-        Host->ExecuteScript(script);
-    }
+    Host->ExecuteScript(script);
 }
 
 } // namespace Vantrel::Bridge

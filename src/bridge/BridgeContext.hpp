@@ -29,8 +29,9 @@ class DesktopShell;
 
 namespace Vantrel::Bridge {
 
-// The system services the handlers use. Each is created when the bridge is,
-// or handed in by a test; the bridge owns them.
+// The system services the handlers use; the bridge owns them. None is ever
+// missing: the runtime hands in the system's, and a service a bridge is made
+// without is one that says it is not available here.
 struct TBridgeServices {
     TBridgeServices();
     TBridgeServices(TBridgeServices&&) noexcept;
@@ -48,11 +49,17 @@ struct TBridgeServices {
     std::unique_ptr<Platform::DesktopShell> Shell;
 };
 
+// Every service, each one saying that it is not available here.
+TBridgeServices UnavailableServices();
+
 // Everything a handler may touch, handed to each one. The host, the settings,
 // the archive and the main window are borrowed and outlive every call.
 class TBridgeContext {
   public:
-    IBridgeHost* Host = nullptr;
+    TBridgeContext();
+
+    // Without a page of its own (tests), answers and events go nowhere.
+    IBridgeHost* Host;
     const Archive::TMemIniFile* ProjectINI = nullptr;
     const Archive::TZipArchive* ExeZip = nullptr;
     Platform::TopLevelWindow* MainForm = nullptr;
@@ -65,7 +72,7 @@ class TBridgeContext {
     // full-screen window style.
     bool InFullscreen = false;
     std::function<void()> OnAppCloseRequest;
-    TBridgeServices Services;
+    TBridgeServices Services = UnavailableServices();
     // The page's menus as it last set them, with their images; the menu bar
     // and the tray icon show these.
     Platform::TMenu MainMenuItems;

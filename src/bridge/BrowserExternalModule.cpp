@@ -80,9 +80,7 @@ TCallAnswer TBrowserExternalModule::RunHandler(const TBridgeFunction& function,
 
 void TBrowserExternalModule::SendAnswer(std::string_view uuid, bool success,
                                         std::string_view result) {
-    if (Context.Host != nullptr) {
-        Context.Host->PostWebMessageAsJson(FormatAnswer(uuid, success, result));
-    }
+    Context.Host->PostWebMessageAsJson(FormatAnswer(uuid, success, result));
 }
 
 } // namespace Vantrel::Bridge

@@ -51,14 +51,14 @@ std::vector<Platform::FileType> ParseFileTypes(std::string_view text) {
 
 TCallAnswer DialogsOpenFile(TBridgeContext& context, const TCallMessage& call) {
     const Platform::FileDialogOptions options = ReadFileDialogOptions(call.Data, "Open file");
-    Platform::FileDialogs& dialogs = RequireService(context.Services.FileDialogs, "file dialogs");
+    Platform::FileDialogs& dialogs = *context.Services.FileDialogs;
     return AnswerChoice(dialogs.OpenFile(MainWindowHandle(context), options), TChosen::File);
 }
 
 TCallAnswer DialogsSaveFile(TBridgeContext& context, const TCallMessage& call) {
     const Platform::FileDialogOptions options = ReadFileDialogOptions(call.Data, "Save file");
     const bool overwritePrompt = GetArgBoolean(call.Data, "overwritePrompt", false);
-    Platform::FileDialogs& dialogs = RequireService(context.Services.FileDialogs, "file dialogs");
+    Platform::FileDialogs& dialogs = *context.Services.FileDialogs;
     return AnswerChoice(dialogs.SaveFile(MainWindowHandle(context), options, overwritePrompt),
                         TChosen::File);
 }
@@ -66,7 +66,7 @@ TCallAnswer DialogsSaveFile(TBridgeContext& context, const TCallMessage& call) {
 TCallAnswer DialogsSelFolder(TBridgeContext& context, const TCallMessage& call) {
     // The folder dialog has always shared the save dialog's default title.
     const std::string title = GetArgString(call.Data, "title", "Save file");
-    Platform::FileDialogs& dialogs = RequireService(context.Services.FileDialogs, "file dialogs");
+    Platform::FileDialogs& dialogs = *context.Services.FileDialogs;
     return AnswerChoice(dialogs.SelectFolder(MainWindowHandle(context), title), TChosen::Folder);
 }
 

@@ -5,16 +5,11 @@
 #include "bridge/MenuItems.hpp"
 #include "platform/NativeMenus.hpp"
 
-#include <stdexcept>
-
 namespace Vantrel::Bridge {
 
 namespace {
 
 Platform::NativeMenus& MenuBar(TBridgeContext& context) {
-    if (!context.Services.MainMenu) {
-        throw std::runtime_error("The window has no menu bar");
-    }
     return *context.Services.MainMenu;
 }
 

@@ -2,16 +2,11 @@
 
 #include "bridge/BridgeArguments.hpp"
 
-#include <stdexcept>
-
 namespace Vantrel::Bridge {
 
 namespace {
 
 Platform::Registry& RegistryOf(TBridgeContext& context) {
-    if (!context.Services.Registry) {
-        throw std::runtime_error("The registry is not available");
-    }
     return *context.Services.Registry;
 }
 

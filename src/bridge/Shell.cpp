@@ -14,7 +14,7 @@ TCallAnswer ShellExecute(TBridgeContext& context, const TCallMessage& call) {
     if (filePath.empty()) {
         throw EArgumentError("Missing filePath");
     }
-    Platform::DesktopShell& shell = RequireService(context.Services.Shell, "desktop shell");
+    Platform::DesktopShell& shell = *context.Services.Shell;
     return TCallAnswer::FromResult(shell.Open(filePath, arguments, MainWindowHandle(context)));
 }
 
@@ -23,7 +23,7 @@ TCallAnswer ShellExplore(TBridgeContext& context, const TCallMessage& call) {
     if (filePath.empty()) {
         throw EArgumentError("Missing filePath");
     }
-    Platform::DesktopShell& shell = RequireService(context.Services.Shell, "desktop shell");
+    Platform::DesktopShell& shell = *context.Services.Shell;
     return TCallAnswer::FromResult(shell.ShowItem(filePath, MainWindowHandle(context)));
 }
 
@@ -35,7 +35,7 @@ TCallAnswer ShellCommand(TBridgeContext& context, const TCallMessage& call) {
     const std::string workingDir = GetArgString(call.Data, "workingDir", "");
     // Only the exact word: "True" keeps the window hidden.
     const bool showWindow = GetArgString(call.Data, "showWindow", "false") == "true";
-    Platform::CommandRunner& runner = RequireService(context.Services.CommandRunner, "commands");
+    Platform::CommandRunner& runner = *context.Services.CommandRunner;
     const std::string output = runner.RunCapturingOutput(
         command, workingDir,
         showWindow ? Platform::CommandWindow::Shown : Platform::CommandWindow::Hidden);
@@ -43,7 +43,7 @@ TCallAnswer ShellCommand(TBridgeContext& context, const TCallMessage& call) {
 }
 
 TCallAnswer ShellWindows(TBridgeContext& context, const TCallMessage&) {
-    Platform::WindowList& windows = RequireService(context.Services.WindowList, "window list");
+    Platform::WindowList& windows = *context.Services.WindowList;
     return TCallAnswer::Success(windows.Captions());
 }
 

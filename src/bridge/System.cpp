@@ -5,16 +5,11 @@
 #include "platform/Notifications.hpp"
 #include "platform/SystemPower.hpp"
 
-#include <stdexcept>
-
 namespace Vantrel::Bridge {
 
 namespace {
 
 TCallAnswer EndSession(TBridgeContext& context, Platform::SessionEnd how) {
-    if (!context.Services.SystemPower) {
-        throw std::runtime_error("Ending the session is not available");
-    }
     const Platform::Result<void> ended = context.Services.SystemPower->End(how);
     if (!ended) {
         return TCallAnswer::Failure(TrimSystemMessage(ended.ErrorMessage()));
@@ -45,11 +40,11 @@ TCallAnswer SystemNotification(TBridgeContext& context, const TCallMessage& call
     const std::string name = GetArgString(call.Data, "name", "");
     const std::string title = GetArgString(call.Data, "title", "");
     const std::string body = GetArgString(call.Data, "body", "");
-    Platform::Notifications* notifications = context.Services.Notifications.get();
-    if (notifications == nullptr || !notifications->Available()) {
+    Platform::Notifications& notifications = *context.Services.Notifications;
+    if (!notifications.Available()) {
         return TCallAnswer::Success(false);
     }
-    return TCallAnswer::FromResult(notifications->Show(name, title, body));
+    return TCallAnswer::FromResult(notifications.Show(name, title, body));
 }
 
 void NotificationCenterReceiveLocalNotification(TBridgeContext& context, const std::string& name) {

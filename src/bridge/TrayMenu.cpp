@@ -4,16 +4,11 @@
 #include "bridge/MenuItems.hpp"
 #include "platform/TrayIcon.hpp"
 
-#include <stdexcept>
-
 namespace Vantrel::Bridge {
 
 namespace {
 
 Platform::TrayIcon& Icon(TBridgeContext& context) {
-    if (!context.Services.TrayIcon) {
-        throw std::runtime_error("The application has no tray icon");
-    }
     return *context.Services.TrayIcon;
 }
 

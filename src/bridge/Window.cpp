@@ -152,8 +152,7 @@ TCallAnswer WindowSetState(TBridgeContext& context, const TCallMessage& call) {
     const std::optional<WindowState> state =
         WindowStateNamed(GetArgString(call.Data, "state", "normal"));
     if (state) {
-        const bool inTray =
-            context.Services.TrayIcon != nullptr && context.Services.TrayIcon->Visible();
+        const bool inTray = context.Services.TrayIcon->Visible();
         window.SetState(*state);
         if (inTray && *state == WindowState::Minimized) {
             window.Hide();
@@ -175,15 +174,13 @@ TCallAnswer WindowSetTitle(TBridgeContext& context, const TCallMessage& call) {
 }
 
 TCallAnswer WindowGetZoom(TBridgeContext& context, const TCallMessage&) {
-    const double factor = context.Host != nullptr ? context.Host->ZoomFactor() : 1.0;
+    const double factor = context.Host->ZoomFactor();
     return TCallAnswer::Success(FormatZoomFactor(factor, Platform::UserDecimalSeparator()));
 }
 
 TCallAnswer WindowSetZoom(TBridgeContext& context, const TCallMessage& call) {
     const std::optional<double> factor = ParseZoomFactor(GetArgString(call.Data, "factor", ""));
-    if (context.Host != nullptr) {
-        context.Host->SetZoomFactor(factor.value_or(1.0));
-    }
+    context.Host->SetZoomFactor(factor.value_or(1.0));
     return TCallAnswer::Success(factor.has_value());
 }
 

@@ -150,7 +150,7 @@ TEST_F(Dialogs, ADialogThatCannotBeShownIsAFailure) {
 }
 
 TEST_F(Dialogs, WithoutDialogsTheCallFails) {
-    module.Context.Services.FileDialogs.reset();
+    module.Context.Services.FileDialogs = UnavailableServices().FileDialogs;
     const Answer answer = Call(20001);
     EXPECT_FALSE(answer.success);
     EXPECT_EQ(answer.result, "Not available here: file dialogs");

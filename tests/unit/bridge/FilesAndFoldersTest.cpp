@@ -1,7 +1,6 @@
-#include "bridge/FileReading.hpp"
-
 #include "HandlerTesting.hpp"
 #include "bridge/Base64.hpp"
+#include "bridge/FileReading.hpp"
 #include "platform/Target.hpp"
 
 #include <gtest/gtest.h>

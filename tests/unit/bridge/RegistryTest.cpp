@@ -175,7 +175,7 @@ TEST(RegistryRefusals, AreAnsweredWithTheSystemsMessage) {
     module.Context.Host = &host;
     const json value{{"key", "K"}, {"name", "n"}};
     for (int id : {WriteValue, ReadValue, ValueExist, DeleteValue, KeyExist, DeleteKey}) {
-        module.Context.Services.Registry.reset();
+        module.Context.Services.Registry = UnavailableServices().Registry;
         EXPECT_EQ(Call(module, host, id, value), Failure("The registry is not available")) << id;
         module.Context.Services.Registry = std::make_unique<RefusingRegistry>();
         EXPECT_EQ(Call(module, host, id, value), Failure("Access is denied.")) << id;

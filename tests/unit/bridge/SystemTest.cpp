@@ -52,7 +52,7 @@ TEST(SessionEnd, EachFunctionAsksForItsOwnEnd) {
     EXPECT_EQ(Call(module, host, 11003, json::object()),
               Failure("A \"privilege\" C:\\x is not held by the client"));
 
-    module.Context.Services.SystemPower.reset();
+    module.Context.Services.SystemPower = UnavailableServices().SystemPower;
     EXPECT_EQ(Call(module, host, 11001, json::object()),
               Failure("Ending the session is not available"));
 }
@@ -104,7 +104,7 @@ TEST(Notification, ShownWhereTheDesktopOffersThem) {
     EXPECT_EQ(Call(module, host, 11004, {{"name", "n"}}), Success(false));
     EXPECT_THAT(recorded.shown, IsEmpty());
 
-    module.Context.Services.Notifications.reset();
+    module.Context.Services.Notifications = UnavailableServices().Notifications;
     EXPECT_EQ(Call(module, host, 11004, {{"name", "n"}}), Success(false));
 }
 
