@@ -11,14 +11,29 @@
 
 namespace Vantrel::Bridge::Testing {
 
+// The page's side of the bridge for tests: every answer as the text the
+// page would get, every event script, and the zoom.
 class RecordingHost : public IBridgeHost {
   public:
     void PostWebMessageAsJson(const std::string& json) override { answers.push_back(json); }
     void ExecuteScript(const std::string& script) override { scripts.push_back(script); }
-    double ZoomFactor() override { return 1.0; }
-    void SetZoomFactor(double) override {}
+    double ZoomFactor() override { return zoom; }
+    void SetZoomFactor(double factor) override { zoom = factor; }
+
+    nlohmann::json AnswerAt(std::size_t index) const {
+        return nlohmann::json::parse(answers.at(index));
+    }
+    std::vector<std::string> AnsweredUuids() const {
+        std::vector<std::string> uuids;
+        for (const std::string& answer : answers) {
+            uuids.push_back(nlohmann::json::parse(answer)["uuid"]);
+        }
+        return uuids;
+    }
+
     std::vector<std::string> answers;
     std::vector<std::string> scripts;
+    double zoom = 1.0;
 };
 
 // One page call through the whole dispatcher, and its answer.

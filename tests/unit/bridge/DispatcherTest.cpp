@@ -1,3 +1,4 @@
+#include "BridgeTestHost.hpp"
 #include "bridge/BridgeArguments.hpp"
 #include "bridge/BridgeProtocol.hpp"
 #include "bridge/BrowserExternalModule.hpp"
@@ -19,16 +20,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class RecordingHost : public IBridgeHost {
-  public:
-    void PostWebMessageAsJson(const std::string& json) override { answers.push_back(json); }
-    void ExecuteScript(const std::string& script) override { scripts.push_back(script); }
-    double ZoomFactor() override { return zoom; }
-    void SetZoomFactor(double factor) override { zoom = factor; }
-    double zoom = 1.0;
-    std::vector<std::string> answers;
-    std::vector<std::string> scripts;
-};
+using Testing::RecordingHost;
 
 class Dispatcher : public ::testing::Test {
   protected:

@@ -1,3 +1,4 @@
+#include "BridgeTestHost.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
 #include "bridge/BrowserExternalModule.hpp"
@@ -106,17 +107,7 @@ class FakeTrayIcon : public Platform::TrayIcon {
     ShownMenu& shown_;
 };
 
-class RecordingHost : public IBridgeHost {
-  public:
-    void PostWebMessageAsJson(const std::string& json) override {
-        answers.push_back(nlohmann::json::parse(json));
-    }
-    void ExecuteScript(const std::string& script) override { scripts.push_back(script); }
-    double ZoomFactor() override { return 1.0; }
-    void SetZoomFactor(double) override {}
-    std::vector<nlohmann::json> answers;
-    std::vector<std::string> scripts;
-};
+using Testing::RecordingHost;
 
 class Menus : public ::testing::Test {
   protected:
@@ -162,7 +153,7 @@ class Menus : public ::testing::Test {
         if (host.answers.size() != 1) {
             return {false, nullptr};
         }
-        return {host.answers[0]["success"].get<bool>(), host.answers[0]["result"]};
+        return {host.AnswerAt(0)["success"].get<bool>(), host.AnswerAt(0)["result"]};
     }
     std::pair<bool, nlohmann::json> SetItems(int function, std::string_view itemsJson) {
         return Call(function, {{"items", std::string(itemsJson)}});
@@ -414,8 +405,8 @@ TEST(MenusWithoutServices, CallsFailInsteadOfStayingPending) {
     module.DispatchWebMessage(R"({"id":12001,"uuid":"a","data":{"items":"[]"}})", "file:///i.html");
     module.DispatchWebMessage(R"({"id":14001,"uuid":"b","data":{}})", "file:///i.html");
     ASSERT_EQ(host.answers.size(), 2u);
-    EXPECT_FALSE(host.answers[0]["success"].get<bool>());
-    EXPECT_FALSE(host.answers[1]["success"].get<bool>());
+    EXPECT_FALSE(host.AnswerAt(0)["success"].get<bool>());
+    EXPECT_FALSE(host.AnswerAt(1)["success"].get<bool>());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "BridgeTestHost.hpp"
 #include "bridge/BrowserExternalModule.hpp"
 #include "platform/UiThread.hpp"
 
@@ -17,17 +18,7 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class RecordingHost : public IBridgeHost {
-  public:
-    void PostWebMessageAsJson(const std::string& json) override {
-        answers.push_back(nlohmann::json::parse(json)["uuid"]);
-    }
-    void ExecuteScript(const std::string& script) override { scripts.push_back(script); }
-    double ZoomFactor() override { return 1.0; }
-    void SetZoomFactor(double) override {}
-    std::vector<std::string> answers;
-    std::vector<std::string> scripts;
-};
+using Testing::RecordingHost;
 
 // What the handlers of the table below see: whether a handler ran while
 // another was still inside its modal loop, and what releases that loop.
@@ -102,7 +93,7 @@ TEST_F(PostedDispatch, CallsRunAfterTheEventInTheOrderTheyArrived) {
     Receive(2, "c");
     EXPECT_THAT(host.answers, IsEmpty()); // nothing ran inside the event
     ASSERT_TRUE(PumpUntilAnswered(3));
-    EXPECT_THAT(host.answers, ElementsAre("a", "b", "c"));
+    EXPECT_THAT(host.AnsweredUuids(), ElementsAre("a", "b", "c"));
 }
 
 TEST_F(PostedDispatch, CallsArrivingDuringAModalLoopAreAnsweredInsideItEachOnce) {
@@ -115,7 +106,7 @@ TEST_F(PostedDispatch, CallsArrivingDuringAModalLoopAreAnsweredInsideItEachOnce)
     Platform::UiThread::PumpUntil([] { return false; }, 50ms);
     // The dialog's own answer comes last: the calls it let in answered
     // first, each once, and the event script kept its place among them.
-    EXPECT_THAT(host.answers, ElementsAre("during-1", "during-2", "close", "dialog"));
+    EXPECT_THAT(host.AnsweredUuids(), ElementsAre("during-1", "during-2", "close", "dialog"));
     EXPECT_THAT(state.ranInsideModal, ElementsAre("during-1", "during-2"));
     EXPECT_THAT(host.scripts, ElementsAre("closed();"));
 }

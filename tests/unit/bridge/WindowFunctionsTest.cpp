@@ -1,4 +1,5 @@
 #include "../RecordingWindow.hpp"
+#include "BridgeTestHost.hpp"
 #include "archive/MemIniFile.hpp"
 #include "bridge/BrowserExternalModule.hpp"
 #include "bridge/Window.hpp"
@@ -120,15 +121,7 @@ TEST(WindowWords, StatesAndStyleMatchExactly) {
     }
 }
 
-class RecordingHost : public IBridgeHost {
-  public:
-    void PostWebMessageAsJson(const std::string& json) override { answers.push_back(json); }
-    void ExecuteScript(const std::string&) override {}
-    double ZoomFactor() override { return zoom; }
-    void SetZoomFactor(double factor) override { zoom = factor; }
-    double zoom = 1.0;
-    std::vector<std::string> answers;
-};
+using Testing::RecordingHost;
 
 class FakeTray : public Platform::TrayIcon {
   public:
@@ -167,7 +160,7 @@ class WindowFunctions : public ::testing::Test {
     }
 
     RecordingHost host;
-    Testing::RecordingWindow window;
+    Vantrel::Testing::RecordingWindow window;
     Archive::TMemIniFile settings;
     TBrowserExternalModule module;
     bool lastSucceeded = false;
