@@ -78,6 +78,14 @@ declare namespace Vtl {
     interface WriteTextFileArgs extends FilePathArgs {
         /** The text to write; it ends at its first NUL character. Default "". */
         contents?: string;
+        /** Start the file with the UTF-8 byte-order mark. Default true. */
+        bom?: Flag;
+        /**
+         * How lines end: "crlf" (the default) and "lf" end every line, the last
+         * one too, with CR LF or LF, whatever ended it in `contents`; "keep"
+         * writes `contents` as it is.
+         */
+        lineEnding?: 'crlf' | 'lf' | 'keep';
     }
 
     interface ExtractFileArgs {
@@ -140,9 +148,10 @@ declare namespace Vtl {
          */
         deleteFile(args: FilePathArgs): Promise<boolean>;
         /**
-         * Writes the text as UTF-8 with a byte-order mark, every line ended by
-         * CR LF, replacing the file and creating missing folders.
-         * Rejects with "Missing filePath" or the system's message.
+         * Writes the text as UTF-8, by default with a byte-order mark and every
+         * line ended by CR LF, replacing the file and creating missing folders.
+         * Rejects with "Missing filePath", an unknown `lineEnding`, or the
+         * system's message.
          * @functionId 30003
          */
         writeTextFile(args: WriteTextFileArgs): Promise<boolean>;

@@ -99,33 +99,52 @@ std::string_view ContentsArgument(const TCallMessage& call, std::string& convert
 
 } // namespace
 
-void WriteTextFileBytes(std::string_view contents, TByteOutput& output) {
+void WriteTextFileBytes(std::string_view contents, const TTextFileFormat& format,
+                        TByteOutput& output) {
     contents = contents.substr(0, contents.find('\0'));
-    output.Write(ByteOrderMark);
+    if (format.ByteOrderMark) {
+        output.Write(ByteOrderMark);
+    }
+    if (format.LineEnding == TLineEnding::Keep) {
+        output.Write(contents);
+        return;
+    }
+    const std::string_view lineEnd = format.LineEnding == TLineEnding::CrLf ? LineEnd : "\n";
     std::size_t lineStart = 0;
     while (lineStart < contents.size()) {
-        const std::size_t lineEnd = contents.find_first_of("\r\n", lineStart);
-        if (lineEnd == std::string_view::npos) {
+        const std::size_t found = contents.find_first_of("\r\n", lineStart);
+        if (found == std::string_view::npos) {
             output.Write(contents.substr(lineStart));
-            output.Write(LineEnd);
+            output.Write(lineEnd);
             break;
         }
-        output.Write(contents.substr(lineStart, lineEnd - lineStart));
-        output.Write(LineEnd);
-        const bool crLf = contents[lineEnd] == '\r' && lineEnd + 1 < contents.size() &&
-                          contents[lineEnd + 1] == '\n';
-        lineStart = lineEnd + (crLf ? 2 : 1);
+        output.Write(contents.substr(lineStart, found - lineStart));
+        output.Write(lineEnd);
+        const bool crLf =
+            contents[found] == '\r' && found + 1 < contents.size() && contents[found + 1] == '\n';
+        lineStart = found + (crLf ? 2 : 1);
     }
 }
 
-std::string TextFileBytes(std::string_view contents) {
+std::string TextFileBytes(std::string_view contents, const TTextFileFormat& format) {
     TStringOutput bytes;
-    WriteTextFileBytes(contents, bytes);
+    WriteTextFileBytes(contents, format, bytes);
     return std::move(bytes.Bytes);
 }
 
+std::optional<TLineEnding> LineEndingNamed(std::string_view name) {
+    for (const auto& [text, ending] :
+         {std::pair{"crlf", TLineEnding::CrLf}, std::pair{"lf", TLineEnding::Lf},
+          std::pair{"keep", TLineEnding::Keep}}) {
+        if (name == text) {
+            return ending;
+        }
+    }
+    return std::nullopt;
+}
+
 void WriteFileCreatingFolders(const std::string& path, std::string_view contents,
-                              TFileBytesMaker makeBytes) {
+                              const TFileBytesMaker& makeBytes) {
     const std::string folder =
         Platform::Utf8FromPath(Shared::Paths::PathFromUtf8(path).parent_path());
     if (!folder.empty()) {
@@ -178,7 +197,7 @@ std::string FilePathArgument(const TBridgeContext& context, const TCallMessage& 
 }
 
 TCallAnswer WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
-                                TFileBytesMaker makeBytes) {
+                                const TFileBytesMaker& makeBytes) {
     const std::string path = FilePathArgument(context, call);
     std::string converted;
     WriteFileCreatingFolders(path, ContentsArgument(call, converted), makeBytes);
@@ -194,7 +213,19 @@ TCallAnswer FilesDeleteFile(TBridgeContext& context, const TCallMessage& call) {
 }
 
 TCallAnswer FilesWriteTextFile(TBridgeContext& context, const TCallMessage& call) {
-    return WriteContentsToFile(context, call, WriteTextFileBytes);
+    TTextFileFormat format;
+    format.ByteOrderMark = GetArgBoolean(call.Data, "bom", true);
+    const std::string ending = GetArgString(call.Data, "lineEnding", "crlf");
+    const std::optional<TLineEnding> lineEnding = LineEndingNamed(ending);
+    if (!lineEnding) {
+        throw EArgumentError("Unknown lineEnding \"" + ending +
+                             "\": it is \"crlf\", \"lf\" or \"keep\"");
+    }
+    format.LineEnding = *lineEnding;
+    return WriteContentsToFile(context, call,
+                               [&format](std::string_view contents, TByteOutput& output) {
+                                   WriteTextFileBytes(contents, format, output);
+                               });
 }
 
 TCallAnswer FilesExtractFile(TBridgeContext& context, const TCallMessage& call) {

@@ -5,6 +5,8 @@
 #include "bridge/CallMessage.hpp"
 #include "bridge/FileSystemItems.hpp"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,15 +21,27 @@ class TByteOutput {
     virtual void Write(std::string_view bytes) = 0;
 };
 
+enum class TLineEnding { CrLf, Lf, Keep };
+// How writeTextFile stores a text; the default is how it always has.
+struct TTextFileFormat {
+    bool ByteOrderMark = true;
+    TLineEnding LineEnding = TLineEnding::CrLf;
+};
+
 // What writeTextFile stores for `contents`: the UTF-8 byte-order mark, then
 // every line ended by CR LF. The text ends at its first NUL; CR LF, a lone CR
 // and a lone LF each end a line, and a break at the very end adds no line.
-void WriteTextFileBytes(std::string_view contents, TByteOutput& output);
-std::string TextFileBytes(std::string_view contents);
+// `format` may leave the mark out, end the lines by LF, or keep them as the
+// text has them.
+void WriteTextFileBytes(std::string_view contents, const TTextFileFormat& format,
+                        TByteOutput& output);
+std::string TextFileBytes(std::string_view contents, const TTextFileFormat& format = {});
+// "crlf", "lf" or "keep", exactly; nullopt for any other.
+std::optional<TLineEnding> LineEndingNamed(std::string_view name);
 
 // Makes a file's bytes from a call's contents; throws what the contents
 // cannot give.
-using TFileBytesMaker = void (*)(std::string_view contents, TByteOutput& output);
+using TFileBytesMaker = std::function<void(std::string_view contents, TByteOutput& output)>;
 
 // Creates the file's folder and its missing parents, then replaces the file
 // with the bytes `makeBytes` gives, through a buffer of a fixed size: the
@@ -35,7 +49,7 @@ using TFileBytesMaker = void (*)(std::string_view contents, TByteOutput& output)
 // std::runtime_error with the system's reason when the file cannot be
 // written, and what `makeBytes` throws.
 void WriteFileCreatingFolders(const std::string& path, std::string_view contents,
-                              TFileBytesMaker makeBytes);
+                              const TFileBytesMaker& makeBytes);
 
 // A file (not a folder) exists at the path; links are followed.
 bool FileExistsAt(const std::string& path);
@@ -59,7 +73,7 @@ std::string FilePathArgument(const TBridgeContext& context, const TCallMessage& 
 // `makeBytes` turns the contents into the file's bytes. What it or the write
 // throws is the call's failure.
 TCallAnswer WriteContentsToFile(TBridgeContext& context, const TCallMessage& call,
-                                TFileBytesMaker makeBytes);
+                                const TFileBytesMaker& makeBytes);
 
 TCallAnswer FilesFileExists(TBridgeContext& context, const TCallMessage& call);
 TCallAnswer FilesDeleteFile(TBridgeContext& context, const TCallMessage& call);

@@ -17,6 +17,7 @@ async function everyFunction(): Promise<void> {
     await vtl.files.deleteFile({ filePath: 'data/a.txt' });
     await vtl.files.writeTextFile({ filePath: 'out/a.txt', contents: 'x\ny' });
     await vtl.files.writeTextFile({ filePath: 'out/empty.txt' });
+    await vtl.files.writeTextFile({ filePath: 'out/unix.txt', contents: 'x', bom: false, lineEnding: 'lf' });
     await vtl.files.extractFile({ sourceFile: '/data/list.json', targetFile: '/tmp/list.json' });
     const note: string = await vtl.files.readTextFile({ filePath: 'out/a.txt', encoding: 'utf-16' });
     const bytes: string = await vtl.files.readBinaryFile({ filePath: 'out/a.bin' });

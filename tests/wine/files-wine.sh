@@ -56,6 +56,7 @@ json() { jq -cn --arg text "$1" '$text'; }
     call extractNoTarget 30004 '{"sourceFile":"/data/list.json"}'
     call decode 90001 '{"filePath":"out/b.bin","contents":"AP8K"}'
     call decodeBad 90001 '{"filePath":"out/c.bin","contents":"data:,x"}'
+    call writeLf 30003 '{"filePath":"out/lf.txt","contents":"x\r\ny","bom":false,"lineEnding":"lf"}'
     call readText 30101 '{"filePath":"out\\a.txt"}'
     call readBinary 30102 '{"filePath":"out/b.bin"}'
     call readFolder 30101 '{"filePath":"out"}'
@@ -134,6 +135,8 @@ expect_failed extractNoSlash "File not found"
 expect_failed extractNoTarget "Missing targetFile"
 expect_ok decode true
 expect_failed decodeBad "Invalid Base64 text: ':' at position 5 is not in the Base64 alphabet"
+expect_ok writeLf true
+[ "$(hex "$work/out/lf.txt")" = 780a790a ] || fail "out/lf.txt holds $(hex "$work/out/lf.txt")"
 expect_ok readText '"x\r\ny\r\n"'
 expect_ok readBinary '"AP8K"'
 expect_failed readFolder "Cannot read file \"${dir}out\". It is a folder."

@@ -163,6 +163,8 @@ bytes_are "$work/out/b.bin" 00ff0a
 expect_failed decodeDataUrl "Invalid Base64 text: ':' at position 5 is not in the Base64 alphabet"
 [ ! -e "$work/out/c.bin" ] || fail "text that is not Base64 left a file"
 expect_failed decodeMissing "Missing filePath"
+expect_ok writeLf true
+bytes_are "$work/out/lf.txt" 780a790a
 expect_ok readText '"x\r\ny\r\n"'
 expect_ok readBinary '"AP8K"'
 expect_failed readMissing "Cannot read file \"$work/out/none.txt\". No such file or directory"

@@ -47,6 +47,28 @@ TEST(TextFileBytes, LinesEndInCrLfAfterTheByteOrderMark) {
     }
 }
 
+TEST(TextFileBytes, AFormatMayDropTheMarkAndEndLinesByLfOrKeepThem) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string mixed = "a\r\nb\rc\nd";
+    const struct {
+        TTextFileFormat format;
+        std::string bytes;
+    } cases[] = {
+        {{true, TLineEnding::CrLf}, bom + "a\r\nb\r\nc\r\nd\r\n"},
+        {{false, TLineEnding::CrLf}, "a\r\nb\r\nc\r\nd\r\n"},
+        {{true, TLineEnding::Lf}, bom + "a\nb\nc\nd\n"},
+        {{false, TLineEnding::Lf}, "a\nb\nc\nd\n"},
+        {{false, TLineEnding::Keep}, mixed},
+        {{true, TLineEnding::Keep}, bom + mixed},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextFileBytes(mixed, c.format), c.bytes) << nlohmann::json(c.bytes).dump();
+    }
+    // The text still ends at its first NUL, and nothing is a file of nothing.
+    EXPECT_EQ(TextFileBytes(std::string("x\0y", 3), {false, TLineEnding::Keep}), "x");
+    EXPECT_EQ(TextFileBytes("", {false, TLineEnding::Lf}), "");
+}
+
 TEST(DecodeBase64, DecodesTheAlphabetAndSkipsLineBreaks) {
     const struct {
         std::string text;
@@ -145,6 +167,27 @@ TEST_F(FileFunctions, WriteTextFileCreatesItsFoldersBelowTheExecutable) {
     EXPECT_TRUE(Call(30003, {{"filePath", "n.txt"}, {"contents", 1.5}}).success);
     EXPECT_EQ(ReadBytes(InApp("n.txt")), "\xEF\xBB\xBF"
                                          "1.5\r\n");
+}
+
+TEST_F(FileFunctions, WriteTextFileTakesTheMarkAndTheLineEndsItIsGiven) {
+    EXPECT_TRUE(
+        Call(30003,
+             {{"filePath", "lf.txt"}, {"contents", "x\r\ny"}, {"bom", false}, {"lineEnding", "lf"}})
+            .success);
+    EXPECT_EQ(ReadBytes(InApp("lf.txt")), "x\ny\n");
+    EXPECT_TRUE(
+        Call(30003, {{"filePath", "keep.txt"}, {"contents", "x\ry"}, {"lineEnding", "keep"}})
+            .success);
+    EXPECT_EQ(ReadBytes(InApp("keep.txt")), "\xEF\xBB\xBFx\ry");
+
+    WriteBytes(InApp("old.txt"), "old");
+    const Answer wrong =
+        Call(30003, {{"filePath", "old.txt"}, {"contents", "x"}, {"lineEnding", "CRLF"}});
+    EXPECT_FALSE(wrong.success);
+    EXPECT_EQ(wrong.result, "Unknown lineEnding \"CRLF\": it is \"crlf\", \"lf\" or \"keep\"");
+    EXPECT_EQ(Call(30003, {{"filePath", "old.txt"}, {"bom", "maybe"}}).result,
+              "Argument 'bom' is not a boolean");
+    EXPECT_EQ(ReadBytes(InApp("old.txt")), "old");
 }
 
 TEST_F(FileFunctions, WriteFailuresAnswerTheSystemsMessageAsValidJson) {

@@ -39,6 +39,7 @@
   await note('decode', () => vtl.base64.decodeToFile({ filePath: 'out/b.bin', contents: 'AP8K' }));
   await note('decodeDataUrl', () => vtl.base64.decodeToFile({ filePath: 'out/c.bin', contents: 'data:text/plain;base64,aGk=' }));
   await note('decodeMissing', () => vtl.base64.decodeToFile({ contents: 'aGk=' }));
+  await note('writeLf', () => vtl.files.writeTextFile({ filePath: 'out/lf.txt', contents: 'x\r\ny', bom: false, lineEnding: 'lf' }));
   await note('readText', () => vtl.files.readTextFile({ filePath: 'out/a.txt' }));
   await note('readBinary', () => vtl.files.readBinaryFile({ filePath: 'out/b.bin' }));
   await note('readMissing', () => vtl.files.readTextFile({ filePath: 'out/none.txt' }));
