@@ -76,12 +76,7 @@ TEST(EncodeBase64, IsWhatDecodeBase64Reads) {
     }
 }
 
-class FileReading : public Testing::HandlerTest {
-  protected:
-    FileReading() { module.Context.AppDirPath = app.FolderText(); }
-    std::filesystem::path InApp(const char* relative) const { return app.Path() / relative; }
-    Testing::TemporaryFolder app;
-};
+class FileReading : public Testing::AppFolderTest {};
 
 TEST_F(FileReading, ReadTextFileGivesBackWhatWriteTextFileWrote) {
     ASSERT_TRUE(

@@ -112,12 +112,7 @@ TEST(DecodeBase64, RejectsWhatIsNotBase64) {
     }
 }
 
-class FileFunctions : public Testing::HandlerTest {
-  protected:
-    FileFunctions() { module.Context.AppDirPath = app.FolderText(); }
-    std::filesystem::path InApp(const char* relative) const { return app.Path() / relative; }
-    Testing::TemporaryFolder app;
-};
+class FileFunctions : public Testing::AppFolderTest {};
 
 TEST_F(FileFunctions, MissingArgumentsFailInTheirOrder) {
     const struct {

@@ -75,6 +75,15 @@ class TemporaryFolder {
     std::filesystem::path path_;
 };
 
+// Handler calls whose relative paths are taken below a fresh folder standing
+// in for the executable's.
+class AppFolderTest : public HandlerTest {
+  protected:
+    AppFolderTest() { module.Context.AppDirPath = app.FolderText(); }
+    std::filesystem::path InApp(const char* relative) const { return app.Path() / relative; }
+    TemporaryFolder app;
+};
+
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
