@@ -1,18 +1,12 @@
 #pragma once
 
 #include "engine/ComObject.hpp"
+#include "platform/UiThread.hpp"
 
 #include <exception>
 #include <functional>
 
 namespace Vantrel::Engine {
-
-// Where an exception thrown by a callback goes: it must not cross into the
-// engine's code (foreign code on Windows). The default writes it to stderr;
-// the UI layer installs its own.
-using CallbackExceptionHandler = std::function<void(std::exception_ptr)>;
-void SetCallbackExceptionHandler(CallbackExceptionHandler handler);
-void ReportCallbackException(std::exception_ptr exception);
 
 namespace Detail {
 
@@ -29,7 +23,9 @@ class Handler<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Arguments...)>
         try {
             return function_(arguments...);
         } catch (...) {
-            ReportCallbackException(std::current_exception());
+            // It must not cross into the engine's code (foreign code on
+            // Windows); it goes where every exception of the UI thread goes.
+            Platform::UiThread::ReportException(std::current_exception());
             return E_FAIL;
         }
     }

@@ -30,7 +30,8 @@ void ProcessPending();
 // (false). For tests and for waits that must keep the UI alive.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
-// Where an exception that leaves posted work goes: the loop keeps running.
+// Where an exception that leaves posted work or a callback the browser
+// engine makes goes: the loop, and the engine, keep running.
 // The default writes it to stderr.
 void SetExceptionHandler(std::function<void(std::exception_ptr)> handler);
 void ReportException(std::exception_ptr exception);

@@ -754,20 +754,12 @@ TEST_F(EdgeBrowserTest, EventValuesReachTheHandlers) {
 
 TEST_F(EdgeBrowserTest, AnExceptionInAHandlerLeavesTheControlWorking) {
     Create();
-    std::string reported;
-    Engine::SetCallbackExceptionHandler([&](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            reported = e.what();
-        }
-    });
     browser->OnWebMessageReceived = [](auto&, auto&) {
         throw std::runtime_error("handler failed");
     };
     WebView().RaiseWebMessageReceived("file:///index.html", "{}");
-    EXPECT_EQ(reported, "handler failed");
-    Engine::SetCallbackExceptionHandler(nullptr);
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0].first, "handler failed");
     EXPECT_TRUE(browser->Navigate("file:///next.html"));
 }
 

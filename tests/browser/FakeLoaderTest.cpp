@@ -201,7 +201,7 @@ TEST_F(FakeLoaderTest, CreatesTheBrowserAndCallsOurHandlersBack) {
 
 TEST(Handler, AnExceptionStaysOnOurSideOfTheCallback) {
     std::string reported;
-    Engine::SetCallbackExceptionHandler([&](std::exception_ptr error) {
+    Platform::UiThread::SetExceptionHandler([&](std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
@@ -212,7 +212,7 @@ TEST(Handler, AnExceptionStaysOnOurSideOfTheCallback) {
         [](HRESULT) -> HRESULT { throw std::runtime_error("boom"); });
     EXPECT_EQ(handler->Invoke(S_OK), E_FAIL);
     EXPECT_EQ(reported, "boom");
-    Engine::SetCallbackExceptionHandler(nullptr);
+    Platform::UiThread::SetExceptionHandler(nullptr);
 }
 
 TEST(Handler, AnswersItsOwnInterfaceAndNoOther) {
