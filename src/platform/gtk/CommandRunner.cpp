@@ -2,7 +2,7 @@
 
 #include "platform/PrivateFiles.hpp"
 #include "platform/TextEncoding.hpp"
-#include "platform/UniqueHandle.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -15,15 +15,8 @@ namespace Vantrel::Platform {
 
 namespace {
 
-void CloseDescriptor(int descriptor) {
-    close(descriptor);
-}
-using FileDescriptor = UniqueHandle<int, CloseDescriptor, -1>;
-
-void FreeError(GError* error) {
-    g_error_free(error);
-}
-using ErrorPtr = UniqueHandle<GError*, FreeError>;
+using Gtk::FileDescriptor;
+using Gtk::GErrorPtr;
 
 // /bin/sh -c, its output and errors through one pipe so they stay in the
 // order written. There is no console window on Linux to show.
@@ -39,7 +32,7 @@ class ShellCommandRunner : public CommandRunner {
         FileDescriptor writeEnd(ends[1]);
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
         GPid child = 0;
-        ErrorPtr error;
+        GErrorPtr error;
         // Standard input is /dev/null: a command that reads it ends instead of
         // waiting for a terminal nobody types into.
         const UserFileModes userModes;

@@ -2,7 +2,7 @@
 
 #include "platform/PrivateFiles.hpp"
 #include "platform/Process.hpp"
-#include "platform/UniqueHandle.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 #include "platform/gtk/SystemError.hpp"
 
 #include <gio/gio.h>
@@ -11,20 +11,9 @@ namespace Vantrel::Platform {
 
 namespace {
 
-void FreeText(gchar* text) {
-    g_free(text);
-}
-using GlibText = UniqueHandle<gchar*, FreeText>;
-
-void UnreferenceObject(gpointer object) {
-    g_object_unref(object);
-}
-using BusPtr = UniqueHandle<GDBusConnection*, UnreferenceObject>;
-
-void FreeError(GError* error) {
-    g_error_free(error);
-}
-using ErrorPtr = UniqueHandle<GError*, FreeError>;
+using Gtk::GErrorPtr;
+using Gtk::GlibString;
+using Gtk::GObjectPtr;
 
 // Programs and documents through GIO; items shown by the desktop's file
 // manager over D-Bus, or their folder opened where no file manager answers.
@@ -36,17 +25,17 @@ class GioDesktopShell : public DesktopShell {
     }
 
     Result<void> ShowItem(const std::string& path, NativeWindowHandle) override {
-        const GlibText absolute(g_canonicalize_filename(path.c_str(), nullptr));
-        ErrorPtr error;
-        const GlibText uri(g_filename_to_uri(absolute.get(), nullptr, error.put()));
+        const GlibString absolute(g_canonicalize_filename(path.c_str(), nullptr));
+        GErrorPtr error;
+        const GlibString uri(g_filename_to_uri(absolute.get(), nullptr, error.put()));
         if (!uri) {
             return Gtk::SystemErrorFrom(error.get());
         }
         if (ShowInFileManager(uri.get())) {
             return {};
         }
-        const GlibText folder(g_path_get_dirname(absolute.get()));
-        const GlibText folderUri(g_filename_to_uri(folder.get(), nullptr, error.put()));
+        const GlibString folder(g_path_get_dirname(absolute.get()));
+        const GlibString folderUri(g_filename_to_uri(folder.get(), nullptr, error.put()));
         if (!folderUri) {
             return Gtk::SystemErrorFrom(error.get());
         }
@@ -61,7 +50,7 @@ class GioDesktopShell : public DesktopShell {
     // org.freedesktop.FileManager1.ShowItems, which file managers implement
     // to open a folder with an item selected.
     static bool ShowInFileManager(const char* uri) {
-        const BusPtr bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+        const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
         if (!bus) {
             return false;
         }

@@ -1,6 +1,6 @@
 #include "platform/FileDialogs.hpp"
 
-#include "platform/UniqueHandle.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <gtk/gtk.h>
 
@@ -8,15 +8,8 @@ namespace Vantrel::Platform {
 
 namespace {
 
-void UnreferenceObject(gpointer object) {
-    g_object_unref(object);
-}
-using DialogPtr = UniqueHandle<GtkFileChooserNative*, UnreferenceObject>;
-
-void FreeText(gchar* text) {
-    g_free(text);
-}
-using GlibText = UniqueHandle<gchar*, FreeText>;
+using Gtk::GlibString;
+using Gtk::GObjectPtr;
 
 // The toolkit's file chooser, which is the desktop portal's where the
 // desktop offers one. Each kind is created on first use and kept, so the
@@ -48,8 +41,8 @@ class GtkFileDialogs : public FileDialogs {
         SetFileTypes(dialog, options.FileTypes);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, overwritePrompt);
         if (g_path_is_absolute(options.FileName.c_str())) {
-            const GlibText folder(g_path_get_dirname(options.FileName.c_str()));
-            const GlibText name(g_path_get_basename(options.FileName.c_str()));
+            const GlibString folder(g_path_get_dirname(options.FileName.c_str()));
+            const GlibString name(g_path_get_basename(options.FileName.c_str()));
             gtk_file_chooser_set_current_folder(chooser, folder.get());
             gtk_file_chooser_set_current_name(chooser, name.get());
         } else {
@@ -70,8 +63,9 @@ class GtkFileDialogs : public FileDialogs {
   private:
     // The dialog of the kind, titled; nullptr while it is still open for an
     // earlier call (one made from inside its nested loop).
-    static GtkFileChooserNative* Dialog(DialogPtr& dialog, GtkFileChooserAction action,
-                                        const char* acceptLabel, const std::string& title) {
+    static GtkFileChooserNative* Dialog(GObjectPtr<GtkFileChooserNative>& dialog,
+                                        GtkFileChooserAction action, const char* acceptLabel,
+                                        const std::string& title) {
         if (dialog && gtk_native_dialog_get_visible(GTK_NATIVE_DIALOG(dialog.get()))) {
             return nullptr;
         }
@@ -118,16 +112,16 @@ class GtkFileDialogs : public FileDialogs {
         if (response != GTK_RESPONSE_ACCEPT) {
             return std::optional<std::string>();
         }
-        const GlibText path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+        const GlibString path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
         if (!path) {
             return std::optional<std::string>();
         }
         return std::optional<std::string>(path.get());
     }
 
-    DialogPtr open_;
-    DialogPtr save_;
-    DialogPtr folder_;
+    GObjectPtr<GtkFileChooserNative> open_;
+    GObjectPtr<GtkFileChooserNative> save_;
+    GObjectPtr<GtkFileChooserNative> folder_;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "platform/CommandRunner.hpp"
 
 #include "platform/TextEncoding.hpp"
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
@@ -10,10 +10,7 @@ namespace Vantrel::Platform {
 
 namespace {
 
-void CloseKernelHandle(HANDLE handle) {
-    CloseHandle(handle);
-}
-using KernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
+using Win32::KernelHandle;
 
 // cmd.exe /C, its output and errors through one pipe so they stay in the
 // order written.

@@ -1,6 +1,5 @@
 #include "platform/FileDialogs.hpp"
 
-#include "platform/UniqueHandle.hpp"
 #include "platform/win32/WideText.hpp"
 #include "platform/win32/Win32Handles.hpp"
 
@@ -15,16 +14,8 @@ namespace Vantrel::Platform {
 
 namespace {
 
-template <typename Interface> void ReleaseInterface(Interface* object) {
-    object->Release();
-}
-template <typename Interface>
-using InterfacePtr = UniqueHandle<Interface*, ReleaseInterface<Interface>>;
-
-void FreeTaskMemory(wchar_t* text) {
-    CoTaskMemFree(text);
-}
-using TaskMemoryText = UniqueHandle<wchar_t*, FreeTaskMemory>;
+using Win32::ComInterface;
+using Win32::TaskMemoryString;
 
 SystemError DialogError(HRESULT result) {
     SetLastError(static_cast<DWORD>(result));
@@ -54,7 +45,7 @@ class CommonItemDialogs : public FileDialogs {
   private:
     static DialogChoice Show(const CLSID& kind, NativeWindowHandle owner, const std::string& title,
                              const FileDialogOptions* options, FILEOPENDIALOGOPTIONS extra) {
-        InterfacePtr<IFileDialog> dialog;
+        ComInterface<IFileDialog> dialog;
         HRESULT result = CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
                                           reinterpret_cast<void**>(dialog.put()));
         if (FAILED(result)) {
@@ -89,12 +80,12 @@ class CommonItemDialogs : public FileDialogs {
         if (FAILED(result)) {
             return DialogError(result);
         }
-        InterfacePtr<IShellItem> item;
+        ComInterface<IShellItem> item;
         result = dialog.get()->GetResult(item.put());
         if (FAILED(result)) {
             return DialogError(result);
         }
-        TaskMemoryText path;
+        TaskMemoryString path;
         result = item.get()->GetDisplayName(SIGDN_FILESYSPATH, path.put());
         if (FAILED(result)) {
             return DialogError(result);
