@@ -131,9 +131,8 @@ Result<void> ShellOpen(const std::string& path, const std::string& arguments, Na
     // shell would.
     std::string program = path;
     if (!IsExecutableFile(program) && program.find('/') == std::string::npos) {
-        if (gchar* found = g_find_program_in_path(path.c_str())) {
-            program = found;
-            g_free(found);
+        if (const Gtk::GlibString found(g_find_program_in_path(path.c_str())); found) {
+            program = found.get();
         }
     }
     if (IsExecutableFile(program)) {
