@@ -82,12 +82,12 @@ void TMainForm::FormCreate() {
 
     Browser::TEdgeBrowser& browser = browserForm.EdgeBrowser();
     Bridge::TBrowserExternalModule& module = *FBrowserExternalModule;
-    Browser::ConnectWebMessages(browserForm, module);
+    ConnectWebMessages(browserForm, module);
     browser.OnDocumentTitleChanged = [this](auto& sender, const std::string& title) {
         EdgeBrowserDocumentTitleChanged(sender, title);
     };
 
-    FBridgeHost = std::make_unique<Browser::TEdgeBrowserBridgeHost>(browserForm);
+    FBridgeHost = std::make_unique<TEdgeBrowserBridgeHost>(browserForm);
     Bridge::TBridgeContext& context = module.Context;
     context.Host = FBridgeHost.get();
     context.ProjectINI = FStartup.AppIni;

@@ -6,9 +6,9 @@
 // page decide whether it may close.
 
 #include "bridge/BrowserExternalModule.hpp"
-#include "browser/BridgeHost.hpp"
 #include "browser/BrowserForm.hpp"
 #include "platform/FormWindows.hpp"
+#include "runtime/BridgeHost.hpp"
 #include "shared/Win11Forms.hpp"
 
 #include <functional>
@@ -75,7 +75,7 @@ class TMainForm : public Shared::TForm {
     std::unique_ptr<Platform::TopLevelWindow> FWindow;
     std::unique_ptr<Browser::TBrowserForm> FBrowserForm;
     std::unique_ptr<Bridge::TBrowserExternalModule> FBrowserExternalModule;
-    std::unique_ptr<Browser::TEdgeBrowserBridgeHost> FBridgeHost;
+    std::unique_ptr<TEdgeBrowserBridgeHost> FBridgeHost;
     // Work posted to the UI thread checks it, since the window may be gone.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
