@@ -99,7 +99,9 @@ std::string DecodeBase64(std::string_view text) {
 }
 
 TCallAnswer Base64DecodeToFile(TBridgeContext& context, const TCallMessage& call) {
-    return WriteContentsToFile(context, call, DecodeBase64);
+    return WriteContentsToFile(context, call, [](std::string_view text, TByteOutput& output) {
+        DecodeBase64(text, output);
+    });
 }
 
 std::string EncodeBase64(std::string_view bytes) {
