@@ -30,6 +30,8 @@ export LANG=C.UTF-8
 # Port 0: the system picks a free port, which the server names on its first
 # line. Every request it gets goes to its error stream.
 cp -r "$here/site" "$work/site"
+# Made here: the server's shell may open it only after the first look below.
+: >"$work/server.stdout"
 (cd "$work/site" && exec python3 -u "$here/server.py") >"$work/server.stdout" 2>"$work/server.stderr" &
 server=$!
 port=""
