@@ -1,5 +1,6 @@
 #include "bridge/FileSystemItems.hpp"
 
+#include "platform/FileOperations.hpp"
 #include "shared/Paths.hpp"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -88,34 +88,24 @@ std::optional<std::string> ReplaceWithCopy(const std::string& source, const std:
     if (!from) {
         return std::generic_category().message(errno);
     }
-    const fs::path destination = PathFromUtf8(target);
-    std::random_device random;
-    fs::path part = destination;
-    part += ".vtl-" + std::to_string(random()) + ".part";
-    std::error_code ignored;
-    {
-        std::ofstream to(part, std::ios::binary | std::ios::trunc);
-        if (!to) {
-            return std::generic_category().message(errno);
-        }
-        std::string buffer(1024 * 1024, '\0');
-        while (from && to) {
-            from.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            to.write(buffer.data(), from.gcount());
-        }
-        to.flush();
-        if (from.bad() || !to) {
-            to.close();
-            fs::remove(part, ignored);
-            return from.bad() ? "The source could not be read to its end."
-                              : "The copy could not be written whole.";
+    Platform::Result<Platform::FileReplacement> begun = Platform::FileReplacement::Begin(target);
+    if (!begun) {
+        return begun.ErrorMessage();
+    }
+    Platform::FileReplacement& to = begun.Value();
+    std::string buffer(1024 * 1024, '\0');
+    while (from) {
+        from.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto read = static_cast<std::size_t>(from.gcount());
+        if (const Platform::Result<void> written = to.Write({buffer.data(), read}); !written) {
+            return written.ErrorMessage();
         }
     }
-    std::error_code error;
-    fs::rename(part, destination, error);
-    if (error) {
-        fs::remove(part, ignored);
-        return error.message();
+    if (from.bad()) {
+        return "The source could not be read to its end.";
+    }
+    if (const Platform::Result<void> committed = to.Commit(); !committed) {
+        return committed.ErrorMessage();
     }
     return std::nullopt;
 }

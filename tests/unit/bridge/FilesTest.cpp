@@ -343,7 +343,7 @@ std::set<std::string> NamesIn(const std::filesystem::path& folder) {
     return names;
 }
 
-// The three functions that replace a file, each on a disk too small for
+// The functions that replace a file, each on a disk too small for
 // what they are asked to write, or one that is read-only: the answer is the
 // system's reason and the file the user had is still whole.
 class FullDisk : public FileFunctions {
@@ -356,6 +356,15 @@ class FullDisk : public FileFunctions {
         ini.SetText("[App]\nDirName=app\n");
         module.Context.ExeZip = &zip;
         module.Context.ProjectINI = &ini;
+        if (disk) {
+            copySource = std::filesystem::temp_directory_path() /
+                         (Platform::Utf8FromPath(disk.Path().filename()) + "-source.bin");
+            WriteBytes(copySource, std::string(256 * 1024, 'c'));
+        }
+    }
+    ~FullDisk() override {
+        std::error_code ignored;
+        std::filesystem::remove(copySource, ignored);
     }
     void SetUp() override {
         if (!disk) {
@@ -376,11 +385,17 @@ class FullDisk : public FileFunctions {
              90001,
              {{"filePath", file}, {"contents", std::string(big.size(), 'A')}}},
             {"extractFile", 30004, {{"sourceFile", "/big.bin"}, {"targetFile", target}}},
+            {"copyFile",
+             30103,
+             {{"source", Platform::Utf8FromPath(copySource)},
+              {"target", file},
+              {"overwrite", true}}},
         };
     }
     Testing::SmallDisk disk;
     Archive::TZipArchive zip;
     Archive::TMemIniFile ini;
+    std::filesystem::path copySource;
 };
 
 TEST_F(FullDisk, AFailedWriteLeavesTheFileAsItWas) {
@@ -404,8 +419,8 @@ TEST_F(FullDisk, AReadOnlyDiskIsNamedAsTheReason) {
     ASSERT_TRUE(disk.MakeReadOnly());
     for (const char* file : {"kept.txt", "new/sub/a.txt"}) {
         for (const Write& write : WritesOf(file)) {
-            if (write.id == 30004 && std::string(file) != "kept.txt") {
-                continue; // extractFile makes no folders
+            if ((write.id == 30004 || write.id == 30103) && std::string(file) != "kept.txt") {
+                continue; // extractFile and copyFile make no folders
             }
             const Answer answer = Call(write.id, write.data);
             EXPECT_FALSE(answer.success) << write.function << " " << file;
