@@ -1,5 +1,6 @@
 #include "engine/webkitgtk/MediaServer.hpp"
 
+#include "engine/webkitgtk/MediaConnections.hpp"
 #include "engine/webkitgtk/SchemeAddress.hpp"
 #include "platform/gtk/GtkHandles.hpp"
 
@@ -33,6 +34,9 @@ struct MediaServer::State {
     std::condition_variable started;
     bool ready = false;
     unsigned port = 0; // 0 when it could not listen
+    // What a request's Host header must say: a page of another site that
+    // reaches the port through a name of its own (DNS rebinding) names it.
+    std::string hostHeader;
 };
 
 namespace {
@@ -164,6 +168,12 @@ void HandleRequest(SoupServer*, SoupServerMessage* message, const char* path, GH
         soup_server_message_set_status(message, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
         return;
     }
+    const char* host =
+        soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Host");
+    if (host == nullptr || state->hostHeader != host) {
+        soup_server_message_set_status(message, SOUP_STATUS_MISDIRECTED_REQUEST, nullptr);
+        return;
+    }
     const std::string_view requested = path != nullptr ? path : "";
     if (!requested.starts_with(state->secretPath)) {
         soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
@@ -191,25 +201,19 @@ void Serve(const std::shared_ptr<MediaServer::State>& state) {
     soup_server_add_handler(
         server.get(), nullptr, HandleRequest, handlerState,
         +[](gpointer data) { delete static_cast<std::shared_ptr<MediaServer::State>*>(data); });
-    GError* rawError = nullptr;
-    unsigned port = 0;
-    if (soup_server_listen_local(server.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &rawError)) {
-        GSList* uris = soup_server_get_uris(server.get());
-        if (uris != nullptr) {
-            port = static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-        }
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    }
-    const GErrorPtr error(rawError);
+    auto connections = MediaConnections::Listen(server.get());
+    const unsigned port = connections ? connections->Port() : 0;
     {
         const std::lock_guard lock(state->mutex);
         state->port = port;
+        state->hostHeader = "127.0.0.1:" + std::to_string(port);
         state->ready = true;
     }
     state->started.notify_all();
     if (port != 0) {
         g_main_loop_run(state->loop.get());
     }
+    connections.reset();
     soup_server_disconnect(server.get());
     server.reset();
     g_main_context_pop_thread_default(state->context.get());

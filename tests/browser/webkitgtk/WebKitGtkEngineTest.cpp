@@ -11,14 +11,20 @@
 #include "platform/gtk/GtkHandles.hpp"
 #include "support/RemovalDuringRaise.hpp"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <regex>
@@ -485,6 +491,82 @@ TEST_F(WebKitGtkEngine, MediaElementsAreServedFromALoopbackServerByTheSameHandle
     EXPECT_EQ(FetchOverHttp("GET", origin + "data/info.json").status, 404u);
     EXPECT_EQ(FetchOverHttp("POST", prefix + "data/info.json").status, 405u);
     EXPECT_EQ(FetchOverHttp("GET", prefix + "data/missing.json").status, 404u);
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// The status line the server answers a request of our own making with.
+std::string StatusLineFor(unsigned port, const std::string& request) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(socket, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0 &&
+        send(socket, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+        char buffer[256];
+        const ssize_t read = recv(socket, buffer, sizeof buffer, 0);
+        answer.assign(buffer, read > 0 ? static_cast<std::size_t>(read) : 0);
+    }
+    close(socket);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+// Any local account can reach the loopback port: a flood of connections
+// left before their headers end costs the process no descriptor for long,
+// and a page of another site reaching the port by a name of its own is
+// turned away.
+TEST_F(WebKitGtkEngine, TheMediaServerSurvivesOtherAccountsConnections) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    ASSERT_TRUE(NavigateAndWait("file:///index.html"));
+    Run("window.media = new Audio('data/info.json').src;");
+    const std::string served = WaitForValue("window.media");
+    const std::smatch match = [&] {
+        std::smatch found;
+        std::regex_search(served, found, std::regex(R"(127\.0\.0\.1:([0-9]+)(/[0-9a-f]{64}/))"));
+        return found;
+    }();
+    ASSERT_EQ(match.size(), 3u) << served;
+    const unsigned port = static_cast<unsigned>(std::stoul(match[1]));
+    const std::string prefix = "http://127.0.0.1:" + match[1].str() + match[2].str();
+    ASSERT_EQ(FetchOverHttp("GET", prefix + "data/info.json").status, 200u);
+    const std::size_t before = OpenDescriptors();
+
+    gchar* output = nullptr;
+    gint status = -1;
+    const std::string portText = std::to_string(port);
+    const char* argv[] = {VTL_HALF_OPEN_CONNECTIONS, portText.c_str(), "2000", nullptr};
+    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr,
+                             nullptr, &output, nullptr, &status, nullptr));
+    const Platform::Gtk::GlibString connected(output);
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(std::atoi(connected.get()), 0);
+    // Never more than the server's share of descriptors, so the process can
+    // still open files meanwhile.
+    EXPECT_LE(OpenDescriptors(), before + 64 + 8);
+    const int file = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(file, 0);
+    close(file);
+
+    EXPECT_TRUE(Pump([&] { return OpenDescriptors() <= before + 2; }))
+        << OpenDescriptors() << " descriptors open, " << before << " before";
+    EXPECT_EQ(FetchOverHttp("GET", prefix + "data/info.json").status, 200u);
+
+    const std::string path = match[2].str() + "data/info.json";
+    EXPECT_EQ(StatusLineFor(port, "GET " + path + " HTTP/1.1\r\nHost: rebound.example:" + portText +
+                                      "\r\n\r\n"),
+              "HTTP/1.1 421 Misdirected Request");
+    // No Host at all: refused, by libsoup itself or by the check.
+    EXPECT_TRUE(StatusLineFor(port, "GET " + path + " HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 4"));
 }
 
 TEST_F(WebKitGtkEngine, AnAddressNobodyAnswersIsNotFoundForFetchAndFailsANavigation) {
