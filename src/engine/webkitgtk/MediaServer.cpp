@@ -171,7 +171,9 @@ void HandleRequest(SoupServer*, SoupServerMessage* message, const char* path, GH
     const char* host =
         soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Host");
     if (host == nullptr || state->hostHeader != host) {
-        soup_server_message_set_status(message, SOUP_STATUS_MISDIRECTED_REQUEST, nullptr);
+        // libsoup 3.2 has no phrase of its own for this status.
+        soup_server_message_set_status(message, SOUP_STATUS_MISDIRECTED_REQUEST,
+                                       "Misdirected Request");
         return;
     }
     const std::string_view requested = path != nullptr ? path : "";

@@ -17,18 +17,24 @@
 #include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -493,11 +499,37 @@ TEST_F(WebKitGtkEngine, MediaElementsAreServedFromALoopbackServerByTheSameHandle
     EXPECT_EQ(FetchOverHttp("GET", prefix + "data/missing.json").status, 404u);
 }
 
-std::size_t OpenDescriptors() {
+// The process's sockets.
+std::set<std::string> OpenSockets() {
+    std::set<std::string> sockets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error);
+        if (target.starts_with("socket:[")) {
+            sockets.insert(target.substr(8, target.size() - 9));
+        }
+    }
+    return sockets;
+}
+
+// The connections the process holds open on its side of the port.
+std::size_t ConnectionsAt(unsigned port) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ":%04X", port);
+    const std::set<std::string> ours = OpenSockets();
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string local, state, inode, skipped;
+        fields >> skipped >> local >> skipped >> state;
+        for (int i = 0; i < 6; ++i) {
+            fields >> inode;
+        }
+        constexpr std::string_view Listening = "0A";
+        count += local.ends_with(suffix) && state != Listening && ours.contains(inode) ? 1 : 0;
     }
     return count;
 }
@@ -522,13 +554,17 @@ std::string StatusLineFor(unsigned port, const std::string& request) {
 }
 
 // Any local account can reach the loopback port: a flood of connections
-// left before their headers end costs the process no descriptor for long,
-// and a page of another site reaching the port by a name of its own is
-// turned away.
+// left before their headers end is taken in at once, costs the process no
+// descriptor for long and does not keep the page's own requests out, and a
+// page of another site reaching the port by a name of its own is turned
+// away.
 TEST_F(WebKitGtkEngine, TheMediaServerSurvivesOtherAccountsConnections) {
     ASSERT_NO_FATAL_FAILURE(CreateBrowser());
     ASSERT_TRUE(NavigateAndWait("file:///index.html"));
-    Run("window.media = new Audio('data/info.json').src;");
+    // A source element outside the document loads nothing: the server has
+    // no connection but those of the test.
+    Run("const source = document.createElement('source'); source.src = 'data/info.json';"
+        " window.media = source.src;");
     const std::string served = WaitForValue("window.media");
     const std::smatch match = [&] {
         std::smatch found;
@@ -539,26 +575,49 @@ TEST_F(WebKitGtkEngine, TheMediaServerSurvivesOtherAccountsConnections) {
     const unsigned port = static_cast<unsigned>(std::stoul(match[1]));
     const std::string prefix = "http://127.0.0.1:" + match[1].str() + match[2].str();
     ASSERT_EQ(FetchOverHttp("GET", prefix + "data/info.json").status, 200u);
-    const std::size_t before = OpenDescriptors();
+    // Its connection ended, so that the flood takes every place.
+    ASSERT_TRUE(Pump([&] { return ConnectionsAt(port) == 0; }));
+    const std::size_t sockets = OpenSockets().size();
 
-    gchar* output = nullptr;
-    gint status = -1;
+    // The flood stays open while the page asks for its media.
     const std::string portText = std::to_string(port);
     const char* argv[] = {VTL_HALF_OPEN_CONNECTIONS, portText.c_str(), "2000", nullptr};
-    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr,
-                             nullptr, &output, nullptr, &status, nullptr));
-    const Platform::Gtk::GlibString connected(output);
-    EXPECT_EQ(status, 0);
-    EXPECT_GT(std::atoi(connected.get()), 0);
+    GPid flood = 0;
+    int floodInput = -1;
+    int floodOutput = -1;
+    ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr,
+                                         G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &flood,
+                                         &floodInput, &floodOutput, nullptr, nullptr));
+    Platform::Gtk::FileDescriptor input(floodInput);
+    const Platform::Gtk::FileDescriptor output(floodOutput);
+    std::string connected;
+    char byte = 0;
+    while (read(output.get(), &byte, 1) == 1 && byte != '\n') {
+        connected += byte;
+    }
+    // Every one at once, however fast the server takes them from the queue.
+    EXPECT_EQ(connected, "2000") << "the system queues at most "
+                                 << std::ifstream("/proc/sys/net/core/somaxconn").rdbuf()
+                                 << " connections for a listener";
+    // The page's own request, behind them all, is answered.
+    EXPECT_EQ(FetchOverHttp("GET", prefix + "data/info.json").status, 200u);
     // Never more than the server's share of descriptors, so the process can
     // still open files meanwhile.
-    EXPECT_LE(OpenDescriptors(), before + 64 + 8);
+    EXPECT_LE(ConnectionsAt(port), 64u);
     const int file = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
     EXPECT_GE(file, 0);
     close(file);
+    // Those still waiting for the rest of their headers are let go of in a
+    // few seconds, while their client still holds them.
+    EXPECT_TRUE(Pump([&] { return ConnectionsAt(port) == 0; }))
+        << ConnectionsAt(port) << " connections open";
 
-    EXPECT_TRUE(Pump([&] { return OpenDescriptors() <= before + 2; }))
-        << OpenDescriptors() << " descriptors open, " << before << " before";
+    input.reset();
+    int status = -1;
+    EXPECT_EQ(waitpid(flood, &status, 0), flood);
+    g_spawn_close_pid(flood);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_LE(OpenSockets().size(), sockets);
     EXPECT_EQ(FetchOverHttp("GET", prefix + "data/info.json").status, 200u);
 
     const std::string path = match[2].str() + "data/info.json";
