@@ -239,7 +239,7 @@ void TCustomEdgeBrowser::EnsureWindow() {
     events.visibilityChanged = [this] { VisibilityChanged(); };
     events.focusEntered = [this] { DoEnter(); };
     events.focusLeft = [this] { DoExit(); };
-    events.systemCommand = [this](Platform::SystemCommand command) { SystemCommand(command); };
+    events.topLevelMinimized = [this](bool minimized) { TopLevelMinimized(minimized); };
     FWindow = Platform::ControlWindow::Create(FParent, std::move(events));
 }
 
@@ -626,14 +626,10 @@ void TCustomEdgeBrowser::VisibilityChanged() {
     }
 }
 
-void TCustomEdgeBrowser::SystemCommand(Platform::SystemCommand command) {
-    if (!FWebViewController) {
-        return;
-    }
-    if (command == Platform::SystemCommand::Minimize) {
-        RecordHResult(FWebViewController->put_IsVisible(FALSE));
-    } else if (command == Platform::SystemCommand::Restore) {
-        RecordHResult(FWebViewController->put_IsVisible(TRUE));
+void TCustomEdgeBrowser::TopLevelMinimized(bool minimized) {
+    // A hidden control stays hidden when its window comes back.
+    if (FWebViewController) {
+        RecordHResult(FWebViewController->put_IsVisible(!minimized && Visible() ? TRUE : FALSE));
     }
 }
 

@@ -230,7 +230,8 @@ class TCustomEdgeBrowser {
     // form or a test can deliver the same notifications)
     void Resize();
     void VisibilityChanged();
-    void SystemCommand(Platform::SystemCommand command);
+    // The top-level window was minimized, or came back from minimized.
+    void TopLevelMinimized(bool minimized);
     void DoEnter();
     void DoExit();
 

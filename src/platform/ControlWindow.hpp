@@ -49,8 +49,11 @@ class ControlWindow {
         std::function<void()> visibilityChanged;
         std::function<void()> focusEntered;
         std::function<void()> focusLeft;
-        // A system command sent to the top-level window that holds this one.
-        std::function<void(SystemCommand)> systemCommand;
+        // The top-level window that holds this one was minimized (true) or
+        // came back from minimized (false), whatever asked for it: the user,
+        // the system menu or the program itself, which sends no system
+        // command. Told once per change.
+        std::function<void(bool minimized)> topLevelMinimized;
     };
 
     // A child of `parent` (a container on GTK), visible, a tab stop.
@@ -89,6 +92,9 @@ class HostWindow {
     // the window has taken the new state (a window manager on X carries it
     // out later; a few seconds at most are waited for).
     virtual void SendSystemCommand(SystemCommand command) = 0;
+    // Minimizes or restores the window as a program does, without a system
+    // command, and returns once the window has taken the new state.
+    virtual void ShowMinimized(bool minimized) = 0;
 };
 
 // Ends process `processId`: waits up to `grace` for it to end by itself,

@@ -511,16 +511,16 @@ TEST_F(EdgeBrowserTest, EveryCreationResetsTheSizeRatio) {
     EXPECT_EQ(Controller().bounds.bottom, 480);
 }
 
-TEST_F(EdgeBrowserTest, MinimiseHidesTheBrowserRestoreShowsItMaximiseChangesNothing) {
+TEST_F(EdgeBrowserTest, MinimisingHidesTheBrowserAndRestoringShowsItUnlessTheControlIsHidden) {
     Create();
-    browser->SystemCommand(Platform::SystemCommand::Minimize);
+    browser->TopLevelMinimized(true);
     EXPECT_EQ(Controller().isVisible, FALSE);
-    browser->SystemCommand(Platform::SystemCommand::Restore);
+    browser->TopLevelMinimized(false);
     EXPECT_EQ(Controller().isVisible, TRUE);
-    engine.ClearCalls();
-    browser->SystemCommand(Platform::SystemCommand::Maximize);
-    browser->SystemCommand(Platform::SystemCommand::Other);
-    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::put_IsVisible"), 0u);
+    browser->SetVisible(false);
+    browser->TopLevelMinimized(true);
+    browser->TopLevelMinimized(false);
+    EXPECT_EQ(Controller().isVisible, FALSE) << "a hidden control keeps its browser hidden";
 }
 
 TEST_F(EdgeBrowserTest, MinimiseAndRestoreOfTheRealTopLevelWindowReachTheBrowser) {
@@ -533,6 +533,18 @@ TEST_F(EdgeBrowserTest, MinimiseAndRestoreOfTheRealTopLevelWindowReachTheBrowser
     engine.ClearCalls();
     host->SendSystemCommand(Platform::SystemCommand::Maximize);
     EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::put_IsVisible"), 0u);
+}
+
+TEST_F(EdgeBrowserTest, TheBrowserFollowsItsWindowMinimizedByTheProgramItself) {
+    host->Show();
+    Create();
+    // As a page's setState does: no system command is sent.
+    host->ShowMinimized(true);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return Controller().isVisible == FALSE; }, 3s))
+        << "a minimized window would keep its page running as if shown";
+    host->ShowMinimized(false);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return Controller().isVisible == TRUE; }, 3s))
+        << "a restored window would stay blank";
 }
 
 TEST_F(EdgeBrowserTest, HidingTheControlHidesTheBrowser) {

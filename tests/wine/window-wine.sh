@@ -415,6 +415,9 @@ SCRIPT
     expect_result u-not-ontop '[true,"normal"]'
     expect_result u-maximized '[true,"maximized"]'
     expect_result u-minimized '[true,"minimized"]'
+    # setState sends no system command: the browser follows the window.
+    visibility=$(calls | sed -n 's/^ICoreWebView2Controller::put_IsVisible //p' | tr '\n' ' ')
+    [[ "$visibility" == *"false "*"true "* ]] || fail "the browser's visibility after minimized and normal: $visibility"
     expect_result u-set-unknown '[true,true]'
     expect_result u-normal '[true,"normal"]'
     expect_result u-full-screen '[true,true]'

@@ -117,16 +117,9 @@ class GtkControlWindow final : public ControlWindow {
         window->WatchTopLevel();
     }
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-        const auto& callback = static_cast<GtkControlWindow*>(self)->events_.systemCommand;
-        if (!callback) {
-            return FALSE;
-        }
-        if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
-            callback(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED ? SystemCommand::Minimize
-                                                                          : SystemCommand::Restore);
-        } else if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
-            callback(event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED ? SystemCommand::Maximize
-                                                                          : SystemCommand::Restore);
+        const auto& callback = static_cast<GtkControlWindow*>(self)->events_.topLevelMinimized;
+        if (callback && (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0) {
+            callback((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0);
         }
         return FALSE;
     }
@@ -170,6 +163,10 @@ class GtkHostWindow final : public HostWindow {
     void Show() override {
         gtk_widget_show_all(window_.get());
         gtk_window_present(GTK_WINDOW(window_.get()));
+    }
+    // GTK has no system commands: iconifying is what a program does too.
+    void ShowMinimized(bool minimized) override {
+        SendSystemCommand(minimized ? SystemCommand::Minimize : SystemCommand::Restore);
     }
     void SendSystemCommand(SystemCommand command) override {
         GtkWindow* window = GTK_WINDOW(window_.get());

@@ -50,6 +50,7 @@ class Win32ControlWindow final : public ControlWindow {
                                   AsWindow(parent), nullptr, ThisModule(), this);
         topLevel_ = window_ != nullptr ? GetAncestor(window_, GA_ROOT) : nullptr;
         if (topLevel_ != nullptr && topLevel_ != window_) {
+            topLevelMinimized_ = IsIconic(topLevel_) != FALSE;
             // One subclass per control window: several may share a top-level.
             SetWindowSubclass(topLevel_, &TopLevelProcedure, reinterpret_cast<UINT_PTR>(this),
                               reinterpret_cast<DWORD_PTR>(this));
@@ -141,24 +142,27 @@ class Win32ControlWindow final : public ControlWindow {
 
     static LRESULT CALLBACK TopLevelProcedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-        if (message == WM_SYSCOMMAND) {
-            auto* self = reinterpret_cast<Win32ControlWindow*>(data);
-            if (self->events_.systemCommand) {
-                // Exact values only: the low four bits carry the mouse or
-                // keyboard origin, and such commands are left alone.
-                const SystemCommand command = wParam == SC_MINIMIZE   ? SystemCommand::Minimize
-                                              : wParam == SC_RESTORE  ? SystemCommand::Restore
-                                              : wParam == SC_MAXIMIZE ? SystemCommand::Maximize
-                                                                      : SystemCommand::Other;
-                self->events_.systemCommand(command);
+        auto* self = reinterpret_cast<Win32ControlWindow*>(data);
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        // Told once the top-level window has handled the message itself.
+        if (message == WM_SIZE) {
+            // Every way of minimizing or restoring ends here; a program's own
+            // ShowWindow sends no system command.
+            const bool minimized = wParam == SIZE_MINIMIZED;
+            if (minimized != self->topLevelMinimized_) {
+                self->topLevelMinimized_ = minimized;
+                if (self->events_.topLevelMinimized) {
+                    self->events_.topLevelMinimized(minimized);
+                }
             }
         }
-        return DefSubclassProc(window, message, wParam, lParam);
+        return result;
     }
 
     Events events_;
     HWND window_ = nullptr;
     HWND topLevel_ = nullptr;
+    bool topLevelMinimized_ = false;
 };
 
 LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -187,6 +191,9 @@ class Win32HostWindow final : public HostWindow {
                              : command == SystemCommand::Maximize ? SC_MAXIMIZE
                                                                   : SC_CONTEXTHELP;
         SendMessageW(window_, WM_SYSCOMMAND, value, 0);
+    }
+    void ShowMinimized(bool minimized) override {
+        ShowWindow(window_, minimized ? SW_MINIMIZE : SW_RESTORE);
     }
 
   private:
