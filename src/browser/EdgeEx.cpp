@@ -240,6 +240,7 @@ void TCustomEdgeBrowser::EnsureWindow() {
     events.focusEntered = [this] { DoEnter(); };
     events.focusLeft = [this] { DoExit(); };
     events.topLevelMinimized = [this](bool minimized) { TopLevelMinimized(minimized); };
+    events.topLevelActivated = [this] { TopLevelActivated(); };
     FWindow = Platform::ControlWindow::Create(FParent, std::move(events));
 }
 
@@ -633,6 +634,12 @@ void TCustomEdgeBrowser::TopLevelMinimized(bool minimized) {
     }
 }
 
+void TCustomEdgeBrowser::TopLevelActivated() {
+    if (Visible()) {
+        MoveFocusIntoBrowser();
+    }
+}
+
 void TCustomEdgeBrowser::MoveFocusIntoBrowser() {
     if (FWebViewController) {
         RecordHResult(FWebViewController->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
@@ -684,7 +691,11 @@ void TCustomEdgeBrowser::WebViewMoveFocusRequested(ICoreWebView2MoveFocusRequest
         FWindow->SelectNext(true);
     } else if (reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS) {
         FWindow->SelectNext(false);
+    } else {
+        return;
     }
+    // Moved here: unhandled, the browser would move it a second time.
+    args->put_Handled(TRUE);
 }
 
 void TCustomEdgeBrowser::WebViewAcceleratorKeyPressed(

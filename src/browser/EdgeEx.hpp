@@ -232,6 +232,8 @@ class TCustomEdgeBrowser {
     void VisibilityChanged();
     // The top-level window was minimized, or came back from minimized.
     void TopLevelMinimized(bool minimized);
+    // The top-level window was activated: the focus goes into the browser.
+    void TopLevelActivated();
     void DoEnter();
     void DoExit();
 

@@ -54,6 +54,10 @@ class ControlWindow {
         // the system menu or the program itself, which sends no system
         // command. Told once per change.
         std::function<void(bool minimized)> topLevelMinimized;
+        // That top-level window was activated, or took the keyboard focus
+        // itself: the focus belongs in this control then. Win32 only: GTK
+        // gives the focus back to the widget that had it.
+        std::function<void()> topLevelActivated;
     };
 
     // A child of `parent` (a container on GTK), visible, a tab stop.

@@ -1034,17 +1034,48 @@ TEST_F(EdgeBrowserTest, TabOrderMovesGoThroughTheRealWindows) {
     EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::MoveFocus"), 1u)
         << "focus handed into the browser";
 
-    // The browser's last element asks to move on: the neighbour gets the focus.
-    Controller().RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
+    // The browser's last element asks to move on: the neighbour gets the
+    // focus, and the browser is told the move is done.
+    EXPECT_TRUE(Controller().RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT));
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return focus.size() == 2; }, 2s));
     EXPECT_TRUE(neighbour->HasFocus());
 
     neighbour->SelectNext(false);
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return focus.size() == 3; }, 2s));
-    Controller().RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS);
+    EXPECT_TRUE(Controller().RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS));
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return focus.size() == 4; }, 2s));
     EXPECT_TRUE(neighbour->HasFocus());
     EXPECT_THAT(focus, ElementsAre("enter", "exit", "enter", "exit"));
+    EXPECT_EQ(Controller().focusMovesOfItsOwn, 0u) << "the focus would move twice";
+
+    // A programmatic request is none of the tab order's: WebView2 handles it.
+    EXPECT_FALSE(Controller().RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
+}
+
+TEST_F(EdgeBrowserTest, ActivatingTheWindowHandsTheFocusToTheBrowser) {
+    if constexpr (!Platform::IsWindows) {
+        GTEST_SKIP() << "GTK gives the focus back to the widget that had it";
+    }
+    Create();
+    engine.ClearCalls();
+    host->Show();
+    ASSERT_TRUE(Platform::UiThread::PumpUntil(
+        [&] { return engine.CountCalls("ICoreWebView2Controller::MoveFocus") > 0; }, 3s))
+        << "keys would go nowhere after activation";
+    for (const auto& call : engine.Calls()) {
+        if (call.method == "ICoreWebView2Controller::MoveFocus") {
+            EXPECT_EQ(call.argument, "0") << "a programmatic move";
+        }
+    }
+
+    engine.ClearCalls();
+    browser->SetVisible(false);
+    host->Show();
+    host->SendSystemCommand(Platform::SystemCommand::Minimize);
+    host->SendSystemCommand(Platform::SystemCommand::Restore);
+    Platform::UiThread::ProcessPending();
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::MoveFocus"), 0u)
+        << "a hidden browser takes no focus";
 }
 
 struct AcceleratorKey {

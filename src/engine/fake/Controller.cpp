@@ -137,10 +137,17 @@ class FakeMoveFocusRequestedArgs final
 };
 } // namespace
 
-void FakeController::RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-    auto args =
-        MakeComObject<ICoreWebView2MoveFocusRequestedEventArgs, FakeMoveFocusRequestedArgs>(reason);
-    moveFocusRequested.Raise(static_cast<ICoreWebView2Controller*>(this), args.Get());
+bool FakeController::RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+    auto args = MakeComObject<FakeMoveFocusRequestedArgs, FakeMoveFocusRequestedArgs>(reason);
+    moveFocusRequested.Raise(static_cast<ICoreWebView2Controller*>(this),
+                             static_cast<ICoreWebView2MoveFocusRequestedEventArgs*>(args.Get()));
+    // Unhandled, WebView2 moves the focus itself, to the next tab stop of the
+    // parent window or round within the page.
+    if (args->handled == FALSE) {
+        ++focusMovesOfItsOwn;
+        return false;
+    }
+    return true;
 }
 
 ComPtr<FakeAcceleratorKeyPressedArgs>

@@ -509,7 +509,10 @@ class FakeController final : public ComObject<ICoreWebView2Controller> {
     void RaiseZoomFactorChanged();
     void RaiseGotFocus();
     void RaiseLostFocus();
-    void RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason);
+    // Whether a handler took the move (set Handled); when none did, the
+    // engine moves the focus itself, counted in focusMovesOfItsOwn.
+    bool RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON reason);
+    std::size_t focusMovesOfItsOwn = 0;
     ComPtr<FakeAcceleratorKeyPressedArgs>
     RaiseAcceleratorKeyPressed(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, INT lParam);
     std::size_t RegisteredHandlerCount() const;

@@ -156,6 +156,12 @@ class Win32ControlWindow final : public ControlWindow {
                 }
             }
         }
+        // The browser does not take the focus by itself when its window is
+        // activated again (Alt+Tab, a click on the task bar).
+        if ((message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) ||
+            message == WM_SETFOCUS) {
+            Notify(self->events_.topLevelActivated);
+        }
         return result;
     }
 
