@@ -241,6 +241,7 @@ void TCustomEdgeBrowser::EnsureWindow() {
     events.focusLeft = [this] { DoExit(); };
     events.topLevelMinimized = [this](bool minimized) { TopLevelMinimized(minimized); };
     events.topLevelActivated = [this] { TopLevelActivated(); };
+    events.topLevelMoved = [this] { TopLevelMoved(); };
     FWindow = Platform::ControlWindow::Create(FParent, std::move(events));
 }
 
@@ -631,6 +632,14 @@ void TCustomEdgeBrowser::TopLevelMinimized(bool minimized) {
     // A hidden control stays hidden when its window comes back.
     if (FWebViewController) {
         RecordHResult(FWebViewController->put_IsVisible(!minimized && Visible() ? TRUE : FALSE));
+    }
+}
+
+void TCustomEdgeBrowser::TopLevelMoved() {
+    // Popups, dialogs and screen readers place themselves by the window; the
+    // browser learns only its bounds within it otherwise.
+    if (FWebViewController) {
+        RecordHResult(FWebViewController->NotifyParentWindowPositionChanged());
     }
 }
 

@@ -234,6 +234,8 @@ class TCustomEdgeBrowser {
     void TopLevelMinimized(bool minimized);
     // The top-level window was activated: the focus goes into the browser.
     void TopLevelActivated();
+    // The top-level window moved on the screen.
+    void TopLevelMoved();
     void DoEnter();
     void DoExit();
 

@@ -58,6 +58,9 @@ class ControlWindow {
         // itself: the focus belongs in this control then. Win32 only: GTK
         // gives the focus back to the widget that had it.
         std::function<void()> topLevelActivated;
+        // That top-level window moved on the screen. Win32 only: a GTK child
+        // follows its window by itself.
+        std::function<void()> topLevelMoved;
     };
 
     // A child of `parent` (a container on GTK), visible, a tab stop.
@@ -99,6 +102,8 @@ class HostWindow {
     // Minimizes or restores the window as a program does, without a system
     // command, and returns once the window has taken the new state.
     virtual void ShowMinimized(bool minimized) = 0;
+    // Moves the window on the screen.
+    virtual void MoveTo(int left, int top) = 0;
 };
 
 // Ends process `processId`: waits up to `grace` for it to end by itself,

@@ -1052,6 +1052,26 @@ TEST_F(EdgeBrowserTest, TabOrderMovesGoThroughTheRealWindows) {
     EXPECT_FALSE(Controller().RaiseMoveFocusRequested(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
 }
 
+TEST_F(EdgeBrowserTest, TheBrowserIsToldWhenItsWindowMoves) {
+    if constexpr (!Platform::IsWindows) {
+        GTEST_SKIP() << "WebKitGTK follows its window by itself";
+    }
+    Create();
+    engine.ClearCalls();
+    host->MoveTo(40, 30);
+    ASSERT_TRUE(Platform::UiThread::PumpUntil(
+        [&] {
+            return engine.CountCalls("ICoreWebView2Controller::NotifyParentWindowPositionChanged") >
+                   0;
+        },
+        3s))
+        << "popups and dialogs would stay where the window was";
+    engine.ClearCalls();
+    browser->SetBounds(0, 0, 300, 200);
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::NotifyParentWindowPositionChanged"), 0u)
+        << "the browser's own bounds are no move of the window";
+}
+
 TEST_F(EdgeBrowserTest, ActivatingTheWindowHandsTheFocusToTheBrowser) {
     if constexpr (!Platform::IsWindows) {
         GTEST_SKIP() << "GTK gives the focus back to the widget that had it";

@@ -168,6 +168,9 @@ class GtkHostWindow final : public HostWindow {
     void ShowMinimized(bool minimized) override {
         SendSystemCommand(minimized ? SystemCommand::Minimize : SystemCommand::Restore);
     }
+    void MoveTo(int left, int top) override {
+        gtk_window_move(GTK_WINDOW(window_.get()), left, top);
+    }
     void SendSystemCommand(SystemCommand command) override {
         GtkWindow* window = GTK_WINDOW(window_.get());
         GdkWindowState wanted = GdkWindowState(0);

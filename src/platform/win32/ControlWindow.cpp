@@ -156,6 +156,10 @@ class Win32ControlWindow final : public ControlWindow {
                 }
             }
         }
+        if (message == WM_WINDOWPOSCHANGED &&
+            (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE) == 0) {
+            Notify(self->events_.topLevelMoved);
+        }
         // The browser does not take the focus by itself when its window is
         // activated again (Alt+Tab, a click on the task bar).
         if ((message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) ||
@@ -200,6 +204,9 @@ class Win32HostWindow final : public HostWindow {
     }
     void ShowMinimized(bool minimized) override {
         ShowWindow(window_, minimized ? SW_MINIMIZE : SW_RESTORE);
+    }
+    void MoveTo(int left, int top) override {
+        SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
 
   private:
