@@ -8,6 +8,7 @@
 #include "platform/ExecutablePath.hpp"
 #include "platform/Process.hpp"
 #include "platform/Target.hpp"
+#include "platform/UiThread.hpp"
 #include "shared/FurtherInstanceProof.hpp"
 #include "shared/Paths.hpp"
 #include "shared/SysUtils.hpp"
@@ -169,6 +170,7 @@ TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent) {
 }
 
 TBrowserForm::~TBrowserForm() {
+    *FAlive = false;
     FEdgeBrowser.reset();
 }
 
@@ -336,7 +338,32 @@ void TBrowserForm::EdgeBrowserPermissionRequested(TCustomEdgeBrowser&,
     }
 }
 
-void TBrowserForm::EdgeBrowserProcessFailed(TCustomEdgeBrowser&, TOleEnum) {}
+void TBrowserForm::EdgeBrowserProcessFailed(TCustomEdgeBrowser& Sender,
+                                            TOleEnum ProcessFailedKind) {
+    const bool browserGone =
+        ProcessFailedKind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+    if (!browserGone &&
+        ProcessFailedKind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
+        return;
+    }
+    // No page is left to answer the close query, the bridge or the event
+    // scripts until a document of the app's commits again.
+    FTopDocumentShown = true;
+    FTopDocumentIsAppPage = false;
+    if (!browserGone) {
+        // The browser lives on with an error page: the page comes back.
+        Sender.Refresh();
+        return;
+    }
+    // The web view died with its browser: a new one opens the start page
+    // again. Not inside the engine's own event, whose controller the new
+    // creation closes.
+    Platform::UiThread::Post([this, alive = FAlive] {
+        if (*alive) {
+            FEdgeBrowser->ReinitializeWebView();
+        }
+    });
+}
 
 void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
                                                    TWebResourceRequestedEventArgs& Args) {

@@ -83,8 +83,9 @@ class TBrowserForm {
     // changes within it (the history API).
     bool ShowsAppPage() const { return FTopDocumentIsAppPage; }
     // Whether the window shows a document, and it is not one of the app's
-    // pages (a foreign page, an error page, a file from the disk). Before
-    // the first document the start page is still to come.
+    // pages (a foreign page, an error page, a file from the disk, or none
+    // since the browser's process ended). Before the first document the
+    // start page is still to come.
     bool ShowsOtherDocument() const { return FTopDocumentShown && !FTopDocumentIsAppPage; }
     // Whether a web message the top document posted from `address` comes
     // from one of the app's pages; judged when it arrives.
@@ -133,6 +134,8 @@ class TBrowserForm {
     std::vector<std::string> FShownAppPages;
     // The browser area's size, once the pane has given it.
     std::optional<std::pair<int, int>> FContentSize;
+    // Work posted to the UI thread checks it: the form may be gone by then.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 } // namespace Vantrel::Browser

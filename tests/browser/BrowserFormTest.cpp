@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -568,6 +569,57 @@ TEST_F(BrowserFormTest, ARangeTheEngineTellsIsAnsweredWithItsPartAndAFetchOfAFil
         "file:///data/cfg.json", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH);
     EXPECT_TRUE(fetched->refused);
     EXPECT_FALSE(fetched->response);
+}
+
+TEST_F(BrowserFormTest, AfterTheRendererEndedThePageIsReloadedAndAnswersAgain) {
+    Create();
+    ASSERT_TRUE(form->ShowsAppPage());
+    engine.ClearCalls();
+    WebView().RaiseProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2::Reload"), 1u);
+    EXPECT_TRUE(form->ShowsOtherDocument()) << "a close would wait for a page that is gone";
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return form->ShowsAppPage(); }, 5s))
+        << "the reloaded page is the app's again";
+    EXPECT_EQ(engine.ControllersCreated(), 1u);
+}
+
+TEST_F(BrowserFormTest, AfterTheBrowserProcessEndedANewBrowserOpensTheStartPage) {
+    Create();
+    ASSERT_TRUE(form->ShowsAppPage());
+    engine.ClearCalls();
+    engine.holdEnvironmentCompletion = true;
+    WebView().RaiseProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+    EXPECT_TRUE(form->ShowsOtherDocument()) << "a close would wait for a page that is gone";
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2::Reload"), 0u)
+        << "a closed web view reloads nothing";
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::Close"), 0u)
+        << "not closed inside its own event";
+    ASSERT_TRUE(Platform::UiThread::PumpUntil(
+        [&] { return engine.CountCalls("CreateCoreWebView2Environment") == 1; }, 5s));
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2Controller::Close"), 1u) << "the dead one is closed";
+    engine.CompleteEnvironmentCreation();
+    ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return form->ShowsAppPage(); }, 5s));
+    EXPECT_EQ(engine.ControllersCreated(), 2u);
+    const auto calls = engine.Calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const auto& call) {
+                                return call.method == "ICoreWebView2::Navigate" &&
+                                       call.argument.ends_with("/index.html");
+                            }),
+              1)
+        << "the start page once, in the new web view";
+    EXPECT_FALSE(engine.WebView()->closed);
+}
+
+TEST_F(BrowserFormTest, AnUnresponsiveRendererOrAFrameThatEndedLeavesThePageAsItIs) {
+    Create();
+    engine.ClearCalls();
+    WebView().RaiseProcessFailed(2); // unresponsive: it may come back
+    WebView().RaiseProcessFailed(3); // a frame's renderer: the top page lives on
+    Platform::UiThread::ProcessPending();
+    EXPECT_TRUE(form->ShowsAppPage());
+    EXPECT_EQ(engine.CountCalls("ICoreWebView2::Reload"), 0u);
+    EXPECT_EQ(engine.CountCalls("CreateCoreWebView2Environment"), 0u);
 }
 
 TEST_F(BrowserFormTest, HidesTheBusyBarForGoodAfterTheFirstNavigationEvenAFailedOne) {

@@ -9,7 +9,7 @@ FakeController::FakeController(HWND parent)
 
 #define VTL_CONTROLLER_EVENT(Name, Source, Handler)                                                \
     HRESULT FakeController::add_##Name(Handler* handler, EventRegistrationToken* token) {          \
-        VTL_ENTER("ICoreWebView2Controller::add_" #Name, "");                                      \
+        VTL_ENTER_OPEN("ICoreWebView2Controller::add_" #Name, "");                                 \
         return Source.Add(handler, token);                                                         \
     }                                                                                              \
     HRESULT FakeController::remove_##Name(EventRegistrationToken token) {                          \
@@ -29,65 +29,65 @@ VTL_CONTROLLER_EVENT(AcceleratorKeyPressed, acceleratorKeyPressed,
 #undef VTL_CONTROLLER_EVENT
 
 HRESULT FakeController::get_IsVisible(BOOL* value) {
-    VTL_ENTER("ICoreWebView2Controller::get_IsVisible", "");
+    VTL_ENTER_OPEN("ICoreWebView2Controller::get_IsVisible", "");
     return Answer(value, isVisible);
 }
 
 HRESULT FakeController::put_IsVisible(BOOL value) {
-    VTL_ENTER("ICoreWebView2Controller::put_IsVisible", value ? "true" : "false");
+    VTL_ENTER_OPEN("ICoreWebView2Controller::put_IsVisible", value ? "true" : "false");
     isVisible = value;
     return S_OK;
 }
 
 HRESULT FakeController::get_Bounds(RECT* value) {
-    VTL_ENTER("ICoreWebView2Controller::get_Bounds", "");
+    VTL_ENTER_OPEN("ICoreWebView2Controller::get_Bounds", "");
     return Answer(value, bounds);
 }
 
 HRESULT FakeController::put_Bounds(RECT value) {
-    VTL_ENTER("ICoreWebView2Controller::put_Bounds",
-              std::to_string(value.left) + "," + std::to_string(value.top) + "," +
-                  std::to_string(value.right) + "," + std::to_string(value.bottom));
+    VTL_ENTER_OPEN("ICoreWebView2Controller::put_Bounds",
+                   std::to_string(value.left) + "," + std::to_string(value.top) + "," +
+                       std::to_string(value.right) + "," + std::to_string(value.bottom));
     bounds = value;
     return S_OK;
 }
 
 HRESULT FakeController::get_ZoomFactor(double* value) {
-    VTL_ENTER("ICoreWebView2Controller::get_ZoomFactor", "");
+    VTL_ENTER_OPEN("ICoreWebView2Controller::get_ZoomFactor", "");
     return Answer(value, zoomFactor);
 }
 
 HRESULT FakeController::put_ZoomFactor(double value) {
-    VTL_ENTER("ICoreWebView2Controller::put_ZoomFactor", std::to_string(value));
+    VTL_ENTER_OPEN("ICoreWebView2Controller::put_ZoomFactor", std::to_string(value));
     zoomFactor = value;
     return S_OK;
 }
 
 HRESULT FakeController::SetBoundsAndZoomFactor(RECT newBounds, double newZoomFactor) {
-    VTL_ENTER("ICoreWebView2Controller::SetBoundsAndZoomFactor", "");
+    VTL_ENTER_OPEN("ICoreWebView2Controller::SetBoundsAndZoomFactor", "");
     bounds = newBounds;
     zoomFactor = newZoomFactor;
     return S_OK;
 }
 
 HRESULT FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-    VTL_ENTER("ICoreWebView2Controller::MoveFocus", std::to_string(reason));
+    VTL_ENTER_OPEN("ICoreWebView2Controller::MoveFocus", std::to_string(reason));
     return S_OK;
 }
 
 HRESULT FakeController::get_ParentWindow(HWND* value) {
-    VTL_ENTER("ICoreWebView2Controller::get_ParentWindow", "");
+    VTL_ENTER_OPEN("ICoreWebView2Controller::get_ParentWindow", "");
     return Answer(value, parentWindow);
 }
 
 HRESULT FakeController::put_ParentWindow(HWND value) {
-    VTL_ENTER("ICoreWebView2Controller::put_ParentWindow", "");
+    VTL_ENTER_OPEN("ICoreWebView2Controller::put_ParentWindow", "");
     parentWindow = value;
     return S_OK;
 }
 
 HRESULT FakeController::NotifyParentWindowPositionChanged() {
-    VTL_ENTER("ICoreWebView2Controller::NotifyParentWindowPositionChanged", "");
+    VTL_ENTER_OPEN("ICoreWebView2Controller::NotifyParentWindowPositionChanged", "");
     return S_OK;
 }
 
@@ -99,7 +99,7 @@ HRESULT FakeController::Close() {
 }
 
 HRESULT FakeController::get_CoreWebView2(ICoreWebView2** value) {
-    VTL_ENTER("ICoreWebView2Controller::get_CoreWebView2", "");
+    VTL_ENTER_OPEN("ICoreWebView2Controller::get_CoreWebView2", "");
     if (value == nullptr) {
         return E_POINTER;
     }

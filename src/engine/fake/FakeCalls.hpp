@@ -34,4 +34,17 @@ inline FakeEngine& Engine() {
         return entered;                                                                            \
     }
 
+// What WebView2 answers a call on a web view or controller that is closed
+// (closed by the program, or by the browser process's end):
+// HRESULT_FROM_WIN32(ERROR_INVALID_STATE).
+inline constexpr HRESULT InvalidStateResult = static_cast<HRESULT>(0x8007139F);
+
+// The entry of a web view's or controller's method other than Close and the
+// removal of handlers, which a closed one still takes.
+#define VTL_ENTER_OPEN(name, argument)                                                             \
+    VTL_ENTER(name, argument)                                                                      \
+    if (closed) {                                                                                  \
+        return InvalidStateResult;                                                                 \
+    }
+
 } // namespace Vantrel::Engine::Fake

@@ -356,6 +356,9 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
     void RaiseScriptDialogOpening();
     ComPtr<FakePermissionRequestedArgs> RaisePermissionRequested(const std::string& uri,
                                                                  COREWEBVIEW2_PERMISSION_KIND kind);
+    // The browser process's end closes this web view and its controller
+    // first: every later call but Close and the removal of handlers answers
+    // HRESULT_FROM_WIN32(ERROR_INVALID_STATE), as WebView2's do.
     void RaiseProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
     void RaiseWebMessageReceived(const std::string& source, const std::string& json,
                                  std::optional<std::string> text = std::nullopt);

@@ -8,7 +8,7 @@ namespace Vantrel::Engine::Fake {
 HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
     const std::string script = FromWide(javaScript);
-    VTL_ENTER("ICoreWebView2::AddScriptToExecuteOnDocumentCreated", script);
+    VTL_ENTER_OPEN("ICoreWebView2::AddScriptToExecuteOnDocumentCreated", script);
     documentScripts.push_back(script);
     if (handler != nullptr) {
         ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> completion(
@@ -21,14 +21,14 @@ HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
 }
 
 HRESULT FakeWebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
-    VTL_ENTER("ICoreWebView2::RemoveScriptToExecuteOnDocumentCreated", FromWide(id));
+    VTL_ENTER_OPEN("ICoreWebView2::RemoveScriptToExecuteOnDocumentCreated", FromWide(id));
     return S_OK;
 }
 
 HRESULT FakeWebView::ExecuteScript(LPCWSTR javaScript,
                                    ICoreWebView2ExecuteScriptCompletedHandler* handler) {
     const std::string script = FromWide(javaScript);
-    VTL_ENTER("ICoreWebView2::ExecuteScript", script);
+    VTL_ENTER_OPEN("ICoreWebView2::ExecuteScript", script);
     executedScripts.push_back(script);
     if (handler != nullptr) {
         ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> completion(handler);
@@ -42,13 +42,13 @@ HRESULT FakeWebView::ExecuteScript(LPCWSTR javaScript,
 
 HRESULT FakeWebView::PostWebMessageAsJson(LPCWSTR webMessageAsJson) {
     const std::string json = FromWide(webMessageAsJson);
-    VTL_ENTER("ICoreWebView2::PostWebMessageAsJson", json);
+    VTL_ENTER_OPEN("ICoreWebView2::PostWebMessageAsJson", json);
     postedJsonMessages.push_back(json);
     return S_OK;
 }
 
 HRESULT FakeWebView::PostWebMessageAsString(LPCWSTR webMessageAsString) {
-    VTL_ENTER("ICoreWebView2::PostWebMessageAsString", FromWide(webMessageAsString));
+    VTL_ENTER_OPEN("ICoreWebView2::PostWebMessageAsString", FromWide(webMessageAsString));
     return S_OK;
 }
 

@@ -12,7 +12,7 @@ HRESULT
 FakeWebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
                                            const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
     const std::string pattern = FromWide(uri);
-    VTL_ENTER("ICoreWebView2::AddWebResourceRequestedFilter", pattern);
+    VTL_ENTER_OPEN("ICoreWebView2::AddWebResourceRequestedFilter", pattern);
     resourceFilters.emplace_back(pattern, context);
     return S_OK;
 }
@@ -21,7 +21,7 @@ HRESULT
 FakeWebView::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
                                               const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
     const std::string pattern = FromWide(uri);
-    VTL_ENTER("ICoreWebView2::RemoveWebResourceRequestedFilter", pattern);
+    VTL_ENTER_OPEN("ICoreWebView2::RemoveWebResourceRequestedFilter", pattern);
     const auto found =
         std::find(resourceFilters.begin(), resourceFilters.end(), std::make_pair(pattern, context));
     if (found == resourceFilters.end()) {

@@ -10,7 +10,7 @@ FakeWebView::FakeWebView() : settings(MakeComObject<FakeSettings, FakeSettings>(
 
 #define VTL_WEBVIEW_EVENT(Name, Source, Handler)                                                   \
     HRESULT FakeWebView::add_##Name(Handler* handler, EventRegistrationToken* token) {             \
-        VTL_ENTER("ICoreWebView2::add_" #Name, "");                                                \
+        VTL_ENTER_OPEN("ICoreWebView2::add_" #Name, "");                                           \
         return Source.Add(handler, token);                                                         \
     }                                                                                              \
     HRESULT FakeWebView::remove_##Name(EventRegistrationToken token) {                             \
@@ -50,7 +50,7 @@ VTL_WEBVIEW_EVENT(WindowCloseRequested, windowCloseRequested,
 #undef VTL_WEBVIEW_EVENT
 
 HRESULT FakeWebView::get_Settings(ICoreWebView2Settings** value) {
-    VTL_ENTER("ICoreWebView2::get_Settings", "");
+    VTL_ENTER_OPEN("ICoreWebView2::get_Settings", "");
     if (value == nullptr) {
         return E_POINTER;
     }
@@ -58,13 +58,13 @@ HRESULT FakeWebView::get_Settings(ICoreWebView2Settings** value) {
 }
 
 HRESULT FakeWebView::get_Source(LPWSTR* uri) {
-    VTL_ENTER("ICoreWebView2::get_Source", "");
+    VTL_ENTER_OPEN("ICoreWebView2::get_Source", "");
     return AnswerString(uri, source);
 }
 
 HRESULT FakeWebView::Navigate(LPCWSTR uri) {
     const std::string address = FromWide(uri);
-    VTL_ENTER("ICoreWebView2::Navigate", address);
+    VTL_ENTER_OPEN("ICoreWebView2::Navigate", address);
     if (Engine().autoNavigate) {
         ComPtr<FakeWebView> self(this);
         Platform::UiThread::Post([self, address] { self->PlayNavigation(address); });
@@ -90,14 +90,14 @@ void FakeWebView::PlayNavigation(const std::string& uri) {
 }
 
 HRESULT FakeWebView::NavigateToString(LPCWSTR htmlContent) {
-    VTL_ENTER("ICoreWebView2::NavigateToString", FromWide(htmlContent));
+    VTL_ENTER_OPEN("ICoreWebView2::NavigateToString", FromWide(htmlContent));
     return S_OK;
 }
 
 HRESULT FakeWebView::CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT imageFormat,
                                     IStream* imageStream,
                                     ICoreWebView2CapturePreviewCompletedHandler* handler) {
-    VTL_ENTER("ICoreWebView2::CapturePreview", std::to_string(imageFormat));
+    VTL_ENTER_OPEN("ICoreWebView2::CapturePreview", std::to_string(imageFormat));
     if (imageStream == nullptr) {
         return E_INVALIDARG;
     }
@@ -117,46 +117,50 @@ HRESULT FakeWebView::CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT im
 }
 
 HRESULT FakeWebView::Reload() {
-    VTL_ENTER("ICoreWebView2::Reload", "");
+    VTL_ENTER_OPEN("ICoreWebView2::Reload", "");
+    if (Engine().autoNavigate && !source.empty()) {
+        ComPtr<FakeWebView> self(this);
+        Platform::UiThread::Post([self, address = source] { self->PlayNavigation(address); });
+    }
     return S_OK;
 }
 
 HRESULT
 FakeWebView::CallDevToolsProtocolMethod(LPCWSTR methodName, LPCWSTR,
                                         ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) {
-    VTL_ENTER("ICoreWebView2::CallDevToolsProtocolMethod", FromWide(methodName));
+    VTL_ENTER_OPEN("ICoreWebView2::CallDevToolsProtocolMethod", FromWide(methodName));
     return E_NOTIMPL;
 }
 
 HRESULT FakeWebView::get_BrowserProcessId(UINT32* value) {
-    VTL_ENTER("ICoreWebView2::get_BrowserProcessId", "");
+    VTL_ENTER_OPEN("ICoreWebView2::get_BrowserProcessId", "");
     return Answer(value, Engine().browserProcessId);
 }
 
 HRESULT FakeWebView::get_CanGoBack(BOOL* value) {
-    VTL_ENTER("ICoreWebView2::get_CanGoBack", "");
+    VTL_ENTER_OPEN("ICoreWebView2::get_CanGoBack", "");
     return Answer(value, canGoBack);
 }
 
 HRESULT FakeWebView::get_CanGoForward(BOOL* value) {
-    VTL_ENTER("ICoreWebView2::get_CanGoForward", "");
+    VTL_ENTER_OPEN("ICoreWebView2::get_CanGoForward", "");
     return Answer(value, canGoForward);
 }
 
 HRESULT FakeWebView::GoBack() {
-    VTL_ENTER("ICoreWebView2::GoBack", "");
+    VTL_ENTER_OPEN("ICoreWebView2::GoBack", "");
     return S_OK;
 }
 
 HRESULT FakeWebView::GoForward() {
-    VTL_ENTER("ICoreWebView2::GoForward", "");
+    VTL_ENTER_OPEN("ICoreWebView2::GoForward", "");
     return S_OK;
 }
 
 HRESULT FakeWebView::GetDevToolsProtocolEventReceiver(
     LPCWSTR eventName, ICoreWebView2DevToolsProtocolEventReceiver** receiver) {
     const std::string name = FromWide(eventName);
-    VTL_ENTER("ICoreWebView2::GetDevToolsProtocolEventReceiver", name);
+    VTL_ENTER_OPEN("ICoreWebView2::GetDevToolsProtocolEventReceiver", name);
     if (receiver == nullptr) {
         return E_POINTER;
     }
@@ -173,32 +177,32 @@ FakeDevToolsReceiver* FakeWebView::DevToolsReceiver(const std::string& eventName
 }
 
 HRESULT FakeWebView::Stop() {
-    VTL_ENTER("ICoreWebView2::Stop", "");
+    VTL_ENTER_OPEN("ICoreWebView2::Stop", "");
     return S_OK;
 }
 
 HRESULT FakeWebView::get_DocumentTitle(LPWSTR* title) {
-    VTL_ENTER("ICoreWebView2::get_DocumentTitle", "");
+    VTL_ENTER_OPEN("ICoreWebView2::get_DocumentTitle", "");
     return AnswerString(title, documentTitle);
 }
 
 HRESULT FakeWebView::AddHostObjectToScript(LPCWSTR name, void*) {
-    VTL_ENTER("ICoreWebView2::AddHostObjectToScript", FromWide(name));
+    VTL_ENTER_OPEN("ICoreWebView2::AddHostObjectToScript", FromWide(name));
     return E_NOTIMPL;
 }
 
 HRESULT FakeWebView::RemoveHostObjectFromScript(LPCWSTR name) {
-    VTL_ENTER("ICoreWebView2::RemoveHostObjectFromScript", FromWide(name));
+    VTL_ENTER_OPEN("ICoreWebView2::RemoveHostObjectFromScript", FromWide(name));
     return E_NOTIMPL;
 }
 
 HRESULT FakeWebView::OpenDevToolsWindow() {
-    VTL_ENTER("ICoreWebView2::OpenDevToolsWindow", "");
+    VTL_ENTER_OPEN("ICoreWebView2::OpenDevToolsWindow", "");
     return S_OK;
 }
 
 HRESULT FakeWebView::get_ContainsFullScreenElement(BOOL* value) {
-    VTL_ENTER("ICoreWebView2::get_ContainsFullScreenElement", "");
+    VTL_ENTER_OPEN("ICoreWebView2::get_ContainsFullScreenElement", "");
     return Answer(value, containsFullScreenElement);
 }
 

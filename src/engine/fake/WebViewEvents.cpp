@@ -170,6 +170,15 @@ FakeWebView::RaisePermissionRequested(const std::string& uri, COREWEBVIEW2_PERMI
 }
 
 void FakeWebView::RaiseProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    // The web view goes with its browser process, and its controller with it;
+    // after a renderer's end it lives on, showing an error page.
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+        closed = true;
+        if (FakeController* controller = Engine().Controller();
+            controller != nullptr && controller->webView.Get() == this) {
+            controller->closed = true;
+        }
+    }
     auto args = MakeComObject<ICoreWebView2ProcessFailedEventArgs, FakeProcessFailedArgs>(kind);
     processFailed.Raise(static_cast<ICoreWebView2*>(this), args.Get());
 }
