@@ -74,8 +74,8 @@ class TopLevelWindow {
 
     virtual void SetCaption(std::string_view caption) = 0;
     virtual std::string Caption() const = 0;
-    // Position and size of the outer window, frame included, in screen
-    // pixels.
+    // Position and size of the outer window, frame included, in pixels of a
+    // 96 DPI screen: Windows scales them by the window's DPI.
     virtual void SetBounds(const WindowBounds& bounds) = 0;
     virtual WindowBounds Bounds() const = 0;
     virtual void SetConstraints(const SizeConstraints& constraints) = 0;

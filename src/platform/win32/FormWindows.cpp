@@ -72,6 +72,21 @@ StyleBits StyleFor(BorderStyle border) {
     return {WS_OVERLAPPEDWINDOW, 0};
 }
 
+// Sizes and positions reach the window in pixels of a 96 DPI screen, as the
+// settings and the page give them, and are scaled by the window's DPI: the
+// process is aware of every monitor's DPI, so the system scales nothing.
+constexpr int DefaultDpi = 96;
+
+int ToPhysical(int value, int dpi) {
+    return MulDiv(value, dpi, DefaultDpi);
+}
+int ToLogical(int value, int dpi) {
+    return MulDiv(value, DefaultDpi, dpi);
+}
+int DpiOrDefault(UINT dpi) {
+    return dpi != 0 ? static_cast<int>(dpi) : DefaultDpi;
+}
+
 // The main window is the application's task-bar button itself, with no
 // hidden owner window, whatever its border (a tool window would otherwise
 // have none).
@@ -85,6 +100,9 @@ class Win32TopLevelWindow final : public TopLevelWindow {
         window_ = CreateWindowExW(bits.extended | MainWindowExtendedStyle, TopLevelClass, L"",
                                   bits.style | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 800,
                                   600, nullptr, nullptr, ModuleInstance(), this);
+        if (window_ != nullptr) {
+            dpi_ = DpiOrDefault(GetDpiForWindow(window_));
+        }
     }
     ~Win32TopLevelWindow() override {
         if (window_ != nullptr) {
@@ -108,12 +126,14 @@ class Win32TopLevelWindow final : public TopLevelWindow {
 
     void SetBounds(const WindowBounds& bounds) override {
         const WindowBounds limited = Constrain(bounds);
-        MoveWindow(window_, limited.left, limited.top, limited.width, limited.height, TRUE);
+        MoveWindow(window_, ToPhysical(limited.left, dpi_), ToPhysical(limited.top, dpi_),
+                   ToPhysical(limited.width, dpi_), ToPhysical(limited.height, dpi_), TRUE);
     }
     WindowBounds Bounds() const override {
         RECT rect{};
         GetWindowRect(window_, &rect);
-        return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+        return {ToLogical(rect.left, dpi_), ToLogical(rect.top, dpi_),
+                ToLogical(rect.right - rect.left, dpi_), ToLogical(rect.bottom - rect.top, dpi_)};
     }
 
     void SetConstraints(const SizeConstraints& constraints) override {
@@ -179,18 +199,22 @@ class Win32TopLevelWindow final : public TopLevelWindow {
         // and left give way in both cases.
         if (!shown_) {
             shown_ = true;
-            WindowBounds bounds = Bounds();
+            // In the screen's own pixels, as the system gives the desktop.
+            RECT rect{};
+            GetWindowRect(window_, &rect);
+            POINT position{};
             if (placement_ == Placement::CenterOnDesktop) {
                 RECT desktop{};
                 SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
-                bounds.left = desktop.left + (desktop.right - desktop.left - bounds.width) / 2;
-                bounds.top = desktop.top + (desktop.bottom - desktop.top - bounds.height) / 2;
+                position.x =
+                    desktop.left + (desktop.right - desktop.left - (rect.right - rect.left)) / 2;
+                position.y =
+                    desktop.top + (desktop.bottom - desktop.top - (rect.bottom - rect.top)) / 2;
             } else {
-                const POINT position = SystemChosenPosition();
-                bounds.left = position.x;
-                bounds.top = position.y;
+                position = SystemChosenPosition();
             }
-            SetBounds(bounds);
+            SetWindowPos(window_, nullptr, position.x, position.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         ShowWindow(window_, ShowCommandFor(requestedState_));
         UpdateWindow(window_);
@@ -260,20 +284,32 @@ class Win32TopLevelWindow final : public TopLevelWindow {
             return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            if (constraints_.maxWidth > 0) {
-                info->ptMaxTrackSize.x = constraints_.maxWidth;
-                info->ptMaxSize.x = std::min<LONG>(info->ptMaxSize.x, constraints_.maxWidth);
+            const int maxWidth = ToPhysical(constraints_.maxWidth, dpi_);
+            const int maxHeight = ToPhysical(constraints_.maxHeight, dpi_);
+            if (maxWidth > 0) {
+                info->ptMaxTrackSize.x = maxWidth;
+                info->ptMaxSize.x = std::min<LONG>(info->ptMaxSize.x, maxWidth);
             }
-            if (constraints_.maxHeight > 0) {
-                info->ptMaxTrackSize.y = constraints_.maxHeight;
-                info->ptMaxSize.y = std::min<LONG>(info->ptMaxSize.y, constraints_.maxHeight);
+            if (maxHeight > 0) {
+                info->ptMaxTrackSize.y = maxHeight;
+                info->ptMaxSize.y = std::min<LONG>(info->ptMaxSize.y, maxHeight);
             }
             if (constraints_.minWidth > 0) {
-                info->ptMinTrackSize.x = constraints_.minWidth;
+                info->ptMinTrackSize.x = ToPhysical(constraints_.minWidth, dpi_);
             }
             if (constraints_.minHeight > 0) {
-                info->ptMinTrackSize.y = constraints_.minHeight;
+                info->ptMinTrackSize.y = ToPhysical(constraints_.minHeight, dpi_);
             }
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            // Moved to a screen of another DPI: the system suggests the
+            // rectangle that keeps the window's size as the user sees it.
+            dpi_ = DpiOrDefault(LOWORD(wParam));
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                         suggested.right - suggested.left, suggested.bottom - suggested.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         case WM_SIZE:
@@ -304,6 +340,7 @@ class Win32TopLevelWindow final : public TopLevelWindow {
     WindowState requestedState_ = WindowState::Normal;
     Placement placement_ = Placement::CenterOnDesktop;
     bool shown_ = false;
+    int dpi_ = DefaultDpi;
 };
 
 class Win32BrowserPane final : public BrowserPane {
@@ -386,15 +423,19 @@ WindowBounds WorkAreaNear(const WindowBounds& bounds) {
         return static_cast<LONG>(std::clamp<long long>(
             static_cast<long long>(start) + std::max(length, 0), INT_MIN, INT_MAX));
     };
-    const RECT rect{bounds.left, bounds.top, end(bounds.left, bounds.width),
-                    end(bounds.top, bounds.height)};
+    // A window not yet made takes the system's DPI.
+    const int dpi = DpiOrDefault(GetDpiForSystem());
+    const RECT rect{ToPhysical(bounds.left, dpi), ToPhysical(bounds.top, dpi),
+                    ToPhysical(end(bounds.left, bounds.width), dpi),
+                    ToPhysical(end(bounds.top, bounds.height), dpi)};
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) {
         return {};
     }
     const RECT& work = info.rcWork;
-    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+    return {ToLogical(work.left, dpi), ToLogical(work.top, dpi),
+            ToLogical(work.right - work.left, dpi), ToLogical(work.bottom - work.top, dpi)};
 }
 
 void SetApplicationTitle(std::string_view) {}

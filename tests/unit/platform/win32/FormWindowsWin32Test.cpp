@@ -112,6 +112,38 @@ TEST(Win32TopLevelWindow, ConstraintsReachTheSystemsSizeLimits) {
     EXPECT_EQ(rect.bottom - rect.top, 200);
 }
 
+TEST(Win32TopLevelWindow, SizesFromTheProgramAreScaledByTheWindowsDpiWhichFollowsItsScreen) {
+    auto window = TopLevelWindow::Create({});
+    HWND handle = AsWindow(window->ClientHandle());
+    window->SetBounds({50, 50, 400, 300});
+    ASSERT_EQ(GetDpiForWindow(handle), 96u) << "the test display is a 96 DPI screen";
+    EXPECT_EQ(WindowRectOf(handle).right - WindowRectOf(handle).left, 400);
+
+    // Dragged onto a screen at 150 %: the system's suggestion is taken.
+    RECT suggested{120, 90, 120 + 600, 90 + 450};
+    SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT rect = WindowRectOf(handle);
+    EXPECT_EQ(rect.left, 120);
+    EXPECT_EQ(rect.right - rect.left, 600);
+    EXPECT_EQ(rect.bottom - rect.top, 450);
+    EXPECT_EQ(window->Bounds().width, 400) << "the size as the program and the page know it";
+    EXPECT_EQ(window->Bounds().left, 80);
+
+    window->SetConstraints({.maxWidth = 500, .minHeight = 250});
+    window->SetBounds({20, 30, 1000, 200});
+    rect = WindowRectOf(handle);
+    EXPECT_EQ(rect.left, 30);
+    EXPECT_EQ(rect.top, 45);
+    EXPECT_EQ(rect.right - rect.left, 750) << "a small window on a high-DPI screen";
+    EXPECT_EQ(rect.bottom - rect.top, 375);
+    MINMAXINFO info{};
+    info.ptMaxSize = {5000, 5000};
+    info.ptMaxTrackSize = {5000, 5000};
+    SendMessageW(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMaxTrackSize.x, 750);
+    EXPECT_EQ(info.ptMinTrackSize.y, 375);
+}
+
 TEST(Win32TopLevelWindow, FirstShowingCentresOnTheDesktopOnce) {
     auto window = TopLevelWindow::Create({});
     window->SetBounds({50, 50, 640, 480});
