@@ -26,25 +26,13 @@ constexpr auto Object = TArgumentForm::Object;
 constexpr auto Answered = TAnswerPolicy::Answered;
 constexpr auto Never = TAnswerPolicy::NeverAnswered;
 
+// The build writes the page object's functions from these rows
+// (cmake/PageObject.cmake): each row begins with the ID, the script name as
+// a string literal and the argument form, and window.vtl's members and each
+// namespace's functions come in the order of the rows.
 constexpr std::array Functions{
     TBridgeFunction{10001, "vtl.hello", None, Answered, Hello},
     TBridgeFunction{10002, "vtl.isRuntime", None, Answered, IsRuntime},
-    TBridgeFunction{11001, "vtl.system.logoff", None, Answered, SystemLogoff},
-    TBridgeFunction{11002, "vtl.system.reboot", None, Answered, SystemReboot},
-    TBridgeFunction{11003, "vtl.system.shutdown", None, Answered, SystemShutdown},
-    TBridgeFunction{11004, "vtl.system.notification", Object, Answered, SystemNotification},
-    TBridgeFunction{12001, "vtl.mainMenu.setItems", Object, Answered, MainMenuSetItems},
-    TBridgeFunction{12002, "vtl.mainMenu.updateItem", Object, Answered, MainMenuUpdateItem},
-    TBridgeFunction{13001, "vtl.registry.writeValue", Object, Answered, RegistryWriteValue},
-    TBridgeFunction{13002, "vtl.registry.readValue", Object, Answered, RegistryReadValue},
-    TBridgeFunction{13003, "vtl.registry.valueExist", Object, Answered, RegistryValueExist},
-    TBridgeFunction{13004, "vtl.registry.deleteValue", Object, Answered, RegistryDeleteValue},
-    TBridgeFunction{13005, "vtl.registry.keyExist", Object, Answered, RegistryKeyExist},
-    TBridgeFunction{13006, "vtl.registry.deleteKey", Object, Answered, RegistryDeleteKey},
-    TBridgeFunction{14001, "vtl.trayMenu.showIcon", None, Answered, TrayMenuShowIcon},
-    TBridgeFunction{14002, "vtl.trayMenu.hideIcon", None, Answered, TrayMenuHideIcon},
-    TBridgeFunction{14003, "vtl.trayMenu.setItems", Object, Answered, TrayMenuSetItems},
-    TBridgeFunction{14004, "vtl.trayMenu.updateItem", Object, Answered, TrayMenuUpdateItem},
     TBridgeFunction{20001, "vtl.dialogs.openFile", Object, Answered, DialogsOpenFile},
     TBridgeFunction{20002, "vtl.dialogs.saveFile", Object, Answered, DialogsSaveFile},
     TBridgeFunction{20003, "vtl.dialogs.selFolder", Object, Answered, DialogsSelFolder},
@@ -93,6 +81,22 @@ constexpr std::array Functions{
     TBridgeFunction{80002, "vtl.themes.getThemes", None, Answered, ThemesGetThemes},
     TBridgeFunction{80003, "vtl.themes.setTheme", Object, Answered, ThemesSetTheme},
     TBridgeFunction{90001, "vtl.base64.decodeToFile", Object, Answered, Base64DecodeToFile},
+    TBridgeFunction{11001, "vtl.system.logoff", None, Answered, SystemLogoff},
+    TBridgeFunction{11002, "vtl.system.reboot", None, Answered, SystemReboot},
+    TBridgeFunction{11003, "vtl.system.shutdown", None, Answered, SystemShutdown},
+    TBridgeFunction{11004, "vtl.system.notification", Object, Answered, SystemNotification},
+    TBridgeFunction{12001, "vtl.mainMenu.setItems", Object, Answered, MainMenuSetItems},
+    TBridgeFunction{12002, "vtl.mainMenu.updateItem", Object, Answered, MainMenuUpdateItem},
+    TBridgeFunction{13001, "vtl.registry.writeValue", Object, Answered, RegistryWriteValue},
+    TBridgeFunction{13002, "vtl.registry.readValue", Object, Answered, RegistryReadValue},
+    TBridgeFunction{13003, "vtl.registry.valueExist", Object, Answered, RegistryValueExist},
+    TBridgeFunction{13004, "vtl.registry.deleteValue", Object, Answered, RegistryDeleteValue},
+    TBridgeFunction{13005, "vtl.registry.keyExist", Object, Answered, RegistryKeyExist},
+    TBridgeFunction{13006, "vtl.registry.deleteKey", Object, Answered, RegistryDeleteKey},
+    TBridgeFunction{14001, "vtl.trayMenu.showIcon", None, Answered, TrayMenuShowIcon},
+    TBridgeFunction{14002, "vtl.trayMenu.hideIcon", None, Answered, TrayMenuHideIcon},
+    TBridgeFunction{14003, "vtl.trayMenu.setItems", Object, Answered, TrayMenuSetItems},
+    TBridgeFunction{14004, "vtl.trayMenu.updateItem", Object, Answered, TrayMenuUpdateItem},
 };
 
 } // namespace

@@ -5,7 +5,12 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
-const source = readFileSync(new URL('../../resources/vtl.js', import.meta.url), 'utf8');
+// The page object as the build writes it from the function table; ctest
+// names the file.
+const pageObject = process.env.VTL_PAGE_OBJECT;
+if (!pageObject) throw new Error('VTL_PAGE_OBJECT names no page object: run this test through ctest');
+const source = readFileSync(pageObject, 'utf8');
+const table = readFileSync(new URL('../../src/bridge/FunctionTable.cpp', import.meta.url), 'utf8');
 
 function loadPage({ inFrame = false } = {}) {
   const listeners = new Set();
@@ -156,44 +161,28 @@ test('in an iframe every call rejects at once and posts nothing', async () => {
   assert.deepEqual(posted, []);
 });
 
-test('every namespace function posts its function ID', () => {
-  const expected = {
-    'system.logoff': 11001, 'system.reboot': 11002, 'system.shutdown': 11003,
-    'system.notification': 11004, 'mainMenu.setItems': 12001, 'mainMenu.updateItem': 12002,
-    'registry.writeValue': 13001, 'registry.readValue': 13002, 'registry.valueExist': 13003,
-    'registry.deleteValue': 13004, 'registry.keyExist': 13005, 'registry.deleteKey': 13006,
-    'trayMenu.showIcon': 14001, 'trayMenu.hideIcon': 14002, 'trayMenu.setItems': 14003,
-    'trayMenu.updateItem': 14004, 'dialogs.openFile': 20001, 'dialogs.saveFile': 20002,
-    'dialogs.selFolder': 20003, 'files.fileExists': 30001, 'files.deleteFile': 30002,
-    'files.writeTextFile': 30003, 'files.extractFile': 30004, 'files.readTextFile': 30101,
-    'files.readBinaryFile': 30102, 'files.copyFile': 30103, 'files.moveFile': 30104,
-    'files.getInfo': 30105, 'folders.dirExists': 40001,
-    'folders.deleteDir': 40002, 'folders.getTempDir': 40003, 'folders.getUserDocumentsDir': 40004,
-    'folders.getUserDesktopDir': 40005, 'folders.getAppExecutableDir': 40006,
-    'folders.getAppDataDir': 40007, 'folders.list': 40101, 'folders.create': 40102,
-    'app.close': 50001, 'app.inFullscreen': 50002,
-    'app.enterFullscreen': 50003, 'app.exitFullscreen': 50004, 'app.getArgs': 50005,
-    'app.getPlatform': 50101,
-    'window.getStyle': 60001, 'window.setStyle': 60002, 'window.getState': 60003,
-    'window.setState': 60004, 'window.getTitle': 60005, 'window.setTitle': 60006,
-    'window.getZoom': 60007, 'window.setZoom': 60008, 'window.getSize': 60009,
-    'window.setSize': 60010, 'shell.execute': 70001, 'shell.explore': 70002,
-    'shell.command': 70003, 'shell.windows': 70004, 'themes.getTheme': 80001,
-    'themes.getThemes': 80002, 'themes.setTheme': 80003, 'base64.decodeToFile': 90001,
-  };
+test("every function posts its table row's ID, with its argument object or an empty one", () => {
+  const expected = Object.fromEntries(
+    [...table.matchAll(/\b(\d+)\s*,\s*"vtl\.([\w.]+)"/g)].map(([, id, name]) => [name, Number(id)]));
   const { vtl, posted } = loadPage();
   const seen = {};
-  for (const [namespace, members] of Object.entries(vtl)) {
-    if (typeof members !== 'object' || namespace === 'events') continue;
-    for (const name of Object.keys(members)) {
-      const args = { marker: name };
-      members[name](args);
-      const message = posted.at(-1);
-      seen[`${namespace}.${name}`] = message.id;
-      const takesArgs = message.data && message.data.marker === name;
-      assert.ok(takesArgs || JSON.stringify(message.data) === '{}', `${namespace}.${name}`);
+  const probe = (name, fn, self) => {
+    const args = { marker: name };
+    fn.call(self, args);
+    const message = posted.at(-1);
+    seen[name] = message.id;
+    const takesArgs = message.data && message.data.marker === name;
+    assert.ok(takesArgs || JSON.stringify(message.data) === '{}', name);
+  };
+  for (const [member, value] of Object.entries(vtl)) {
+    if (member === 'call' || member === 'events') continue;
+    if (typeof value === 'function') {
+      probe(member, value, vtl);
+      continue;
     }
+    for (const name of Object.keys(value)) probe(`${member}.${name}`, value[name], value);
   }
+  assert.ok(Object.keys(expected).length > 0, 'no rows found in the function table');
   assert.deepEqual(seen, expected);
 });
 

@@ -1,7 +1,7 @@
 // The typings, the page-side object and the native function table describe
 // one API: every function's name, ID and whether it takes an argument object
-// must agree. The native table may still lack functions that are yet to be
-// built, but every row it has must match.
+// must agree, and the reference must name every function. The build writes
+// the page object from the table, so this also checks what it wrote.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -10,6 +10,12 @@ import vm from 'node:vm';
 
 const root = new URL('../../', import.meta.url);
 const read = (path) => readFileSync(new URL(path, root), 'utf8');
+// ctest names the page object the build wrote.
+function readPageObject() {
+    const path = process.env.VTL_PAGE_OBJECT;
+    if (!path) throw new Error('VTL_PAGE_OBJECT names no page object: run this test through ctest');
+    return readFileSync(path, 'utf8');
+}
 
 let ts;
 try {
@@ -134,7 +140,7 @@ export function differences(typings, script, table) {
 
 const sources = {
     typings: read('types/vtl.d.ts'),
-    script: read('resources/vtl.js'),
+    script: readPageObject(),
     table: read('src/bridge/FunctionTable.cpp'),
 };
 

@@ -156,7 +156,7 @@ ICoreWebView2::Navigate https://app.vantrel.invalid/index.html"
 $actual"
     # The page-side object comes from the runtime's own resources, after the
     # check that keeps it to the app's pages.
-    jq -es --arg first "$(head -n 1 "$here/../../resources/vtl.js")" \
+    jq -es --arg first "$(head -n 1 "$here/../../resources/vtl.js.in")" \
         'map(select(.kind == "call" and (.method | endswith("DocumentCreated"))) | .argument)
          | length == 1 and (.[0] | startswith("\rif(!function(p)") and contains("\r" + $first)
                              and contains("window.addEventListener(\"drop\""))' \

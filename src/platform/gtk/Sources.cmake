@@ -4,7 +4,7 @@ target_link_libraries(vtl_platform PUBLIC ${CMAKE_DL_LIBS})
 target_link_libraries(vtl_platform PUBLIC PkgConfig::GTK3)
 include(${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake)
 vtl_embed_resources(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedResourceTable.cpp
-    RESOURCES VTL_EXTERNAL_JAVASCRIPT ${PROJECT_SOURCE_DIR}/resources/vtl.js)
+    RESOURCES VTL_EXTERNAL_JAVASCRIPT ${VTL_PAGE_OBJECT})
 target_sources(vtl_platform PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedResourceTable.cpp)
 
 # Pictures compiled in as bytes: vtl_embed_picture(FILE NAME) defines
