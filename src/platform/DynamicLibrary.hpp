@@ -15,12 +15,13 @@ enum class LibraryLifetime {
     Process,
 };
 
-// A shared library loaded at run time (LoadLibraryW / dlopen), released when
+// A shared library loaded at run time (LoadLibraryExW / dlopen), released when
 // the object goes.
 class DynamicLibrary {
   public:
-    // Loads the library at `path` (UTF-8). Empty when it cannot be loaded;
-    // `LastError()` then says why.
+    // Loads the library at `path` (UTF-8). On Windows the libraries it
+    // imports are looked for in its own folder and the system's only.
+    // Empty when it cannot be loaded; `LastError()` then says why.
     static DynamicLibrary Load(const std::string& path,
                                LibraryLifetime lifetime = LibraryLifetime::Object);
 

@@ -1,5 +1,6 @@
 // The entry point of a packaged application.
 #include "platform/CommandLine.hpp"
+#include "platform/LibrarySearch.hpp"
 #include "platform/PrivateFiles.hpp"
 #include "platform/SingleInstance.hpp"
 #include "platform/UiThread.hpp"
@@ -14,6 +15,7 @@
 using namespace Vantrel;
 
 int main(int argc, char** argv) {
+    Platform::LoadLibrariesFromSystemFoldersOnly();
     std::vector<std::string> arguments = Platform::CommandLineArguments(argc, argv);
     if (!arguments.empty()) {
         arguments.erase(arguments.begin());

@@ -124,11 +124,17 @@ default-window)
     # Until the first navigation completes the busy bar runs; a close is
     # refused until the page agrees.
     package
+    # A dwmapi.dll beside the executable, which Wine, told to prefer a
+    # native one, takes as Windows takes any DLL found there: the runtime
+    # asks for rounded corners, and must get them from the system's.
+    cp "$VTL_PLANTED_DWMAPI" "$work/dwmapi.dll"
+    export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}dwmapi=n,b"
     play geometry busy close-box visible wait-log '"kind":"complete-navigation"' busy <<'SCRIPT'
 wait-navigate
 wait-script vtl.events.onCloseQuery
 complete-navigation 1
 SCRIPT
+    [ ! -e "$work/dwmapi.dll.loaded" ] || fail "the runtime loaded the dwmapi.dll beside it"
     centred_size_is 800 600
     bits_are style $WS_CAPTION yes
     bits_are style $WS_THICKFRAME yes

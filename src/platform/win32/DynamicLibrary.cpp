@@ -13,7 +13,25 @@ struct DynamicLibrary::Handle {
 
 DynamicLibrary DynamicLibrary::Load(const std::string& path, LibraryLifetime lifetime) {
     DynamicLibrary result;
-    HMODULE library = LoadLibraryW(Win32::Widen(path).c_str());
+    // The library's own imports are found in its folder and the system's,
+    // never beside the executable; that search takes a full path.
+    const std::wstring wide = Win32::Widen(path);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size()) {
+        result.lastError_ =
+            "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        return result;
+    }
+    full.resize(length);
+    HMODULE library = LoadLibraryExW(
+        full.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (library == nullptr) {
         result.lastError_ =
             "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";

@@ -99,8 +99,12 @@ TEST_F(RuntimeResources, CarryThePageSideObjectTheIconAndTheVersion) {
     EXPECT_FALSE(Resource(MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1)).empty());
 }
 
-// --- Corners: DwmSetWindowAttribute is replaced in this executable's import
-// table, so the test sees exactly what the platform layer asks for.
+// --- Corners: the slot the calls of DwmSetWindowAttribute go through is
+// replaced, so the test sees exactly what the platform layer asks for. The
+// function is delay-loaded: the slot belongs to its import library, and
+// points at the loading helper until the first call.
+
+extern "C" void* __imp_DwmSetWindowAttribute;
 
 struct AttributeCall {
     HWND window;
@@ -117,39 +121,13 @@ HRESULT WINAPI RecordAttribute(HWND window, DWORD attribute, LPCVOID value, DWOR
     return S_OK;
 }
 
-void* ReplaceImport(const char* library, const char* function, void* replacement) {
-    auto* base = reinterpret_cast<std::uint8_t*>(GetModuleHandleW(nullptr));
-    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* entry =
-             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         entry->Name != 0; ++entry) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), library) != 0) {
-            continue;
-        }
-        auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
-                continue;
-            }
-            const auto* named =
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) != 0) {
-                continue;
-            }
-            DWORD protection = 0;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
-                           &protection);
-            void* previous = reinterpret_cast<void*>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<decltype(slots->u1.Function)>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
-            return previous;
-        }
-    }
-    return nullptr;
+void* ReplaceSlot(void*& slot, void* replacement) {
+    DWORD protection = 0;
+    VirtualProtect(&slot, sizeof slot, PAGE_READWRITE, &protection);
+    void* previous = slot;
+    slot = replacement;
+    VirtualProtect(&slot, sizeof slot, protection, &protection);
+    return previous;
 }
 
 class CornerForm final : public Vantrel::Shared::TForm {
@@ -164,10 +142,8 @@ class CornerForm final : public Vantrel::Shared::TForm {
 };
 
 TEST(RoundedCorners, EveryWindowCreationAsksTheWindowManagerForRoundCorners) {
-    void* original = ReplaceImport("dwmapi.dll", "DwmSetWindowAttribute",
-                                   reinterpret_cast<void*>(&RecordAttribute));
-    ASSERT_NE(original, nullptr)
-        << "the platform layer calls DwmSetWindowAttribute through the import table";
+    void* original =
+        ReplaceSlot(__imp_DwmSetWindowAttribute, reinterpret_cast<void*>(&RecordAttribute));
     attributeCalls.clear();
     auto host = Platform::HostWindow::Create("corners", 300, 200);
     HWND window = static_cast<HWND>(host->Handle());
@@ -176,7 +152,7 @@ TEST(RoundedCorners, EveryWindowCreationAsksTheWindowManagerForRoundCorners) {
         // A re-created window (a new border style, for example) asks again.
         form.SetRoundedCorners(Vantrel::Shared::TRoundedCornerType::rcDefault);
     }
-    ReplaceImport("dwmapi.dll", "DwmSetWindowAttribute", original);
+    ReplaceSlot(__imp_DwmSetWindowAttribute, original);
     ASSERT_EQ(attributeCalls.size(), 2u);
     for (const AttributeCall& call : attributeCalls) {
         EXPECT_EQ(call.window, window);

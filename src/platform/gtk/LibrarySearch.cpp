@@ -1,0 +1,7 @@
+#include "platform/LibrarySearch.hpp"
+
+namespace Vantrel::Platform {
+
+void LoadLibrariesFromSystemFoldersOnly() {}
+
+} // namespace Vantrel::Platform
