@@ -6,6 +6,8 @@
 #include "engine/WideString.hpp"
 #include "platform/EmbeddedResources.hpp"
 #include "platform/ExecutablePath.hpp"
+#include "platform/FileDialogs.hpp"
+#include "platform/KnownFolders.hpp"
 #include "platform/Process.hpp"
 #include "platform/Target.hpp"
 #include "platform/UiThread.hpp"
@@ -71,6 +73,36 @@ bool IsAppAddress(std::string_view address) {
 
 bool Contains(const std::vector<std::string>& addresses, std::string_view address) {
     return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+}
+
+std::string DownloadUriOf(ICoreWebView2DownloadStartingEventArgs* args) {
+    Engine::ComPtr<ICoreWebView2DownloadOperation> operation;
+    LPWSTR uri = nullptr;
+    if (FAILED(args->get_DownloadOperation(operation.Put())) || !operation ||
+        FAILED(operation->get_Uri(&uri))) {
+        return {};
+    }
+    return Engine::TakeEngineString(uri);
+}
+
+// The name the engine gave the download (from the server's answer or the
+// address), in the user's Downloads folder.
+std::string ProposedDownloadPath(ICoreWebView2DownloadStartingEventArgs* args,
+                                 const std::string& uri) {
+    LPWSTR enginePath = nullptr;
+    std::string name;
+    if (SUCCEEDED(args->get_ResultFilePath(&enginePath))) {
+        name = Shared::Paths::ExtractFileName(Engine::TakeEngineString(enginePath));
+    }
+    if (name.empty()) {
+        const std::string path = uri.substr(0, uri.find_first_of("?#"));
+        name = path.substr(path.find_last_of('/') + 1);
+    }
+    if (name.empty()) {
+        name = "download";
+    }
+    const std::string folder = Platform::KnownFolderPath(Platform::KnownFolder::Downloads);
+    return folder.empty() ? name : Shared::Paths::IncludeTrailingPathDelimiter(folder) + name;
 }
 
 // A page that moves within itself on every step of its own would make the
@@ -161,6 +193,14 @@ TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent) {
     FEdgeBrowser->OnContentLoading = [this](auto& sender, bool isErrorPage, std::uint64_t) {
         EdgeBrowserContentLoading(sender, isErrorPage);
     };
+    FEdgeBrowser->OnDownloadStarting = [this](auto& sender, auto& args) {
+        EdgeBrowserDownloadStarting(sender, args);
+    };
+    AskDownloadDestination = [parent](const std::string& proposedPath) {
+        const Platform::DialogChoice choice = Platform::FileDialogs::Create()->SaveFile(
+            parent, {"Save File", proposedPath, {}}, true);
+        return choice ? choice.Value() : std::nullopt;
+    };
     FEdgeBrowser->SetParent(FPane->ContentHandle());
     // A pane that already has its size (Win32 lays it out at once) reports
     // it again only when it changes: the control takes it now.
@@ -244,6 +284,7 @@ void TBrowserForm::EdgeBrowserNavigationCompleted(TCustomEdgeBrowser&, bool, TOl
 
 void TBrowserForm::EdgeBrowserNavigationStarting(TCustomEdgeBrowser&,
                                                  TNavigationStartingEventArgs& Args) {
+    RememberNavigationStart(Args);
     if (std::exchange(FRuntimeNavigationPending, false)) {
         return;
     }
@@ -264,10 +305,17 @@ void TBrowserForm::EdgeBrowserNavigationStarting(TCustomEdgeBrowser&,
 
 void TBrowserForm::EdgeBrowserFrameNavigationStarting(TCustomEdgeBrowser&,
                                                       TNavigationStartingEventArgs& Args) {
+    RememberNavigationStart(Args);
     // A document that is not the app's page may not frame the app's files.
     if (IsAppAddress(UriOf(Args)) && !ShowsAppPage()) {
         Args.ArgsInterface()->put_Cancel(TRUE);
     }
+}
+
+void TBrowserForm::RememberNavigationStart(TNavigationStartingEventArgs& Args) {
+    BOOL userInitiated = FALSE;
+    Args.ArgsInterface()->get_IsUserInitiated(&userInitiated);
+    FLastNavigationStart = TNavigationStart{UriOf(Args), userInitiated != FALSE};
 }
 
 void TBrowserForm::EdgeBrowserSourceChanged(TCustomEdgeBrowser&, bool) {
@@ -392,6 +440,45 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
     if (response) {
         args->put_Response(response.Get());
     }
+}
+
+void TBrowserForm::EdgeBrowserDownloadStarting(TCustomEdgeBrowser&,
+                                               TDownloadStartingEventArgs& Args) {
+    ICoreWebView2DownloadStartingEventArgs* args = Args.ArgsInterface();
+    const std::string uri = DownloadUriOf(args);
+    // A document that is not the app's page downloads only what the user
+    // asked for; one at a time, since each asks.
+    const bool userAsked = FLastNavigationStart && FLastNavigationStart->Uri == uri &&
+                           FLastNavigationStart->UserInitiated;
+    Engine::ComPtr<ICoreWebView2Deferral> deferral;
+    if (FDownloadQuestionOpen || (!ShowsAppPage() && !userAsked) ||
+        FAILED(args->GetDeferral(deferral.Put())) || !deferral) {
+        args->put_Cancel(TRUE);
+        return;
+    }
+    FDownloadQuestionOpen = true;
+    const std::string proposedPath = ProposedDownloadPath(args, uri);
+    // The question runs a loop of its own, which is not for inside the
+    // engine's event; the deferral holds the download until it is answered.
+    Platform::UiThread::Post([this, alive = std::weak_ptr<bool>(FAlive),
+                              kept = Engine::ComPtr<ICoreWebView2DownloadStartingEventArgs>(args),
+                              deferral, proposedPath] {
+        std::optional<std::string> path;
+        if (!alive.expired()) {
+            path = AskDownloadDestination(proposedPath);
+        }
+        if (!alive.expired()) {
+            FDownloadQuestionOpen = false;
+        }
+        if (path) {
+            kept->put_ResultFilePath(Engine::ToWide(*path).c_str());
+            // The user has chosen: the engine's own download bar goes.
+            kept->put_Handled(TRUE);
+        } else {
+            kept->put_Cancel(TRUE);
+        }
+        deferral->Complete();
+    });
 }
 
 } // namespace Vantrel::Browser

@@ -72,6 +72,11 @@ class TBrowserForm {
     // further instances it starts get a proof of it and skip the prompt.
     // Empty when the application has none.
     std::string AppPassword;
+    // Asks the user where to save a download, proposing `proposedPath`:
+    // the chosen path, or nullopt when the user declined. The system's save
+    // dialog, modal over the window, unless replaced (tests script it).
+    std::function<std::optional<std::string>(const std::string& proposedPath)>
+        AskDownloadDestination;
 
     TEdgeBrowser& EdgeBrowser() { return *FEdgeBrowser; }
     // Whether `address` is one of the app's own pages: an entry of the
@@ -120,6 +125,8 @@ class TBrowserForm {
     void EdgeBrowserProcessFailed(TCustomEdgeBrowser& Sender, TOleEnum ProcessFailedKind);
     void EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
                                          TWebResourceRequestedEventArgs& Args);
+    void EdgeBrowserDownloadStarting(TCustomEdgeBrowser& Sender, TDownloadStartingEventArgs& Args);
+    void RememberNavigationStart(TNavigationStartingEventArgs& Args);
 
     std::unique_ptr<Platform::BrowserPane> FPane;
     std::unique_ptr<TEdgeBrowser> FEdgeBrowser;
@@ -134,7 +141,17 @@ class TBrowserForm {
     std::vector<std::string> FShownAppPages;
     // The browser area's size, once the pane has given it.
     std::optional<std::pair<int, int>> FContentSize;
-    // Work posted to the UI thread checks it: the form may be gone by then.
+    // The engine names neither the document nor the gesture that started a
+    // download: a navigation that turns into one announces its address
+    // first, and whether the user made it.
+    struct TNavigationStart {
+        std::string Uri;
+        bool UserInitiated = false;
+    };
+    std::optional<TNavigationStart> FLastNavigationStart;
+    // A download is being asked about; any other is refused meanwhile.
+    bool FDownloadQuestionOpen = false;
+    // Work posted out of an engine event holds this weakly: gone, the form is.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 

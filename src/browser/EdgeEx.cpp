@@ -526,6 +526,18 @@ void TCustomEdgeBrowser::RegisterEventHandlers() {
               &ICoreWebView2::remove_WindowCloseRequested,
               RaiseNotify(&Control::OnWindowCloseRequested));
 
+    // Only later engines offer downloads to their host; without, the
+    // engine's own handling stays.
+    ComPtr<ICoreWebView2_4> webView4;
+    if (SUCCEEDED(webView->QueryInterface(IidOf<ICoreWebView2_4>,
+                                          reinterpret_cast<void**>(webView4.Put())))) {
+        FWebViewSubscriptions.Put(TWebViewEvent::DownloadStarting,
+                                  Subscribe(FLease, webView4.Get(),
+                                            &ICoreWebView2_4::add_DownloadStarting,
+                                            &ICoreWebView2_4::remove_DownloadStarting,
+                                            RaiseWithArgs(&Control::OnDownloadStarting)));
+    }
+
     onController(TControllerEvent::ZoomFactorChanged,
                  &ICoreWebView2Controller::add_ZoomFactorChanged,
                  &ICoreWebView2Controller::remove_ZoomFactorChanged,

@@ -90,6 +90,7 @@ using TScriptDialogOpeningEventArgs = TEventArgsWrapper<ICoreWebView2ScriptDialo
 using TWebMessageReceivedEventArgs = TEventArgsWrapper<ICoreWebView2WebMessageReceivedEventArgs>;
 using TWebResourceRequestedEventArgs =
     TEventArgsWrapper<ICoreWebView2WebResourceRequestedEventArgs>;
+using TDownloadStartingEventArgs = TEventArgsWrapper<ICoreWebView2DownloadStartingEventArgs>;
 
 using TOleEnum = std::int32_t;
 
@@ -106,6 +107,8 @@ using TDocumentTitleChangedEvent =
     std::function<void(TCustomEdgeBrowser& Sender, const std::string& ADocumentTitle)>;
 using TExecuteScriptEvent = std::function<void(TCustomEdgeBrowser& Sender, HRESULT AResult,
                                                const std::string& AResultObjectAsJson)>;
+using TDownloadStartingEvent =
+    std::function<void(TCustomEdgeBrowser& Sender, TDownloadStartingEventArgs& Args)>;
 using THistoryChangedEvent = std::function<void(TCustomEdgeBrowser& Sender)>;
 using TNavigationStartingEvent =
     std::function<void(TCustomEdgeBrowser& Sender, TNavigationStartingEventArgs& Args)>;
@@ -246,6 +249,10 @@ class TCustomEdgeBrowser {
     TWebViewStatusEvent OnCreateWebViewCompleted;
     TDevToolsProtocolEventReceivedEvent OnDevToolsProtocolEventReceived;
     TDocumentTitleChangedEvent OnDocumentTitleChanged;
+    // Raised only by engines that offer downloads to their host
+    // (ICoreWebView2_4); the arguments may be kept, with a deferral, to
+    // decide after the handler has returned.
+    TDownloadStartingEvent OnDownloadStarting;
     TExecuteScriptEvent OnExecuteScript;
     TNavigationStartingEvent OnFrameNavigationStarting;
     TNavigationCompletedEvent OnFrameNavigationCompleted;
@@ -320,6 +327,7 @@ class TCustomEdgeBrowser {
         WebMessageReceived,
         WindowCloseRequested,
         ContainsFullScreenElementChanged,
+        DownloadStarting,
     };
     enum class TControllerEvent {
         AcceleratorKeyPressed,

@@ -197,6 +197,69 @@ class WebResourceRequestedArgs final
     VTL_FORWARD(get_ResourceContext, COREWEBVIEW2_WEB_RESOURCE_CONTEXT* value, value)
 };
 
+class DownloadOperation final : public Translating<ICoreWebView2DownloadOperation> {
+  public:
+    using Translating::Translating;
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+        return Address(&ICoreWebView2DownloadOperation::get_Uri, uri);
+    }
+    HRESULT STDMETHODCALLTYPE
+    add_BytesReceivedChanged(ICoreWebView2BytesReceivedChangedEventHandler* handler,
+                             EventRegistrationToken* token) override {
+        return inner_->add_BytesReceivedChanged(handler, token);
+    }
+    VTL_FORWARD(remove_BytesReceivedChanged, EventRegistrationToken token, token)
+    HRESULT STDMETHODCALLTYPE
+    add_EstimatedEndTimeChanged(ICoreWebView2EstimatedEndTimeChangedEventHandler* handler,
+                                EventRegistrationToken* token) override {
+        return inner_->add_EstimatedEndTimeChanged(handler, token);
+    }
+    VTL_FORWARD(remove_EstimatedEndTimeChanged, EventRegistrationToken token, token)
+    HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                               EventRegistrationToken* token) override {
+        return inner_->add_StateChanged(handler, token);
+    }
+    VTL_FORWARD(remove_StateChanged, EventRegistrationToken token, token)
+    VTL_FORWARD(get_ContentDisposition, LPWSTR* value, value)
+    VTL_FORWARD(get_MimeType, LPWSTR* value, value)
+    VTL_FORWARD(get_TotalBytesToReceive, std::int64_t* value, value)
+    VTL_FORWARD(get_BytesReceived, std::int64_t* value, value)
+    VTL_FORWARD(get_EstimatedEndTime, LPWSTR* value, value)
+    VTL_FORWARD(get_ResultFilePath, LPWSTR* value, value)
+    VTL_FORWARD(get_State, COREWEBVIEW2_DOWNLOAD_STATE* value, value)
+    VTL_FORWARD(get_InterruptReason, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* value, value)
+    HRESULT STDMETHODCALLTYPE Cancel() override { return inner_->Cancel(); }
+    HRESULT STDMETHODCALLTYPE Pause() override { return inner_->Pause(); }
+    HRESULT STDMETHODCALLTYPE Resume() override { return inner_->Resume(); }
+    VTL_FORWARD(get_CanResume, BOOL* value, value)
+};
+
+class DownloadStartingArgs final : public Translating<ICoreWebView2DownloadStartingEventArgs> {
+  public:
+    using Translating::Translating;
+    HRESULT STDMETHODCALLTYPE
+    get_DownloadOperation(ICoreWebView2DownloadOperation** operation) override {
+        ComPtr<ICoreWebView2DownloadOperation> engineOperation;
+        const HRESULT result = inner_->get_DownloadOperation(engineOperation.Put());
+        if (SUCCEEDED(result) && operation != nullptr) {
+            *operation =
+                engineOperation
+                    ? Engine::MakeComObject<ICoreWebView2DownloadOperation, DownloadOperation>(
+                          engineOperation.Get(), addresses_)
+                          .Detach()
+                    : nullptr;
+        }
+        return result;
+    }
+    VTL_FORWARD(get_Cancel, BOOL* value, value)
+    VTL_FORWARD(put_Cancel, BOOL value, value)
+    VTL_FORWARD(get_ResultFilePath, LPWSTR* value, value)
+    VTL_FORWARD(put_ResultFilePath, LPCWSTR value, value)
+    VTL_FORWARD(get_Handled, BOOL* value, value)
+    VTL_FORWARD(put_Handled, BOOL value, value)
+    VTL_FORWARD(GetDeferral, ICoreWebView2Deferral** value, value)
+};
+
 #undef VTL_FORWARD
 #pragma GCC diagnostic pop
 
@@ -244,6 +307,11 @@ ComPtr<ICoreWebView2WebResourceRequestedEventArgs>
 TranslatedEventArgs(const TPageAddresses& addresses,
                     ICoreWebView2WebResourceRequestedEventArgs* args) {
     return Translate<WebResourceRequestedArgs>(addresses, args);
+}
+
+ComPtr<ICoreWebView2DownloadStartingEventArgs>
+TranslatedEventArgs(const TPageAddresses& addresses, ICoreWebView2DownloadStartingEventArgs* args) {
+    return Translate<DownloadStartingArgs>(addresses, args);
 }
 
 } // namespace Vantrel::Browser

@@ -67,6 +67,8 @@ TranslatedEventArgs(const TPageAddresses& addresses,
 Engine::ComPtr<ICoreWebView2WebResourceRequestedEventArgs>
 TranslatedEventArgs(const TPageAddresses& addresses,
                     ICoreWebView2WebResourceRequestedEventArgs* args);
+Engine::ComPtr<ICoreWebView2DownloadStartingEventArgs>
+TranslatedEventArgs(const TPageAddresses& addresses, ICoreWebView2DownloadStartingEventArgs* args);
 template <typename Args>
 Engine::ComPtr<Args> TranslatedEventArgs(const TPageAddresses&, Args* args) {
     return Engine::ComPtr<Args>(args);

@@ -13,9 +13,23 @@ namespace Vantrel::Engine {
 // the interfaces they implement have none by design.
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
+// Whether `riid` names `Interface` or one it extends (the chain its `Base`
+// aliases give: ICoreWebView2_4 extends ICoreWebView2_3 and so on).
+template <typename Interface> bool NamesInterfaceOrBase(REFIID riid) {
+    if (riid == IidOf<Interface>) {
+        return true;
+    }
+    if constexpr (requires { typename Interface::Base; }) {
+        return NamesInterfaceOrBase<typename Interface::Base>(riid);
+    } else {
+        return false;
+    }
+}
+
 // The IUnknown part of an object implementing `Interfaces`: a thread-safe
 // reference count starting at one, and QueryInterface answering IUnknown and
-// each listed interface by its IID. Create objects with MakeComObject.
+// each listed interface, and those they extend, by its IID. Create objects
+// with MakeComObject.
 template <typename First, typename... Rest> class ComObject : public First, public Rest... {
   public:
     ComObject() = default;
@@ -27,10 +41,11 @@ template <typename First, typename... Rest> class ComObject : public First, publ
             return E_POINTER;
         }
         *object = nullptr;
-        if (riid == IidOf<IUnknown> || riid == IidOf<First>) {
+        if (riid == IidOf<IUnknown> || NamesInterfaceOrBase<First>(riid)) {
             *object = static_cast<First*>(this);
         } else {
-            (void)((riid == IidOf<Rest> ? (*object = static_cast<Rest*>(this), true) : false) ||
+            (void)((NamesInterfaceOrBase<Rest>(riid) ? (*object = static_cast<Rest*>(this), true)
+                                                     : false) ||
                    ...);
         }
         if (*object == nullptr) {

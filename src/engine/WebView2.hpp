@@ -18,6 +18,9 @@ inline constexpr COREWEBVIEW2_PROCESS_FAILED_KIND
     COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED = 0;
 inline constexpr COREWEBVIEW2_PROCESS_FAILED_KIND
     COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED = 1;
+using COREWEBVIEW2_DOWNLOAD_STATE = std::int32_t;
+using COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON = std::int32_t;
+using COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND = std::int32_t;
 
 enum COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT : std::int32_t {
     COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG = 0,
@@ -93,7 +96,14 @@ struct COREWEBVIEW2_PHYSICAL_KEY_STATUS {
 class ICoreWebView2HttpHeadersCollectionIterator;
 class ICoreWebView2HttpResponseHeaders;
 class ICoreWebView2WindowFeatures;
-class ICoreWebView2Deferral;
+class ICoreWebView2WebResourceResponseReceivedEventHandler;
+class ICoreWebView2DOMContentLoadedEventHandler;
+class ICoreWebView2CookieManager;
+class ICoreWebView2TrySuspendCompletedHandler;
+class ICoreWebView2FrameCreatedEventHandler;
+class ICoreWebView2BytesReceivedChangedEventHandler;
+class ICoreWebView2EstimatedEndTimeChangedEventHandler;
+class ICoreWebView2StateChangedEventHandler;
 class ICoreWebView2NewBrowserVersionAvailableEventHandler;
 class ICoreWebView2CallDevToolsProtocolMethodCompletedHandler;
 
@@ -130,6 +140,58 @@ inline constexpr IID IidOf<IStream> = {
 
 // ---------------------------------------------------------------------------
 // Event arguments
+
+// Holds an event open after its handler has returned, until Complete.
+class ICoreWebView2Deferral : public IUnknown {
+  public:
+    static constexpr IID Iid = {
+        0xC10E7F7B, 0xB585, 0x46F0, {0xA6, 0x23, 0x8B, 0xEF, 0xBF, 0x3E, 0x4E, 0xE0}};
+    VTL_COM_METHOD(Complete());
+};
+
+class ICoreWebView2DownloadOperation : public IUnknown {
+  public:
+    static constexpr IID Iid = {
+        0x3D6B6CF2, 0xAFE1, 0x44C7, {0xA9, 0x95, 0xC6, 0x51, 0x17, 0x71, 0x43, 0x36}};
+    VTL_COM_METHOD(
+        add_BytesReceivedChanged(ICoreWebView2BytesReceivedChangedEventHandler* eventHandler,
+                                 EventRegistrationToken* token));
+    VTL_COM_METHOD(remove_BytesReceivedChanged(EventRegistrationToken token));
+    VTL_COM_METHOD(
+        add_EstimatedEndTimeChanged(ICoreWebView2EstimatedEndTimeChangedEventHandler* eventHandler,
+                                    EventRegistrationToken* token));
+    VTL_COM_METHOD(remove_EstimatedEndTimeChanged(EventRegistrationToken token));
+    VTL_COM_METHOD(add_StateChanged(ICoreWebView2StateChangedEventHandler* eventHandler,
+                                    EventRegistrationToken* token));
+    VTL_COM_METHOD(remove_StateChanged(EventRegistrationToken token));
+    VTL_COM_METHOD(get_Uri(LPWSTR* uri));
+    VTL_COM_METHOD(get_ContentDisposition(LPWSTR* contentDisposition));
+    VTL_COM_METHOD(get_MimeType(LPWSTR* mimeType));
+    VTL_COM_METHOD(get_TotalBytesToReceive(std::int64_t* totalBytesToReceive));
+    VTL_COM_METHOD(get_BytesReceived(std::int64_t* bytesReceived));
+    VTL_COM_METHOD(get_EstimatedEndTime(LPWSTR* estimatedEndTime));
+    VTL_COM_METHOD(get_ResultFilePath(LPWSTR* resultFilePath));
+    VTL_COM_METHOD(get_State(COREWEBVIEW2_DOWNLOAD_STATE* downloadState));
+    VTL_COM_METHOD(get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* interruptReason));
+    VTL_COM_METHOD(Cancel());
+    VTL_COM_METHOD(Pause());
+    VTL_COM_METHOD(Resume());
+    VTL_COM_METHOD(get_CanResume(BOOL* canResume));
+};
+
+class ICoreWebView2DownloadStartingEventArgs : public IUnknown {
+  public:
+    static constexpr IID Iid = {
+        0xE99BBE21, 0x43E9, 0x4544, {0xA7, 0x32, 0x28, 0x27, 0x64, 0xEA, 0xFA, 0x60}};
+    VTL_COM_METHOD(get_DownloadOperation(ICoreWebView2DownloadOperation** downloadOperation));
+    VTL_COM_METHOD(get_Cancel(BOOL* cancel));
+    VTL_COM_METHOD(put_Cancel(BOOL cancel));
+    VTL_COM_METHOD(get_ResultFilePath(LPWSTR* resultFilePath));
+    VTL_COM_METHOD(put_ResultFilePath(LPCWSTR resultFilePath));
+    VTL_COM_METHOD(get_Handled(BOOL* handled));
+    VTL_COM_METHOD(put_Handled(BOOL handled));
+    VTL_COM_METHOD(GetDeferral(ICoreWebView2Deferral** deferral));
+};
 
 class ICoreWebView2NavigationStartingEventArgs : public IUnknown {
   public:
@@ -385,6 +447,10 @@ VTL_HANDLER_INTERFACE(ICoreWebView2AcceleratorKeyPressedEventHandler, 0xB29C7E28
                       ICoreWebView2Controller* sender,
                       ICoreWebView2AcceleratorKeyPressedEventArgs* args);
 
+VTL_HANDLER_INTERFACE(ICoreWebView2DownloadStartingEventHandler, 0xEFEDC989, 0xC396, 0x41CA, 0x83,
+                      0xF7, 0x07, 0xF8, 0x45, 0xA5, 0x57, 0x24, ICoreWebView2* sender,
+                      ICoreWebView2DownloadStartingEventArgs* args);
+
 #undef VTL_HANDLER_INTERFACE
 
 // ---------------------------------------------------------------------------
@@ -520,6 +586,51 @@ class ICoreWebView2 : public IUnknown {
     VTL_COM_METHOD(remove_WindowCloseRequested(EventRegistrationToken token));
 };
 
+// The later web view interfaces each extend the one before; `Base` names it,
+// so an object implementing the last answers for all of them.
+class ICoreWebView2_2 : public ICoreWebView2 {
+  public:
+    using Base = ICoreWebView2;
+    static constexpr IID Iid = {
+        0x9E8F0CF8, 0xE670, 0x4B5E, {0xB2, 0xBC, 0x73, 0xE0, 0x61, 0xE3, 0x18, 0x4C}};
+    VTL_COM_METHOD(add_WebResourceResponseReceived(
+        ICoreWebView2WebResourceResponseReceivedEventHandler* eventHandler,
+        EventRegistrationToken* token));
+    VTL_COM_METHOD(remove_WebResourceResponseReceived(EventRegistrationToken token));
+    VTL_COM_METHOD(NavigateWithWebResourceRequest(ICoreWebView2WebResourceRequest* request));
+    VTL_COM_METHOD(add_DOMContentLoaded(ICoreWebView2DOMContentLoadedEventHandler* eventHandler,
+                                        EventRegistrationToken* token));
+    VTL_COM_METHOD(remove_DOMContentLoaded(EventRegistrationToken token));
+    VTL_COM_METHOD(get_CookieManager(ICoreWebView2CookieManager** cookieManager));
+    VTL_COM_METHOD(get_Environment(ICoreWebView2Environment** environment));
+};
+
+class ICoreWebView2_3 : public ICoreWebView2_2 {
+  public:
+    using Base = ICoreWebView2_2;
+    static constexpr IID Iid = {
+        0xA0D6DF20, 0x3B92, 0x416D, {0xAA, 0x0C, 0x43, 0x7A, 0x9C, 0x72, 0x78, 0x57}};
+    VTL_COM_METHOD(TrySuspend(ICoreWebView2TrySuspendCompletedHandler* handler));
+    VTL_COM_METHOD(Resume());
+    VTL_COM_METHOD(get_IsSuspended(BOOL* isSuspended));
+    VTL_COM_METHOD(SetVirtualHostNameToFolderMapping(
+        LPCWSTR hostName, LPCWSTR folderPath, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND accessKind));
+    VTL_COM_METHOD(ClearVirtualHostNameToFolderMapping(LPCWSTR hostName));
+};
+
+class ICoreWebView2_4 : public ICoreWebView2_3 {
+  public:
+    using Base = ICoreWebView2_3;
+    static constexpr IID Iid = {
+        0x20D02D59, 0x6DF2, 0x42DC, {0xBD, 0x06, 0xF9, 0x8A, 0x69, 0x4B, 0x13, 0x02}};
+    VTL_COM_METHOD(add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* eventHandler,
+                                    EventRegistrationToken* token));
+    VTL_COM_METHOD(remove_FrameCreated(EventRegistrationToken token));
+    VTL_COM_METHOD(add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* eventHandler,
+                                        EventRegistrationToken* token));
+    VTL_COM_METHOD(remove_DownloadStarting(EventRegistrationToken token));
+};
+
 class ICoreWebView2Controller : public IUnknown {
   public:
     static constexpr IID Iid = {
@@ -609,6 +720,10 @@ static_assert(std::is_same_v<
               HRESULT(__stdcall*)(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*)>);
 static_assert(std::is_same_v<GetCoreWebView2BrowserVersionStringFunction*,
                              HRESULT(__stdcall*)(PCWSTR, LPWSTR*)>);
+static_assert(
+    std::is_same_v<decltype(&ICoreWebView2_4::add_DownloadStarting),
+                   HRESULT (__stdcall ICoreWebView2_4::*)(
+                       ICoreWebView2DownloadStartingEventHandler*, EventRegistrationToken*)>);
 static_assert(!std::is_same_v<GetCoreWebView2BrowserVersionStringFunction*,
                               HRESULT(__cdecl*)(PCWSTR, LPWSTR*)>);
 #endif

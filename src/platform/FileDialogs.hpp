@@ -18,6 +18,7 @@ struct FileType {
 
 struct FileDialogOptions {
     std::string Title;
+    // A name, or a full path, whose folder the dialog then opens in.
     std::string FileName;
     std::vector<FileType> FileTypes;
 };

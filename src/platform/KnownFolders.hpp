@@ -4,11 +4,13 @@
 
 namespace Vantrel::Platform {
 
-// On Linux the XDG equivalents: the desktop and documents folders, the
-// configuration home for roaming data and the data home for local data.
+// On Linux the XDG equivalents: the desktop, documents and download
+// folders, the configuration home for roaming data and the data home for
+// local data.
 enum class KnownFolder {
     Desktop,
     Documents,
+    Downloads,
     RoamingAppData,
     LocalAppData,
     ProgramFiles,

@@ -11,6 +11,7 @@
 #include "engine/fake/FakeEngine.hpp"
 #include "platform/ControlWindow.hpp"
 #include "platform/EmbeddedResources.hpp"
+#include "platform/KnownFolders.hpp"
 #include "platform/Target.hpp"
 #include "platform/UiThread.hpp"
 #include "shared/Paths.hpp"
@@ -738,6 +739,148 @@ TEST_F(BrowserFormTest, OnlyTheAppsPagesLeadIntoTheAppsAddresses) {
     commit("file:///evil.html");
     EXPECT_FALSE(form->ShowsAppPage());
     EXPECT_TRUE(WebView().RaiseNavigationStarting("file:///index.html?q")->cancel);
+}
+
+// Downloads, as WebView2 offers them: the event keeps the download waiting
+// through a deferral while the user is asked, outside the event.
+class BrowserFormDownloadTest : public BrowserFormTest {
+  protected:
+    void SetUp() override {
+        BrowserFormTest::SetUp();
+        engine.autoNavigate = false;
+        Create();
+        form->AskDownloadDestination = [this](const std::string& proposed) {
+            asked.push_back(proposed);
+            return answer;
+        };
+    }
+
+    void Show(const std::string& uri) {
+        WebView().source = uri;
+        WebView().RaiseContentLoading(false, 1);
+    }
+
+    // Waits until the event is over, the user asked or not.
+    static bool Finished(const Engine::ComPtr<Engine::Fake::FakeDownloadStartingArgs>& download) {
+        return Platform::UiThread::PumpUntil([&] { return download->finished; }, 5s);
+    }
+
+    static std::string InDownloads(const std::string& name) {
+        return Shared::Paths::IncludeTrailingPathDelimiter(
+                   Platform::KnownFolderPath(Platform::KnownFolder::Downloads)) +
+               name;
+    }
+
+    ScratchFolder scratch;
+    std::vector<std::string> asked;
+    std::optional<std::string> answer;
+};
+
+TEST_F(BrowserFormDownloadTest, AnAppFileIsSavedFromTheArchiveWhereTheUserChose) {
+    Show("file:///index.html");
+    answer = scratch.Path() + "chosen digits.bin";
+    // As the engine names it (on Windows at the pages' reserved origin).
+    const std::string address =
+        Browser::TPageAddresses::ForTarget().ToEngine("file:///media/digits.bin");
+    const auto download = WebView().PlayDownload(address, scratch.Path() + "digits.bin", false);
+    ASSERT_TRUE(download);
+    // The question is not asked inside the event: the deferral holds it.
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(download->finished);
+    ASSERT_TRUE(Finished(download));
+    EXPECT_THAT(asked, ElementsAre(InDownloads("digits.bin")));
+    EXPECT_TRUE(download->deferral->completed);
+    EXPECT_FALSE(download->cancel);
+    EXPECT_TRUE(download->handled) << "the engine's own download bar would show";
+    EXPECT_EQ(download->resultFilePath, *answer);
+    ASSERT_TRUE(download->saved);
+    std::ifstream saved(Shared::Paths::PathFromUtf8(*answer), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "0123456789");
+}
+
+TEST_F(BrowserFormDownloadTest, ADeclinedQuestionCancelsTheDownload) {
+    Show("file:///index.html");
+    const auto download = WebView().RaiseDownloadStarting(
+        "https://example.com/report?id=3", scratch.Path() + "report (2).pdf", "remote");
+    ASSERT_TRUE(Finished(download));
+    // The name the engine gave it, from the server's answer.
+    EXPECT_THAT(asked, ElementsAre(InDownloads("report (2).pdf")));
+    EXPECT_TRUE(download->cancel);
+    EXPECT_FALSE(download->saved);
+    EXPECT_TRUE(download->deferral->completed);
+}
+
+TEST_F(BrowserFormDownloadTest, APageNotTheAppsDownloadsOnlyWhatTheUserAskedFor) {
+    ScratchFolder beside;
+    form->AppDirPath = beside.Path();
+    beside.Write("evil.html", "downloaded");
+    answer = scratch.Path() + "saved";
+    struct Case {
+        std::string top;
+        std::string download;
+        // How it starts: a navigation of the top document or of a frame,
+        // or none the engine tells of (an <a download>, a script's blob).
+        enum { Top, Frame, Unannounced } start;
+        bool userInitiated;
+        bool asks;
+    };
+    const std::string foreign = "https://example.com/";
+    const std::vector<Case> cases = {
+        {"file:///index.html", "https://example.com/a.zip", Case::Top, false, true},
+        {"file:///index.html", "file:///css/site.css", Case::Unannounced, false, true},
+        {foreign, "https://example.com/a.zip", Case::Top, true, true},
+        {foreign, "https://example.com/a.zip", Case::Frame, true, true},
+        {foreign, "https://example.com/a.zip", Case::Top, false, false},
+        {foreign, "https://example.com/a.zip", Case::Frame, false, false},
+        {foreign, "https://example.com/a.zip", Case::Unannounced, false, false},
+        {"file:///evil.html", "https://example.com/a.zip", Case::Top, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top + " -> " + c.download + " start " + std::to_string(c.start) +
+                     (c.userInitiated ? " by the user" : ""));
+        Show(c.top);
+        asked.clear();
+        const std::string engineProposal = scratch.Path() + "a.zip";
+        const auto download = c.start == Case::Unannounced
+                                  ? WebView().RaiseDownloadStarting(c.download, engineProposal)
+                                  : WebView().PlayDownload(c.download, engineProposal,
+                                                           c.userInitiated, c.start == Case::Frame);
+        ASSERT_TRUE(download);
+        ASSERT_TRUE(Finished(download));
+        EXPECT_EQ(asked.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(download->cancel != FALSE, !c.asks);
+        EXPECT_EQ(static_cast<bool>(download->deferral), c.asks);
+    }
+    // A gesture for one address is none for another.
+    Show(foreign);
+    WebView().RaiseNavigationStarting("https://example.com/page", false, true);
+    asked.clear();
+    EXPECT_TRUE(WebView().RaiseDownloadStarting("https://example.com/b.zip", "b.zip")->cancel);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(BrowserFormDownloadTest, OneDownloadIsAskedAboutAtATime) {
+    Show("file:///index.html");
+    Engine::ComPtr<Engine::Fake::FakeDownloadStartingArgs> second;
+    form->AskDownloadDestination = [&](const std::string& proposed) {
+        asked.push_back(proposed);
+        // The question runs a loop of its own, in which the page goes on.
+        second = WebView().RaiseDownloadStarting("file:///js/main.js", "main.js", "main();");
+        return std::optional<std::string>(scratch.Path() + "first.css");
+    };
+    const auto first = WebView().RaiseDownloadStarting("file:///css/site.css",
+                                                       scratch.Path() + "site.css", "body{}");
+    ASSERT_TRUE(Finished(first));
+    EXPECT_TRUE(first->saved);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->finished);
+    EXPECT_TRUE(second->cancel);
+    EXPECT_EQ(asked.size(), 1u);
+    // Once answered, the next asks again.
+    const auto third = WebView().RaiseDownloadStarting("file:///js/main.js",
+                                                       scratch.Path() + "main.js", "main();");
+    ASSERT_TRUE(Finished(third));
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST_F(BrowserFormTest, AFailedCreationStopsTheBusyBarAndIsToldOnceWithTheError) {

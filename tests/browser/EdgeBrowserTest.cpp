@@ -217,12 +217,12 @@ TEST_F(EdgeBrowserTest, CreationHoldsTheFourInterfacesAndRegistersTheHandlersInO
             "ICoreWebView2::add_PermissionRequested", "ICoreWebView2::add_ProcessFailed",
             "ICoreWebView2::add_WebMessageReceived",
             "ICoreWebView2::add_ContainsFullScreenElementChanged",
-            "ICoreWebView2::add_WindowCloseRequested",
+            "ICoreWebView2::add_WindowCloseRequested", "ICoreWebView2_4::add_DownloadStarting",
             "ICoreWebView2Controller::add_ZoomFactorChanged",
             "ICoreWebView2Controller::add_MoveFocusRequested",
             "ICoreWebView2Controller::add_AcceleratorKeyPressed",
             "ICoreWebView2Controller::add_GotFocus", "ICoreWebView2Controller::add_LostFocus"));
-    EXPECT_EQ(WebView().RegisteredHandlerCount(), 16u);
+    EXPECT_EQ(WebView().RegisteredHandlerCount(), 17u);
     EXPECT_EQ(Controller().RegisteredHandlerCount(), 5u);
 }
 
@@ -376,6 +376,7 @@ TEST_F(EdgeBrowserTest, CloseWebViewRemovesTheHandlersInTheirFixedOrder) {
             "ICoreWebView2::remove_WebMessageReceived",
             "ICoreWebView2::remove_WindowCloseRequested",
             "ICoreWebView2::remove_ContainsFullScreenElementChanged",
+            "ICoreWebView2_4::remove_DownloadStarting",
             devTools + "remove_DevToolsProtocolEventReceived",
             devTools + "remove_DevToolsProtocolEventReceived",
             "ICoreWebView2Controller::remove_AcceleratorKeyPressed",
@@ -384,9 +385,9 @@ TEST_F(EdgeBrowserTest, CloseWebViewRemovesTheHandlersInTheirFixedOrder) {
             "ICoreWebView2Controller::remove_ZoomFactorChanged", "ICoreWebView2Controller::Close"));
     // The DevTools subscriptions go by event name.
     const std::vector<Engine::Fake::Call> calls = engine.Calls();
-    ASSERT_EQ(calls.size(), 24u);
-    EXPECT_EQ(calls[16].argument.rfind("Log.entryAdded:", 0), 0u) << calls[16].argument;
-    EXPECT_EQ(calls[17].argument.rfind("Runtime.consoleAPICalled:", 0), 0u) << calls[17].argument;
+    ASSERT_EQ(calls.size(), 25u);
+    EXPECT_EQ(calls[17].argument.rfind("Log.entryAdded:", 0), 0u) << calls[17].argument;
+    EXPECT_EQ(calls[18].argument.rfind("Runtime.consoleAPICalled:", 0), 0u) << calls[18].argument;
 
     engine.ClearCalls();
     browser->CloseWebView();
@@ -398,7 +399,7 @@ TEST_F(EdgeBrowserTest, ARegistrationTheEngineRefusedIsNeitherKeptNorRemoved) {
     engine.FailCall("ICoreWebView2::add_WebMessageReceived", E_FAIL);
     engine.FailCall("ICoreWebView2Controller::add_GotFocus", E_FAIL);
     Create();
-    EXPECT_EQ(WebView().RegisteredHandlerCount(), 15u);
+    EXPECT_EQ(WebView().RegisteredHandlerCount(), 16u);
     EXPECT_EQ(Controller().RegisteredHandlerCount(), 4u);
 
     engine.FailCall("ICoreWebView2DevToolsProtocolEventReceiver::add_DevToolsProtocolEventReceived",

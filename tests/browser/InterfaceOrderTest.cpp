@@ -39,6 +39,9 @@ struct Interface {
     std::string name;
     IID iid;
     std::vector<Method> methods;
+    // After QueryInterface, AddRef and Release, and the methods of the
+    // interfaces it extends.
+    std::size_t firstSlot = 3;
 };
 
 #define VTL_SLOT(Interface, Name)                                                                  \
@@ -232,6 +235,66 @@ const std::vector<Interface>& DeclaredInterfaces() {
           VTL_SLOT(ICoreWebView2, RemoveWebResourceRequestedFilter),
           VTL_SLOT(ICoreWebView2, add_WindowCloseRequested),
           VTL_SLOT(ICoreWebView2, remove_WindowCloseRequested)}},
+        {"ICoreWebView2_2",
+         IidOf<ICoreWebView2_2>,
+         {VTL_SLOT(ICoreWebView2_2, add_WebResourceResponseReceived),
+          VTL_SLOT(ICoreWebView2_2, remove_WebResourceResponseReceived),
+          VTL_SLOT(ICoreWebView2_2, NavigateWithWebResourceRequest),
+          VTL_SLOT(ICoreWebView2_2, add_DOMContentLoaded),
+          VTL_SLOT(ICoreWebView2_2, remove_DOMContentLoaded),
+          VTL_SLOT(ICoreWebView2_2, get_CookieManager), VTL_SLOT(ICoreWebView2_2, get_Environment)},
+         61},
+        {"ICoreWebView2_3",
+         IidOf<ICoreWebView2_3>,
+         {VTL_SLOT(ICoreWebView2_3, TrySuspend), VTL_SLOT(ICoreWebView2_3, Resume),
+          VTL_SLOT(ICoreWebView2_3, get_IsSuspended),
+          VTL_SLOT(ICoreWebView2_3, SetVirtualHostNameToFolderMapping),
+          VTL_SLOT(ICoreWebView2_3, ClearVirtualHostNameToFolderMapping)},
+         68},
+        {"ICoreWebView2_4",
+         IidOf<ICoreWebView2_4>,
+         {VTL_SLOT(ICoreWebView2_4, add_FrameCreated),
+          VTL_SLOT(ICoreWebView2_4, remove_FrameCreated),
+          VTL_SLOT(ICoreWebView2_4, add_DownloadStarting),
+          VTL_SLOT(ICoreWebView2_4, remove_DownloadStarting)},
+         73},
+        {"ICoreWebView2Deferral",
+         IidOf<ICoreWebView2Deferral>,
+         {VTL_SLOT(ICoreWebView2Deferral, Complete)}},
+        {"ICoreWebView2DownloadOperation",
+         IidOf<ICoreWebView2DownloadOperation>,
+         {VTL_SLOT(ICoreWebView2DownloadOperation, add_BytesReceivedChanged),
+          VTL_SLOT(ICoreWebView2DownloadOperation, remove_BytesReceivedChanged),
+          VTL_SLOT(ICoreWebView2DownloadOperation, add_EstimatedEndTimeChanged),
+          VTL_SLOT(ICoreWebView2DownloadOperation, remove_EstimatedEndTimeChanged),
+          VTL_SLOT(ICoreWebView2DownloadOperation, add_StateChanged),
+          VTL_SLOT(ICoreWebView2DownloadOperation, remove_StateChanged),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_Uri),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_ContentDisposition),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_MimeType),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_TotalBytesToReceive),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_BytesReceived),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_EstimatedEndTime),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_ResultFilePath),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_State),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_InterruptReason),
+          VTL_SLOT(ICoreWebView2DownloadOperation, Cancel),
+          VTL_SLOT(ICoreWebView2DownloadOperation, Pause),
+          VTL_SLOT(ICoreWebView2DownloadOperation, Resume),
+          VTL_SLOT(ICoreWebView2DownloadOperation, get_CanResume)}},
+        {"ICoreWebView2DownloadStartingEventArgs",
+         IidOf<ICoreWebView2DownloadStartingEventArgs>,
+         {VTL_SLOT(ICoreWebView2DownloadStartingEventArgs, get_DownloadOperation),
+          VTL_SLOT(ICoreWebView2DownloadStartingEventArgs, get_Cancel),
+          VTL_SLOT(ICoreWebView2DownloadStartingEventArgs, put_Cancel),
+          VTL_SLOT(ICoreWebView2DownloadStartingEventArgs, get_ResultFilePath),
+          VTL_SLOT(ICoreWebView2DownloadStartingEventArgs, put_ResultFilePath),
+          VTL_SLOT(ICoreWebView2DownloadStartingEventArgs, get_Handled),
+          VTL_SLOT(ICoreWebView2DownloadStartingEventArgs, put_Handled),
+          VTL_SLOT(ICoreWebView2DownloadStartingEventArgs, GetDeferral)}},
+        {"ICoreWebView2DownloadStartingEventHandler",
+         IidOf<ICoreWebView2DownloadStartingEventHandler>,
+         {VTL_SLOT(ICoreWebView2DownloadStartingEventHandler, Invoke)}},
         {"ICoreWebView2Controller",
          IidOf<ICoreWebView2Controller>,
          {VTL_SLOT(ICoreWebView2Controller, get_IsVisible),
@@ -380,7 +443,7 @@ TEST(InterfaceOrder, EveryMethodSitsInTheSlotOfTheSdkOrder) {
     for (const Interface& declared : DeclaredInterfaces()) {
         for (std::size_t i = 0; i < declared.methods.size(); ++i) {
             // Slots 0 to 2 are QueryInterface, AddRef and Release.
-            EXPECT_EQ(declared.methods[i].slot, i + 3)
+            EXPECT_EQ(declared.methods[i].slot, i + declared.firstSlot)
                 << declared.name << "::" << declared.methods[i].name;
         }
     }
@@ -408,6 +471,7 @@ TEST(InterfaceOrder, IidsAreTheSdkValues) {
     // Spot checks against values quoted in Microsoft's documentation.
     EXPECT_EQ(IidText(IidOf<ICoreWebView2>), "76ECEACB-0462-4D94-AC83-423A6793775E");
     EXPECT_EQ(IidText(IidOf<ICoreWebView2Controller>), "4D00C0D1-9434-4EB6-8078-8697A560334F");
+    EXPECT_EQ(IidText(IidOf<ICoreWebView2_4>), "20D02D59-6DF2-42DC-BD06-F98A694B1302");
     EXPECT_EQ(IidText(IidOf<IUnknown>), "00000000-0000-0000-C000-000000000046");
     EXPECT_EQ(IidText(IidOf<IStream>), "0000000C-0000-0000-C000-000000000046");
 }

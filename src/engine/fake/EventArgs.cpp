@@ -9,7 +9,7 @@ HRESULT FakeNavigationStartingArgs::get_Uri(LPWSTR* value) {
     return AnswerString(value, uri);
 }
 HRESULT FakeNavigationStartingArgs::get_IsUserInitiated(BOOL* value) {
-    return Answer(value, FALSE);
+    return Answer(value, isUserInitiated);
 }
 HRESULT FakeNavigationStartingArgs::get_IsRedirected(BOOL* value) {
     return Answer(value, isRedirected);

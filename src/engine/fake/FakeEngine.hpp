@@ -154,6 +154,7 @@ class FakeNavigationStartingArgs final
   public:
     std::string uri;
     UINT64 navigationId = 0;
+    BOOL isUserInitiated = FALSE;
     BOOL isRedirected = FALSE;
     BOOL cancel = FALSE;
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
@@ -278,6 +279,78 @@ class FakePermissionRequestedArgs final
     HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
 };
 
+// A deferral handed out by an event's arguments: the event stays open until
+// Complete, which ends it from the UI thread's loop, never inside the call.
+class FakeDeferral final : public ComObject<ICoreWebView2Deferral> {
+  public:
+    explicit FakeDeferral(std::function<void()> onComplete) : onComplete_(std::move(onComplete)) {}
+    bool completed = false;
+    HRESULT STDMETHODCALLTYPE Complete() override;
+
+  private:
+    std::function<void()> onComplete_;
+};
+
+class FakeDownloadOperation final : public ComObject<ICoreWebView2DownloadOperation> {
+  public:
+    std::string uri;
+    std::string resultFilePath;
+    HRESULT STDMETHODCALLTYPE
+    add_BytesReceivedChanged(ICoreWebView2BytesReceivedChangedEventHandler* handler,
+                             EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_BytesReceivedChanged(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE
+    add_EstimatedEndTimeChanged(ICoreWebView2EstimatedEndTimeChangedEventHandler* handler,
+                                EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_EstimatedEndTimeChanged(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                               EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_StateChanged(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(std::int64_t* value) override;
+    HRESULT STDMETHODCALLTYPE get_BytesReceived(std::int64_t* value) override;
+    HRESULT STDMETHODCALLTYPE get_EstimatedEndTime(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* value) override;
+    HRESULT STDMETHODCALLTYPE
+    get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* value) override;
+    HRESULT STDMETHODCALLTYPE Cancel() override;
+    HRESULT STDMETHODCALLTYPE Pause() override;
+    HRESULT STDMETHODCALLTYPE Resume() override;
+    HRESULT STDMETHODCALLTYPE get_CanResume(BOOL* value) override;
+};
+
+// A download as the engine starts it. Once the event is over (its handlers
+// returned and a deferral they took completed), the engine goes on with
+// what they left: the download is cancelled, or its content is written to
+// the result file path then in force.
+class FakeDownloadStartingArgs final : public ComObject<ICoreWebView2DownloadStartingEventArgs> {
+  public:
+    ComPtr<FakeDownloadOperation> operation;
+    BOOL cancel = FALSE;
+    std::string resultFilePath;
+    BOOL handled = FALSE;
+    ComPtr<FakeDeferral> deferral;
+    // What the engine received for the download.
+    std::string content;
+    // The event is over; `saved` says whether the content was written.
+    bool finished = false;
+    bool saved = false;
+    HRESULT STDMETHODCALLTYPE
+    get_DownloadOperation(ICoreWebView2DownloadOperation** value) override;
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override;
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
+    // Ends the event and carries the download out.
+    void Finish();
+};
+
 class FakeAcceleratorKeyPressedArgs final
     : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
   public:
@@ -310,7 +383,7 @@ class FakeDevToolsReceiver final : public ComObject<ICoreWebView2DevToolsProtoco
     std::string eventName_;
 };
 
-class FakeWebView final : public ComObject<ICoreWebView2> {
+class FakeWebView final : public ComObject<ICoreWebView2_4> {
   public:
     FakeWebView();
 
@@ -335,10 +408,12 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
     // --- Events, raised synchronously on the calling (UI) thread. Each
     // returns the arguments object so the test sees what handlers set.
     ComPtr<FakeNavigationStartingArgs> RaiseNavigationStarting(const std::string& uri,
-                                                               bool isRedirected = false);
+                                                               bool isRedirected = false,
+                                                               bool isUserInitiated = false);
     ComPtr<FakeNavigationCompletedArgs>
     RaiseNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status);
-    ComPtr<FakeNavigationStartingArgs> RaiseFrameNavigationStarting(const std::string& uri);
+    ComPtr<FakeNavigationStartingArgs> RaiseFrameNavigationStarting(const std::string& uri,
+                                                                    bool isUserInitiated = false);
     ComPtr<FakeNavigationCompletedArgs>
     RaiseFrameNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STATUS status);
     void RaiseSourceChanged(bool isNewDocument);
@@ -364,6 +439,19 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
                                  std::optional<std::string> text = std::nullopt);
     void RaiseContainsFullScreenElementChanged(bool contains);
     void RaiseWindowCloseRequested();
+    // A download starts, proposed by the engine at `resultFilePath`, of
+    // `content`; the returned arguments say, once `finished`, what became
+    // of it.
+    ComPtr<FakeDownloadStartingArgs> RaiseDownloadStarting(const std::string& uri,
+                                                           const std::string& resultFilePath,
+                                                           std::string content = {});
+    // A navigation that becomes a download, as WebView2 plays it:
+    // NavigationStarting (a frame's when `inFrame`), the request of the
+    // address (the handler's answer is what is downloaded), then
+    // DownloadStarting. Null when the navigation was cancelled.
+    ComPtr<FakeDownloadStartingArgs> PlayDownload(const std::string& uri,
+                                                  const std::string& resultFilePath,
+                                                  bool isUserInitiated, bool inFrame = false);
     // The receiver of a DevTools protocol event, as GetDevToolsProtocolEventReceiver hands it out.
     FakeDevToolsReceiver* DevToolsReceiver(const std::string& eventName);
     void RaiseDevToolsProtocolEvent(const std::string& eventName, const std::string& parameterJson);
@@ -389,6 +477,7 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
         containsFullScreenElementChanged;
     EventHandlers<ICoreWebView2WebResourceRequestedEventHandler> webResourceRequested;
     EventHandlers<ICoreWebView2WindowCloseRequestedEventHandler> windowCloseRequested;
+    EventHandlers<ICoreWebView2DownloadStartingEventHandler> downloadStarting;
 
     // ICoreWebView2
     HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
@@ -489,6 +578,34 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
     add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
                              EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override;
+
+    // ICoreWebView2_2 and ICoreWebView2_3: not implemented
+    HRESULT STDMETHODCALLTYPE
+    add_WebResourceResponseReceived(ICoreWebView2WebResourceResponseReceivedEventHandler* handler,
+                                    EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE
+    remove_WebResourceResponseReceived(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE
+    NavigateWithWebResourceRequest(ICoreWebView2WebResourceRequest* request) override;
+    HRESULT STDMETHODCALLTYPE add_DOMContentLoaded(
+        ICoreWebView2DOMContentLoadedEventHandler* handler, EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE get_CookieManager(ICoreWebView2CookieManager** value) override;
+    HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment** value) override;
+    HRESULT STDMETHODCALLTYPE TrySuspend(ICoreWebView2TrySuspendCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE Resume() override;
+    HRESULT STDMETHODCALLTYPE get_IsSuspended(BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE
+    SetVirtualHostNameToFolderMapping(LPCWSTR hostName, LPCWSTR folderPath,
+                                      COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND accessKind) override;
+    HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping(LPCWSTR hostName) override;
+    // ICoreWebView2_4
+    HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* handler,
+                                               EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE add_DownloadStarting(
+        ICoreWebView2DownloadStartingEventHandler* handler, EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) override;
 
   private:
     void PlayNavigation(const std::string& uri);

@@ -213,7 +213,38 @@ std::size_t FakeWebView::RegisteredHandlerCount() const {
            permissionRequested.Count() + processFailed.Count() + webMessageReceived.Count() +
            newWindowRequested.Count() + documentTitleChanged.Count() +
            containsFullScreenElementChanged.Count() + webResourceRequested.Count() +
-           windowCloseRequested.Count();
+           windowCloseRequested.Count() + downloadStarting.Count();
 }
+
+#define VTL_NOT_IMPLEMENTED(Interface, Method, Parameters)                                         \
+    HRESULT FakeWebView::Method(Parameters) {                                                      \
+        VTL_ENTER(#Interface "::" #Method, "");                                                    \
+        return E_NOTIMPL;                                                                          \
+    }
+#define VTL_COMMA ,
+
+VTL_NOT_IMPLEMENTED(ICoreWebView2_2, add_WebResourceResponseReceived,
+                    ICoreWebView2WebResourceResponseReceivedEventHandler* VTL_COMMA
+                        EventRegistrationToken*)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_2, remove_WebResourceResponseReceived, EventRegistrationToken)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_2, NavigateWithWebResourceRequest,
+                    ICoreWebView2WebResourceRequest*)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_2, add_DOMContentLoaded,
+                    ICoreWebView2DOMContentLoadedEventHandler* VTL_COMMA EventRegistrationToken*)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_2, remove_DOMContentLoaded, EventRegistrationToken)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_2, get_CookieManager, ICoreWebView2CookieManager**)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_2, get_Environment, ICoreWebView2Environment**)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_3, TrySuspend, ICoreWebView2TrySuspendCompletedHandler*)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_3, Resume, )
+VTL_NOT_IMPLEMENTED(ICoreWebView2_3, get_IsSuspended, BOOL*)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_3, SetVirtualHostNameToFolderMapping,
+                    LPCWSTR VTL_COMMA LPCWSTR VTL_COMMA COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_3, ClearVirtualHostNameToFolderMapping, LPCWSTR)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_4, add_FrameCreated,
+                    ICoreWebView2FrameCreatedEventHandler* VTL_COMMA EventRegistrationToken*)
+VTL_NOT_IMPLEMENTED(ICoreWebView2_4, remove_FrameCreated, EventRegistrationToken)
+
+#undef VTL_COMMA
+#undef VTL_NOT_IMPLEMENTED
 
 } // namespace Vantrel::Engine::Fake

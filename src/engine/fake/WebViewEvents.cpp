@@ -6,10 +6,12 @@
 namespace Vantrel::Engine::Fake {
 
 ComPtr<FakeNavigationStartingArgs> FakeWebView::RaiseNavigationStarting(const std::string& uri,
-                                                                        bool isRedirected) {
+                                                                        bool isRedirected,
+                                                                        bool isUserInitiated) {
     auto args = MakeComObject<FakeNavigationStartingArgs, FakeNavigationStartingArgs>();
     args->uri = uri;
     args->isRedirected = isRedirected ? TRUE : FALSE;
+    args->isUserInitiated = isUserInitiated ? TRUE : FALSE;
     args->navigationId = nextNavigationId_++;
     navigationStarting.Raise(static_cast<ICoreWebView2*>(this),
                              static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
@@ -27,10 +29,11 @@ FakeWebView::RaiseNavigationCompleted(bool isSuccess, COREWEBVIEW2_WEB_ERROR_STA
     return args;
 }
 
-ComPtr<FakeNavigationStartingArgs>
-FakeWebView::RaiseFrameNavigationStarting(const std::string& uri) {
+ComPtr<FakeNavigationStartingArgs> FakeWebView::RaiseFrameNavigationStarting(const std::string& uri,
+                                                                             bool isUserInitiated) {
     auto args = MakeComObject<FakeNavigationStartingArgs, FakeNavigationStartingArgs>();
     args->uri = uri;
+    args->isUserInitiated = isUserInitiated ? TRUE : FALSE;
     args->navigationId = nextNavigationId_++;
     frameNavigationStarting.Raise(
         static_cast<ICoreWebView2*>(this),

@@ -35,6 +35,8 @@ std::string KnownFolderPath(KnownFolder folder) {
         return UserDirectoryOrHome(G_USER_DIRECTORY_DESKTOP);
     case KnownFolder::Documents:
         return UserDirectoryOrHome(G_USER_DIRECTORY_DOCUMENTS);
+    case KnownFolder::Downloads:
+        return UserDirectoryOrHome(G_USER_DIRECTORY_DOWNLOAD);
     case KnownFolder::RoamingAppData:
         return FromGlib(g_get_user_config_dir());
     case KnownFolder::LocalAppData:

@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace Vantrel::Platform {
@@ -59,7 +60,18 @@ class CommonItemDialogs : public FileDialogs {
         dialog.get()->SetOptions(flags | extra);
         dialog.get()->SetTitle(Win32::Widen(title).c_str());
         if (options != nullptr) {
-            dialog.get()->SetFileName(Win32::Widen(options->FileName).c_str());
+            // A full path proposes its folder and its name, as on Linux.
+            const std::filesystem::path proposed(Win32::Widen(options->FileName));
+            ComInterface<IShellItem> folder;
+            if (proposed.is_absolute() && proposed.has_filename() &&
+                SUCCEEDED(SHCreateItemFromParsingName(proposed.parent_path().c_str(), nullptr,
+                                                      IID_IShellItem,
+                                                      reinterpret_cast<void**>(folder.put())))) {
+                dialog.get()->SetFolder(folder.get());
+                dialog.get()->SetFileName(proposed.filename().c_str());
+            } else {
+                dialog.get()->SetFileName(proposed.c_str());
+            }
             std::vector<std::wstring> texts;
             for (const FileType& type : options->FileTypes) {
                 texts.push_back(Win32::Widen(type.Name));
@@ -73,7 +85,10 @@ class CommonItemDialogs : public FileDialogs {
                 dialog.get()->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
             }
         }
-        result = dialog.get()->Show(static_cast<HWND>(owner));
+        // Modal over the window `owner` belongs to, also when it is a part
+        // of one (a browser area).
+        HWND window = static_cast<HWND>(owner);
+        result = dialog.get()->Show(window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr);
         if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) {
             return std::optional<std::string>();
         }

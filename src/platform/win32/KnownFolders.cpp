@@ -1,6 +1,7 @@
 #include "platform/KnownFolders.hpp"
 
 #include "platform/win32/WideText.hpp"
+#include "platform/win32/Win32Handles.hpp"
 
 #include <windows.h>
 
@@ -16,6 +17,9 @@ int ShellFolderId(KnownFolder folder) {
         return CSIDL_DESKTOPDIRECTORY;
     case KnownFolder::Documents:
         return CSIDL_PERSONAL;
+    case KnownFolder::Downloads:
+        // It has none: KnownFolderPath asks for its known-folder ID.
+        return -1;
     case KnownFolder::RoamingAppData:
         return CSIDL_APPDATA;
     case KnownFolder::LocalAppData:
@@ -33,6 +37,12 @@ int ShellFolderId(KnownFolder folder) {
 } // namespace
 
 std::string KnownFolderPath(KnownFolder folder) {
+    if (folder == KnownFolder::Downloads) {
+        wchar_t* raw = nullptr;
+        const HRESULT result = SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &raw);
+        const Win32::TaskMemoryString path(raw);
+        return SUCCEEDED(result) && raw != nullptr ? Win32::Narrow(raw) : std::string();
+    }
     wchar_t path[MAX_PATH + 1] = {};
     if (FAILED(
             SHGetFolderPathW(nullptr, ShellFolderId(folder), nullptr, SHGFP_TYPE_CURRENT, path))) {
