@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace Vantrel::Archive {
+class TFolderArchive;
 class TMemIniFile;
 class TZipArchive;
 } // namespace Vantrel::Archive
@@ -62,6 +63,9 @@ class TBridgeContext {
     IBridgeHost* Host;
     const Archive::TMemIniFile* ProjectINI = nullptr;
     const Archive::TZipArchive* ExeZip = nullptr;
+    // The folder that stands in for the archive (`vtlpack run`): entries of
+    // the app's folder are read from it; nullptr for a packaged app.
+    const Archive::TFolderArchive* AppFolder = nullptr;
     Platform::TopLevelWindow* MainForm = nullptr;
     // The running executable's folder with its trailing delimiter; relative
     // paths from the page are taken from here.

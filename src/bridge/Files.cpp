@@ -1,6 +1,7 @@
 #include "bridge/Files.hpp"
 
 #include "archive/EntryFiles.hpp"
+#include "archive/FolderArchive.hpp"
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
 #include "bridge/Base64.hpp"
@@ -240,6 +241,15 @@ TCallAnswer FilesExtractFile(TBridgeContext& context, const TCallMessage& call) 
     const std::string dirName = context.ProjectINI != nullptr
                                     ? context.ProjectINI->ReadString("App", "DirName", "")
                                     : std::string();
+    if (context.AppFolder != nullptr) {
+        const std::optional<std::string> file =
+            context.AppFolder->FileOfEntry(dirName + sourceFile);
+        if (!file) {
+            return TCallAnswer::Failure("File not found");
+        }
+        CopyFileItem(*file, targetFile, TExistingTarget::Replace);
+        return TCallAnswer::Success(true);
+    }
     if (ExtractAppFile(context.ExeZip, dirName, sourceFile, targetFile) ==
         TExtractOutcome::NotFound) {
         return TCallAnswer::Failure("File not found");

@@ -1,5 +1,6 @@
 #include "bridge/MenuItems.hpp"
 
+#include "archive/FolderArchive.hpp"
 #include "archive/ZipArchive.hpp"
 #include "bridge/BridgeArguments.hpp"
 #include "platform/Utf8Path.hpp"
@@ -83,8 +84,12 @@ std::string MenuImageName(TMenuKind kind, std::size_t index) {
 }
 
 std::string ReadMenuImage(const TBridgeContext& context, const std::string& name) {
-    if (const int index = context.ExeZip != nullptr ? context.ExeZip->FindFile(name) : -1;
-        index >= 0) {
+    if (context.AppFolder != nullptr) {
+        if (const std::optional<std::string> file = context.AppFolder->FileOfEntry(name)) {
+            return ReadWholeFile(*file);
+        }
+    } else if (const int index = context.ExeZip != nullptr ? context.ExeZip->FindFile(name) : -1;
+               index >= 0) {
         std::string bytes;
         if (const Archive::ExtractResult result =
                 context.ExeZip->Extract(static_cast<std::size_t>(index), bytes);

@@ -2,6 +2,7 @@
 
 #include "browser/PageAddresses.hpp"
 #include "browser/PageRequests.hpp"
+#include "engine/Handler.hpp"
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
 #include "platform/EmbeddedResources.hpp"
@@ -219,7 +220,8 @@ void TBrowserForm::SetBounds(int left, int top, int width, int height) {
 }
 
 TPageSources TBrowserForm::PageSources() const {
-    return {ExeZip, AppDirName, AppDirPath};
+    return {ExeZip, AppDirName, AppDirPath, Platform::IsWindows ? WebView2OpenRangeLimit : 0,
+            AppFolder};
 }
 
 bool TBrowserForm::IsAppPage(std::string_view address) const {
@@ -244,9 +246,43 @@ void TBrowserForm::InjectDocumentScripts() {
     if (WithExternal) {
         pageObject = Platform::LoadEmbeddedResource(PageObjectResourceName).value_or(std::string());
     }
-    const Engine::WideString script = Engine::ToWide(DocumentCreatedScript(
-        pageObject, WebviewJavascript, AppPagesCheckScript(ArchiveDocumentPaths(PageSources()))));
-    webView->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
+    FDocumentPaths = ArchiveDocumentPaths(PageSources());
+    const Engine::WideString script = Engine::ToWide(
+        DocumentCreatedScript(pageObject, WebviewJavascript, AppPagesCheckScript(FDocumentPaths)));
+    FDocumentScriptId->clear();
+    webView->AddScriptToExecuteOnDocumentCreated(
+        script.c_str(),
+        Engine::MakeHandler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+            [scriptId = std::weak_ptr(FDocumentScriptId)](HRESULT result, LPCWSTR id) {
+                if (const std::shared_ptr<std::string> kept = scriptId.lock();
+                    kept && SUCCEEDED(result) && id != nullptr) {
+                    *kept = Engine::FromWide(id);
+                }
+                return S_OK;
+            })
+            .Get());
+}
+
+void TBrowserForm::ReloadAppPages() {
+    ICoreWebView2* webView = FEdgeBrowser->DefaultInterface();
+    if (webView == nullptr) {
+        return;
+    }
+    if (ArchiveDocumentPaths(PageSources()) != FDocumentPaths) {
+        if (!FDocumentScriptId->empty()) {
+            webView->RemoveScriptToExecuteOnDocumentCreated(
+                Engine::ToWide(*FDocumentScriptId).c_str());
+        }
+        InjectDocumentScripts();
+    }
+    // Before the first document there is nothing to reload yet: the start
+    // page is asked for again, as it is now.
+    if (!FTopDocumentShown && !StartPageURL.empty()) {
+        FRuntimeNavigationPending = true;
+        FEdgeBrowser->Navigate(StartPageURL);
+        return;
+    }
+    webView->Reload();
 }
 
 void TBrowserForm::EdgeBrowserCreateWebViewCompleted(TCustomEdgeBrowser& Sender, HRESULT AResult) {
@@ -423,10 +459,8 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TCustomEdgeBrowser& Sender,
     if (FAILED(args->get_Request(request.Put()))) {
         return;
     }
-    const TPageSources sources{ExeZip, AppDirName, AppDirPath,
-                               Platform::IsWindows ? WebView2OpenRangeLimit : 0};
     std::optional<TPageResponse> page =
-        ServePageRequest(UriOf(request.Get()), sources, RangeOf(request.Get()));
+        ServePageRequest(UriOf(request.Get()), PageSources(), RangeOf(request.Get()));
     ICoreWebView2Environment* environment = Sender.EnvironmentInterface();
     if (!page || environment == nullptr) {
         return;

@@ -19,8 +19,9 @@
 #include <vector>
 
 namespace Vantrel::Archive {
+class TFolderArchive;
 class TZipArchive;
-}
+} // namespace Vantrel::Archive
 
 namespace Vantrel::Browser {
 
@@ -53,6 +54,8 @@ class TBrowserForm {
     // Configuration, read when the browser has been created. Set them right
     // after construction, before the UI thread runs posted work again.
     const Archive::TZipArchive* ExeZip = nullptr;
+    // The folder that stands in for the archive (`vtlpack run`), or nullptr.
+    const Archive::TFolderArchive* AppFolder = nullptr;
     bool IsRuntime = false;
     std::string RuntimeAppID;
     bool WithExternal = false;
@@ -101,6 +104,9 @@ class TBrowserForm {
     void SetBounds(int left, int top, int width, int height);
 
     void InjectDocumentScripts();
+    // The app's files changed: the page shown is loaded again, and a
+    // document added to the app counts as one of its pages.
+    void ReloadAppPages();
 
     // Starts a further instance of the application at `url`.
     void StartFurtherInstance(const std::string& url) const;
@@ -139,6 +145,10 @@ class TBrowserForm {
     // is not the app's may take the window back to one of them, as the Back
     // button would, but to no other app address.
     std::vector<std::string> FShownAppPages;
+    // The documents the scripts added to every document take for the app's
+    // pages, and the engine's id of those scripts once it has answered.
+    std::vector<std::string> FDocumentPaths;
+    std::shared_ptr<std::string> FDocumentScriptId = std::make_shared<std::string>();
     // The browser area's size, once the pane has given it.
     std::optional<std::pair<int, int>> FContentSize;
     // The engine names neither the document nor the gesture that started a

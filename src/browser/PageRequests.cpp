@@ -1,5 +1,6 @@
 #include "browser/PageRequests.hpp"
 
+#include "archive/FolderArchive.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipEntryReader.hpp"
 #include "platform/Target.hpp"
@@ -402,11 +403,19 @@ void ApplyRange(TPageResponse& response, std::string_view header, std::uint64_t 
 
 // The archive entry that holds the page at `path`, or -1.
 int FindPageEntry(std::string_view path, const TPageSources& sources) {
-    if (sources.AppDirName.empty() || sources.Archive == nullptr || path.empty() ||
-        path.back() == '/') {
+    if (sources.AppDirName.empty() || sources.Archive == nullptr || sources.Folder != nullptr ||
+        path.empty() || path.back() == '/') {
         return -1;
     }
     return sources.Archive->FindFile(sources.AppDirName + "/" + std::string(path));
+}
+
+// The file of the folder standing in for the archive that holds the page.
+std::optional<std::string> FindPageFile(std::string_view path, const TPageSources& sources) {
+    if (sources.Folder == nullptr) {
+        return std::nullopt;
+    }
+    return sources.Folder->FileOfPage(path);
 }
 
 // Files from the disk are served, but their documents must never pass for
@@ -433,6 +442,13 @@ std::optional<TPageResponse> ServeWholeFile(std::string_view uri, const TPageSou
     if (const int index = FindPageEntry(path, sources); index >= 0) {
         TPageResponse response =
             Answer(OpenEntryBody(*sources.Archive, static_cast<std::size_t>(index)), contentType);
+        response.FromArchive = true;
+        return response;
+    }
+    if (const std::optional<std::string> file = FindPageFile(path, sources)) {
+        // A file that went between the look and the read is a file that
+        // cannot be read, as a damaged entry is.
+        TPageResponse response = Answer(OpenFileBody(*file), contentType);
         response.FromArchive = true;
         return response;
     }
@@ -473,10 +489,16 @@ std::optional<std::string> PagePathOfAddress(std::string_view uri) {
 bool IsArchivePage(std::string_view address, const TPageSources& sources) {
     // A document's address may carry a fragment, which names no file.
     const std::optional<std::string> path = PagePathOfAddress(address.substr(0, address.find('#')));
-    return path && FindPageEntry(*path, sources) >= 0;
+    return path && (FindPageEntry(*path, sources) >= 0 || FindPageFile(*path, sources));
 }
 
-std::vector<std::string> ArchiveDocumentPaths(const TPageSources& sources) {
+namespace {
+
+// The paths below the archive folder of all the app's files.
+std::vector<std::string> AppFilePaths(const TPageSources& sources) {
+    if (sources.Folder != nullptr) {
+        return sources.Folder->PagePaths();
+    }
     std::vector<std::string> paths;
     if (sources.AppDirName.empty() || sources.Archive == nullptr) {
         return paths;
@@ -484,19 +506,24 @@ std::vector<std::string> ArchiveDocumentPaths(const TPageSources& sources) {
     const std::string folder = sources.AppDirName + "/";
     for (std::size_t i = 0; i < sources.Archive->Count(); ++i) {
         const Archive::ZipEntry entry = sources.Archive->Entry(i);
-        if (entry.IsDirectory() || entry.name.size() <= folder.size() ||
-            !Shared::Unicode::AsciiStartsWithIgnoringCase(entry.name, folder)) {
-            continue;
+        if (!entry.IsDirectory() && entry.name.size() > folder.size() &&
+            Shared::Unicode::AsciiStartsWithIgnoringCase(entry.name, folder)) {
+            paths.push_back(entry.name.substr(folder.size()));
         }
-        const std::string type = PageContentType(entry.name);
+    }
+    return paths;
+}
+
+} // namespace
+
+std::vector<std::string> ArchiveDocumentPaths(const TPageSources& sources) {
+    std::vector<std::string> paths;
+    for (std::string& path : AppFilePaths(sources)) {
+        const std::string type = PageContentType(path);
         if (type.find("html") == std::string::npos && type.find("xml") == std::string::npos) {
             continue;
         }
-        std::string path = entry.name.substr(folder.size());
-        std::transform(path.begin(), path.end(), path.begin(), [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        });
-        paths.push_back(std::move(path));
+        paths.push_back(Shared::Unicode::AsciiLowerCase(path));
     }
     return paths;
 }

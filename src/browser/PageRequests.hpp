@@ -1,8 +1,9 @@
 #pragma once
 
 // How the application's pages are served: a file:/// address is answered
-// from the application's folder in the archive, else from the disk beside
-// the executable, else from the disk at the address's own path.
+// from the application's folder in the archive (or from the folder that
+// stands in for it), else from the disk beside the executable, else from
+// the disk at the address's own path.
 
 #include "engine/Streams.hpp"
 
@@ -14,8 +15,9 @@
 #include <vector>
 
 namespace Vantrel::Archive {
+class TFolderArchive;
 class TZipArchive;
-}
+} // namespace Vantrel::Archive
 
 namespace Vantrel::Browser {
 
@@ -29,6 +31,9 @@ struct TPageSources {
     // The most bytes an open-ended range ("bytes=N-") is answered with; 0:
     // the rest of the file.
     std::uint64_t OpenRangeLimit = 0;
+    // Borrowed; the folder that stands in for the archive (`vtlpack run`):
+    // its files are the app's files, and Archive is not read.
+    const Archive::TFolderArchive* Folder = nullptr;
 };
 
 // What WebView2 needs: it ignores a response's range headers and reads the
@@ -71,7 +76,8 @@ std::optional<TPageResponse> ServePageRequest(std::string_view uri, const TPageS
 std::optional<std::string> PagePathOfAddress(std::string_view uri);
 
 // Whether `address` is one of the app's own pages: a file:/// address whose
-// file is an entry of the archive folder. Files the disk serves never are.
+// file is an entry of the archive folder (a file of the folder standing in
+// for it). Files the disk serves never are.
 bool IsArchivePage(std::string_view address, const TPageSources& sources);
 
 // The paths below the archive folder of the entries a browser shows as a

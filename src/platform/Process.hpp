@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Vantrel::Platform {
 
@@ -45,6 +46,12 @@ std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle owner, const 
 // handles, then waits for it to end. Its exit code, or nullopt when it could
 // not be started or its end could not be read.
 std::optional<std::uint32_t> RunHiddenAndWait(const std::string& commandLine);
+
+// Runs the program at `path` with `arguments`, each passed as it is, in
+// this process's environment and with its standard input, output and error,
+// and waits for it to end. Its exit code, or the system's message when it
+// could not be started.
+Result<int> RunProgramAndWait(const std::string& path, const std::vector<std::string>& arguments);
 
 enum class ProcessWait { None, UntilEnded };
 

@@ -21,6 +21,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -29,6 +31,7 @@ namespace Vantrel::Runtime {
 std::unique_ptr<Archive::TExeUtils> AppExeUtils;
 std::unique_ptr<Archive::TZipArchive> AppZip;
 std::unique_ptr<Archive::TMemIniFile> AppIni;
+std::unique_ptr<Archive::TFolderArchive> AppFolder;
 std::string AppID;
 std::string AppName;
 std::string AppZipDir;
@@ -177,6 +180,53 @@ void LoadProjectSettings() {
         EndStartUpQuietly("the settings entry vtl.ini cannot be read: the archive is damaged");
     }
     AppIni->LoadFromBytes(settings);
+}
+
+// A file of the app folder read whole, when it is there and no larger than
+// `limit`; `why` says what went wrong otherwise.
+std::optional<std::string> ReadFolderFile(const std::string& path, std::uint64_t limit,
+                                          std::string& why) {
+    std::error_code error;
+    const fs::path file = PathFromUtf8(path);
+    if (!fs::is_regular_file(file, error)) {
+        why = "there is no file " + path;
+        return std::nullopt;
+    }
+    if (fs::file_size(file, error) > limit) {
+        why = path + " is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
+        return std::nullopt;
+    }
+    std::ifstream input(file, std::ios::binary);
+    std::string content{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    if (!input && !input.eof()) {
+        why = path + " cannot be read";
+        return std::nullopt;
+    }
+    return content;
+}
+
+// The folder `vtlpack run` names stands in for the archive: its vtl.ini is
+// the settings, and the loader library is loaded where vtlpack found it.
+void LoadSettingsFromFolder(const std::string& folder) {
+    std::string why;
+    const std::optional<std::string> settings =
+        ReadFolderFile(Shared::Paths::Utf8FromPath(PathFromUtf8(folder) /
+                                                   PathFromUtf8(Archive::SettingsEntryName)),
+                       MaxSettingsSize, why);
+    if (!settings) {
+        EndStartUpQuietly("the app folder has no readable settings: " + why);
+    }
+    AppIni->LoadFromBytes(*settings);
+    const std::string icon = AppIni->ReadString("Package", "Icon", "");
+    if (!icon.empty()) {
+        std::string iconBytes;
+        if (std::optional<std::string> read = ReadFolderFile(
+                Shared::Paths::Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(icon)),
+                MaxSettingsSize, why)) {
+            iconBytes = std::move(*read);
+        }
+        Platform::UseApplicationIcon(iconBytes);
+    }
 }
 
 std::string MissingRequiredKeys() {
@@ -360,20 +410,28 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
     AppZip = std::make_unique<Archive::TZipArchive>();
     AppIni = std::make_unique<Archive::TMemIniFile>();
 
+    // Only a runtime without an archive reads a folder: what a packaged app
+    // shows is always its own archive, whatever its environment says.
+    std::optional<std::string> appFolder;
     if (!AppExeUtils->ExeHasAttachedStub()) {
-        ShowLocalizedError(lmNotValidApplication);
-        EndStartUp();
+        appFolder = Platform::ReadEnvironmentVariable(std::string(Archive::AppFolderVariable));
+        if (!appFolder || appFolder->empty()) {
+            ShowLocalizedError(lmNotValidApplication);
+            EndStartUp();
+        }
+        LoadSettingsFromFolder(*appFolder);
+    } else {
+        AppZip->SetPassword(std::string(Archive::ArchivePassword()));
+        try {
+            AppExeUtils->OpenZipFromExe(*AppZip);
+        } catch (const std::exception&) {
+            // Bytes after the image that are no readable archive: as good as none.
+            ShowLocalizedError(lmNotValidApplication);
+            EndStartUp();
+        }
+        LoadProjectSettings();
+        UseApplicationIconFromArchive();
     }
-    AppZip->SetPassword(std::string(Archive::ArchivePassword()));
-    try {
-        AppExeUtils->OpenZipFromExe(*AppZip);
-    } catch (const std::exception&) {
-        // Bytes after the image that are no readable archive: as good as none.
-        ShowLocalizedError(lmNotValidApplication);
-        EndStartUp();
-    }
-    LoadProjectSettings();
-    UseApplicationIconFromArchive();
 
     AppID = AppIni->ReadString(SettingsSection, "ID", "");
     AppName = AppIni->ReadString(SettingsSection, "Name", "");
@@ -386,6 +444,10 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
         EndStartUpQuietly("the ID \"" + AppID +
                           "\" cannot name the app's data folder (one folder name, without "
                           "\"/\", \"\\\" or \":\")");
+    }
+
+    if (appFolder) {
+        AppFolder = std::make_unique<Archive::TFolderArchive>(*appFolder, AppZipDir);
     }
 
     const std::string theme = AppIni->ReadString(SettingsSection, "Theme", "Windows");
@@ -402,7 +464,17 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
     const std::string_view loaderName = Archive::LoaderEntryName(Archive::CurrentRuntimeTarget);
     Browser::WebView2LoaderPath = AppWebViewDirPath + std::string(loaderName);
     CreateFolder(AppWebViewDirPath);
-    PrepareLoaderLibrary(loaderName, Browser::WebView2LoaderPath);
+    if (AppFolder) {
+        const std::optional<std::string> loader =
+            Platform::ReadEnvironmentVariable(std::string(Archive::LoaderLibraryVariable));
+        if (!loader || loader->empty()) {
+            EndStartUpQuietly("no loader library: " + std::string(Archive::LoaderLibraryVariable) +
+                              " names none (vtlpack run sets it)");
+        }
+        Browser::WebView2LoaderPath = *loader;
+    } else {
+        PrepareLoaderLibrary(loaderName, Browser::WebView2LoaderPath);
+    }
     SetBrowserEnvironment();
 
     if (!Shared::TSysUtils::CheckEdgeIsInstalled(Browser::WebView2LoaderPath)) {

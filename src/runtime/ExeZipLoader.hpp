@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/FolderArchive.hpp"
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
 
@@ -20,6 +21,9 @@ namespace Vantrel::Runtime {
 extern std::unique_ptr<Archive::TExeUtils> AppExeUtils;
 extern std::unique_ptr<Archive::TZipArchive> AppZip;
 extern std::unique_ptr<Archive::TMemIniFile> AppIni;
+// The app folder read in place of the archive when `vtlpack run` started
+// this runtime; nullptr for a packaged app.
+extern std::unique_ptr<Archive::TFolderArchive> AppFolder;
 extern std::string AppID;
 extern std::string AppName;
 extern std::string AppZipDir;
@@ -39,7 +43,8 @@ inline constexpr std::string_view DefaultWebviewArguments =
 // blank means the defaults; anything else replaces them whole.
 std::string BrowserArgumentsFor(std::string_view webviewArguments);
 
-// Opens the archive appended to the running executable, reads the settings,
+// Opens the archive appended to the running executable (or, in a runtime
+// without one that `vtlpack run` started, the app folder it names), reads the settings,
 // prepares the data folder and the browser's environment, makes sure the
 // browser runtime is installed and asks for the password. Returns only when
 // all of that succeeded; every other outcome ends the process with exit

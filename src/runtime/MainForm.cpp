@@ -47,6 +47,7 @@ TMainForm::TMainForm(TMainFormStartup startup) : FStartup(std::move(startup)) {
 
 TMainForm::~TMainForm() {
     *FAlive = false;
+    FAppFolderWatch.reset();
     FBrowserExternalModule.reset();
     FBrowserForm.reset();
 }
@@ -62,6 +63,7 @@ void TMainForm::FormCreate() {
     FBrowserForm = std::make_unique<Browser::TBrowserForm>(FWindow->ClientHandle());
     Browser::TBrowserForm& browserForm = *FBrowserForm;
     browserForm.ExeZip = FStartup.AppZip;
+    browserForm.AppFolder = FStartup.AppFolder;
     browserForm.IsRuntime = true;
     browserForm.AppDirName = FStartup.AppZipDir;
     browserForm.HandleRequests = true;
@@ -71,7 +73,7 @@ void TMainForm::FormCreate() {
     const Archive::TMemIniFile& ini = *FStartup.AppIni;
     const TMainWindowSettings read = ReadMainWindowSettings(ini);
     const TMainWindowSettings settings = FitToWorkArea(read, Platform::WorkAreaNear(read.Bounds));
-    browserForm.AllowDebug = settings.AllowDebug;
+    browserForm.AllowDebug = settings.AllowDebug || FStartup.AppFolder != nullptr;
     browserForm.AllowZoom = settings.AllowZoom;
     browserForm.AllowContextMenu = settings.AllowContextMenu;
     // Start-up lets no instance this far without the password typed or
@@ -92,6 +94,7 @@ void TMainForm::FormCreate() {
     context.Host = FBridgeHost.get();
     context.ProjectINI = FStartup.AppIni;
     context.ExeZip = FStartup.AppZip;
+    context.AppFolder = FStartup.AppFolder;
     context.MainForm = FWindow.get();
     context.AppDirPath = browserForm.AppDirPath;
     context.CommandLine = {Platform::CurrentExecutablePath()};
@@ -123,6 +126,32 @@ void TMainForm::FormCreate() {
 
     browserForm.StartPageURL =
         StartPageUrl(FStartup.Arguments, FStartup.AppID, FStartup.AppIndexHtml);
+    if (FStartup.AppFolder != nullptr) {
+        WatchAppFolder();
+    }
+}
+
+void TMainForm::WatchAppFolder() {
+    const std::string program = Shared::Paths::ExtractFileName(Platform::CurrentExecutablePath());
+    Platform::Result<std::unique_ptr<Platform::FolderWatch>> watch = Platform::FolderWatch::Start(
+        FStartup.AppFolder->Folder(), [this](const std::string& path) { AppFolderChanged(path); });
+    if (!watch) {
+        std::fprintf(stderr, "%s: the page will not reload by itself: %s\n", program.c_str(),
+                     watch.ErrorMessage().c_str());
+        return;
+    }
+    FAppFolderWatch = std::move(watch.Value());
+}
+
+void TMainForm::AppFolderChanged(const std::string& changedPath) {
+    if (!FBrowserForm) {
+        return;
+    }
+    std::fprintf(stderr, "%s: %s changed, reloading\n",
+                 Shared::Paths::ExtractFileName(Platform::CurrentExecutablePath()).c_str(),
+                 changedPath.c_str());
+    std::fflush(stderr);
+    FBrowserForm->ReloadAppPages();
 }
 
 void TMainForm::CreateMenuServices(Bridge::TBridgeContext& context) {
@@ -163,6 +192,7 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormClose() {
+    FAppFolderWatch.reset();
     FBrowserExternalModule.reset();
     FBrowserForm.reset();
     if (OnClosed) {

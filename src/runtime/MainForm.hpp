@@ -7,6 +7,7 @@
 
 #include "bridge/BrowserExternalModule.hpp"
 #include "browser/BrowserForm.hpp"
+#include "platform/FolderWatch.hpp"
 #include "platform/FormWindows.hpp"
 #include "runtime/BridgeHost.hpp"
 #include "shared/Win11Forms.hpp"
@@ -17,6 +18,7 @@
 #include <vector>
 
 namespace Vantrel::Archive {
+class TFolderArchive;
 class TMemIniFile;
 class TZipArchive;
 } // namespace Vantrel::Archive
@@ -33,6 +35,10 @@ struct TMainFormStartup {
     std::string AppIndexHtml;
     // The command-line arguments after the program.
     std::vector<std::string> Arguments;
+    // The folder read in place of the archive (`vtlpack run`), or nullptr:
+    // the developer tools are then on, and every change in the folder
+    // loads the page again.
+    const Archive::TFolderArchive* AppFolder = nullptr;
 };
 
 class TMainForm : public Shared::TForm {
@@ -69,6 +75,8 @@ class TMainForm : public Shared::TForm {
     // The menu bar and the tray icon the page's menus are drawn in; their
     // clicks go to the page.
     void CreateMenuServices(Bridge::TBridgeContext& context);
+    void WatchAppFolder();
+    void AppFolderChanged(const std::string& changedPath);
 
     TMainFormStartup FStartup;
     bool FCanClose = false;
@@ -76,6 +84,7 @@ class TMainForm : public Shared::TForm {
     std::unique_ptr<Browser::TBrowserForm> FBrowserForm;
     std::unique_ptr<Bridge::TBrowserExternalModule> FBrowserExternalModule;
     std::unique_ptr<TEdgeBrowserBridgeHost> FBridgeHost;
+    std::unique_ptr<Platform::FolderWatch> FAppFolderWatch;
     // Work posted to the UI thread checks it, since the window may be gone.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

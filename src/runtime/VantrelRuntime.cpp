@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     try {
         mainForm.emplace(Runtime::TMainFormStartup{
             Runtime::AppZip.get(), Runtime::AppIni.get(), Runtime::AppID, Runtime::AppName,
-            Runtime::AppZipDir, Runtime::AppIndexHtml, arguments});
+            Runtime::AppZipDir, Runtime::AppIndexHtml, arguments, Runtime::AppFolder.get()});
     } catch (const std::exception& error) {
         // No window could be made (no display, for one), so there is none to
         // say why in: standard error does, and start-up ends as it always

@@ -4,6 +4,7 @@
 
 #include "browser/BrowserForm.hpp"
 
+#include "archive/FolderArchive.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
 #include "browser/PageRequests.hpp"
@@ -441,6 +442,42 @@ TEST(PageRequests, ADamagedArchiveEntryIsAnsweredAsAFailure) {
     EXPECT_EQ(BodyText(*response), "");
 }
 
+TEST(PageRequests, AFolderStandingInForTheArchiveServesTheAppsPagesInItsPlace) {
+    ScratchFolder app;
+    app.Write("index.html", "<h1>from the folder</h1>");
+    app.Write("js/Main.js", "main();");
+    app.Write("vtl.ini", "[App]");
+    ScratchFolder beside;
+    beside.Write("data/cfg.json", "beside");
+    const Archive::TFolderArchive folder(app.Path(), "app");
+    Browser::TPageSources sources{&TestArchive(), "app", beside.Path()};
+    sources.Folder = &folder;
+
+    auto page = Browser::ServePageRequest("file:///index.html?v=2", sources);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(BodyText(*page), "<h1>from the folder</h1>");
+    EXPECT_TRUE(page->FromArchive);
+    EXPECT_EQ(page->Headers, "Content-Type: text/html; charset=utf-8");
+    auto script = Browser::ServePageRequest("file:///js/main.js", sources);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(BodyText(*script), "main();");
+
+    // The archive is not read at all, and the disk fallbacks stay as they are.
+    EXPECT_FALSE(Browser::ServePageRequest("file:///css/site.css", sources));
+    auto fromDisk = Browser::ServePageRequest("file:///data/cfg.json", sources);
+    ASSERT_TRUE(fromDisk);
+    EXPECT_FALSE(fromDisk->FromArchive);
+    EXPECT_THAT(fromDisk->Headers, HasSubstr(Browser::DiskFileDocumentPolicy));
+
+    EXPECT_TRUE(Browser::IsArchivePage("file:///INDEX.html#top", sources));
+    EXPECT_TRUE(Browser::IsArchivePage("file:///js/main.js", sources));
+    for (const char* other : {"file:///vtl.ini", "file:///data/cfg.json", "file:///my%20page.html",
+                              "file:///../app/index.html", "file:///js/"}) {
+        EXPECT_FALSE(Browser::IsArchivePage(other, sources)) << other;
+    }
+    EXPECT_THAT(Browser::ArchiveDocumentPaths(sources), ElementsAre("index.html"));
+}
+
 TEST(DocumentCreatedScript, JoinsThePiecesWithCarriageReturnsAndDropsABlankAppScript) {
     const std::string dragover =
         R"(window.addEventListener("dragover", function(e){e.preventDefault();},false);)";
@@ -472,9 +509,11 @@ class BrowserFormTest : public testing::Test {
 
     // Creates the form and configures it the way the main window does.
     void Create(const std::string& startPage = "file:///index.html",
-                const std::string& appScript = "") {
+                const std::string& appScript = "",
+                const Archive::TFolderArchive* appFolder = nullptr) {
         form = std::make_unique<TBrowserForm>(host->Handle());
         form->ExeZip = &TestArchive();
+        form->AppFolder = appFolder;
         form->IsRuntime = true;
         form->AppDirName = "app";
         form->HandleRequests = true;
@@ -535,6 +574,41 @@ TEST_F(BrowserFormTest, ConfiguresTheBrowserOnceItExistsThenOpensTheStartPage) {
     ASSERT_THAT(WebView().resourceFilters, testing::SizeIs(1));
     EXPECT_EQ(WebView().resourceFilters[0].first, "*");
     EXPECT_EQ(WebView().resourceFilters[0].second, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+}
+
+TEST_F(BrowserFormTest, AChangedAppFolderReloadsThePageAndANewDocumentBecomesAnAppPage) {
+    ScratchFolder app;
+    app.Write("index.html", "<h1>index</h1>");
+    const Archive::TFolderArchive folder(app.Path(), "app");
+    const auto countOf = [&](std::string_view method) {
+        const auto calls = engine.Calls();
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const auto& call) { return call.method == method; });
+    };
+    engine.autoNavigate = false;
+    Create("file:///index.html", "", &folder);
+    ASSERT_THAT(WebView().documentScripts, testing::SizeIs(1));
+    EXPECT_THAT(WebView().documentScripts[0],
+                HasSubstr(Browser::AppPagesCheckScript({"index.html"})));
+
+    // No document yet: the start page is asked for again.
+    form->ReloadAppPages();
+    EXPECT_EQ(countOf("ICoreWebView2::Navigate"), 2);
+    EXPECT_EQ(countOf("ICoreWebView2::Reload"), 0);
+
+    WebView().RaiseNavigationCompleted(true, 0);
+    form->ReloadAppPages();
+    EXPECT_EQ(countOf("ICoreWebView2::Reload"), 1);
+    EXPECT_EQ(countOf("ICoreWebView2::RemoveScriptToExecuteOnDocumentCreated"), 0);
+    EXPECT_THAT(WebView().documentScripts, testing::SizeIs(1));
+
+    app.Write("second.html", "<h1>second</h1>");
+    form->ReloadAppPages();
+    EXPECT_EQ(countOf("ICoreWebView2::Reload"), 2);
+    EXPECT_EQ(countOf("ICoreWebView2::RemoveScriptToExecuteOnDocumentCreated"), 1);
+    ASSERT_THAT(WebView().documentScripts, testing::SizeIs(2));
+    EXPECT_THAT(WebView().documentScripts[1], HasSubstr("second.html"));
+    EXPECT_TRUE(form->IsAppPage("file:///second.html"));
 }
 
 TEST_F(BrowserFormTest, AnswersFileRequestsWithStatusReasonAndTypeAndLeavesOthers) {

@@ -106,10 +106,7 @@ void CheckDirName(const std::string& dirName) {
     }
 }
 
-struct RuntimeImage {
-    Archive::RuntimeTarget target;
-    Archive::ImageKind kind;
-};
+} // namespace
 
 RuntimeImage CheckRuntime(const fs::path& runtime) {
     const auto file = Platform::MappedFile::Open(Utf8FromPath(runtime));
@@ -140,6 +137,45 @@ RuntimeImage CheckRuntime(const fs::path& runtime) {
     }
     return {Archive::RuntimeTarget::Linux, kind};
 }
+
+CheckedSettings ReadCheckedSettings(const fs::path& appDir, const std::optional<fs::path>& ini,
+                                    Console& console) {
+    std::error_code error;
+    if (!fs::is_directory(appDir, error)) {
+        throw EVtlpackError("the app folder " + Quoted(appDir) +
+                            (fs::exists(appDir, error) ? " is not a folder" : " does not exist"));
+    }
+    CheckedSettings checked;
+    checked.path = ini.value_or(appDir / "vtl.ini");
+    if (!ini && !fs::exists(checked.path, error)) {
+        throw EVtlpackError("no settings: " + Quoted(appDir) +
+                            " has no vtl.ini and --ini was not given");
+    }
+    checked.bytes = ReadWholeFile(checked.path, "the settings");
+    checked.required = ReadRequiredSettings(checked.bytes);
+    std::vector<std::string> missing;
+    for (const auto& [key, value] : {std::pair{"ID", &checked.required.id},
+                                     {"Name", &checked.required.name},
+                                     {"DirName", &checked.required.dirName}}) {
+        if (value->empty()) {
+            missing.push_back(key);
+        }
+    }
+    if (!missing.empty()) {
+        std::string keys;
+        for (const std::string& key : missing) {
+            keys += (keys.empty() ? "" : ", ") + key;
+        }
+        throw EVtlpackError("the settings " + Quoted(checked.path) + " lack " + keys +
+                            " in section [App]");
+    }
+    CheckDirName(checked.required.dirName);
+    CheckAppId(checked.required.id);
+    WarnOfUnknownKeys(checked.bytes, console);
+    return checked;
+}
+
+namespace {
 
 // The names of the app's files inside its folder.
 std::vector<std::string> NamesInAppFolder(const std::vector<PlannedEntry>& appFiles,
@@ -373,37 +409,10 @@ void WriteDesktopEntry(const fs::path& output, const RequiredSettings& settings,
 
 void BuildPackagedApp(const BuildOptions& options, Console& console) {
     std::error_code error;
-    if (!fs::is_directory(options.appDir, error)) {
-        throw EVtlpackError(
-            "the app folder " + Quoted(options.appDir) +
-            (fs::exists(options.appDir, error) ? " is not a folder" : " does not exist"));
-    }
-    const fs::path settingsPath = options.ini.value_or(options.appDir / "vtl.ini");
-    if (!options.ini && !fs::exists(settingsPath, error)) {
-        throw EVtlpackError("no settings: " + Quoted(options.appDir) +
-                            " has no vtl.ini and --ini was not given");
-    }
-    const std::string settings = ReadWholeFile(settingsPath, "the settings");
-    const RequiredSettings required = ReadRequiredSettings(settings);
-    std::vector<std::string> missing;
-    for (const auto& [key, value] : {std::pair{"ID", &required.id},
-                                     {"Name", &required.name},
-                                     {"DirName", &required.dirName}}) {
-        if (value->empty()) {
-            missing.push_back(key);
-        }
-    }
-    if (!missing.empty()) {
-        std::string keys;
-        for (const std::string& key : missing) {
-            keys += (keys.empty() ? "" : ", ") + key;
-        }
-        throw EVtlpackError("the settings " + Quoted(settingsPath) + " lack " + keys +
-                            " in section [App]");
-    }
-    CheckDirName(required.dirName);
-    CheckAppId(required.id);
-    WarnOfUnknownKeys(settings, console);
+    const CheckedSettings checked = ReadCheckedSettings(options.appDir, options.ini, console);
+    const fs::path& settingsPath = checked.path;
+    const std::string& settings = checked.bytes;
+    const RequiredSettings& required = checked.required;
 
     const RuntimeImage runtime = CheckRuntime(options.runtime);
     const Archive::RuntimeTarget target = runtime.target;

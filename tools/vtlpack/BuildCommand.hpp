@@ -1,6 +1,9 @@
 #pragma once
 
+#include "archive/ArchiveEntries.hpp"
+#include "archive/ImageKind.hpp"
 #include "vtlpack/AppFolder.hpp"
+#include "vtlpack/AppSettings.hpp"
 #include "vtlpack/Vtlpack.hpp"
 
 #include <filesystem>
@@ -33,6 +36,25 @@ struct BuildOptions {
     // of the settings' [Package] key Plain.
     std::vector<std::string> plainPatterns;
 };
+
+// The settings of an app folder: `ini`, else APPDIR/vtl.ini.
+struct CheckedSettings {
+    std::filesystem::path path;
+    std::string bytes;
+    RequiredSettings required;
+};
+// Reads them, refusing settings without ID, Name or DirName and a DirName
+// or ID the runtime would refuse; warns of unknown keys.
+CheckedSettings ReadCheckedSettings(const std::filesystem::path& appDir,
+                                    const std::optional<std::filesystem::path>& ini,
+                                    Console& console);
+
+struct RuntimeImage {
+    Archive::RuntimeTarget target;
+    Archive::ImageKind kind;
+};
+// Refuses a runtime that is not one of ours or already carries an archive.
+RuntimeImage CheckRuntime(const std::filesystem::path& runtime);
 
 // Writes a fresh copy of the runtime with the app's archive appended. The
 // output appears whole or not at all: it is written beside its place and

@@ -7,6 +7,7 @@
 #include "vtlpack/BuildCommand.hpp"
 #include "vtlpack/InitCommand.hpp"
 #include "vtlpack/PackageIdentity.hpp"
+#include "vtlpack/RunCommand.hpp"
 
 #include <algorithm>
 #include <ostream>
@@ -46,6 +47,13 @@ constexpr const char* Usage =
     "      Plain in [Package]) are stored unencrypted, so large media and WebAssembly\n"
     "      are read in place: * within a name, ** across folders, ? one character; a\n"
     "      glob without / matches names in every folder (--plain '*.wasm').\n"
+    "  vtlpack run APPDIR [--runtime RUNTIME] [--loader FILE]\n"
+    "      Starts the app from its folder as it is, without packing: the runtime reads\n"
+    "      APPDIR (its vtl.ini, its files at the same addresses) in place of an\n"
+    "      archive, with the developer tools on and the page's console and uncaught\n"
+    "      errors on standard error, and loads the page again whenever a file in\n"
+    "      APPDIR changes. RUNTIME defaults to VantrelRuntime beside vtlpack (as in a\n"
+    "      build's release folder); --loader as for build. Ends when the app ends.\n"
     "  vtlpack init DIR\n"
     "      Writes a starter app into DIR (a new or empty folder): index.html, main.js\n"
     "      checked against the typings vtl.d.ts through jsconfig.json, and vtl.ini.\n"
@@ -125,6 +133,36 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& arguments) {
     return options;
 }
 
+RunOptions ParseRunArguments(const std::vector<std::string>& arguments) {
+    RunOptions options;
+    bool haveAppDir = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&]() -> std::filesystem::path {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError(argument + " needs a value");
+            }
+            return Platform::PathFromUtf8(arguments[++i]);
+        };
+        if (argument == "--runtime") {
+            options.runtime = value();
+        } else if (argument == "--loader") {
+            options.loader = value();
+        } else if (argument.starts_with("-") && argument != "-") {
+            throw UsageError("unknown option " + argument);
+        } else if (!haveAppDir) {
+            options.appDir = Platform::PathFromUtf8(argument);
+            haveAppDir = true;
+        } else {
+            throw UsageError("unexpected argument " + argument);
+        }
+    }
+    if (!haveAppDir) {
+        throw UsageError("run needs the app folder");
+    }
+    return options;
+}
+
 void RequireArgumentCount(const std::vector<std::string>& arguments, std::size_t count) {
     if (arguments.size() != count) {
         throw UsageError(arguments[0] + " takes " + std::to_string(count - 1) + " argument" +
@@ -153,6 +191,8 @@ int RunVtlpack(const std::vector<std::string>& arguments, Console console) {
             console.out << "vtlpack " << VTL_VERSION << "\n";
         } else if (command == "build") {
             BuildPackagedApp(ParseBuildArguments(arguments), console);
+        } else if (command == "run") {
+            return RunAppFolder(ParseRunArguments(arguments), console);
         } else if (command == "init") {
             RequireArgumentCount(arguments, 2);
             InitStarterApp(Platform::PathFromUtf8(arguments[1]), console);

@@ -186,6 +186,25 @@ Result<void> StartProgramWithVariable(const std::string& path, const std::string
     return {};
 }
 
+Result<int> RunProgramAndWait(const std::string& path, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto pointers = ArgumentPointers(argv);
+    Gtk::GErrorPtr error;
+    int status = 0;
+    if (!g_spawn_sync(nullptr, pointers.data(), nullptr,
+                      static_cast<GSpawnFlags>(G_SPAWN_CHILD_INHERITS_STDIN |
+                                               G_SPAWN_CHILD_INHERITS_STDOUT |
+                                               G_SPAWN_CHILD_INHERITS_STDERR),
+                      nullptr, nullptr, nullptr, nullptr, &status, error.put())) {
+        return Gtk::SystemErrorFrom(error.get());
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
 std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle, const std::string& path,
                                                 const std::string& arguments) {
     // Already root: nothing to elevate, as "runas" of an elevated process.

@@ -159,6 +159,35 @@ Result<void> StartProgramWithVariable(const std::string& path, const std::string
     return {};
 }
 
+Result<int> RunProgramAndWait(const std::string& path, const std::vector<std::string>& arguments) {
+    std::string commandLine = QuoteCommandLineArgument(path);
+    for (const std::string& argument : arguments) {
+        commandLine += " " + QuoteCommandLineArgument(argument);
+    }
+    std::wstring text = Win32::Widen(commandLine);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    // A program of the GUI subsystem gets the console's streams only when
+    // they are handed to it.
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+        return LastSystemError();
+    }
+    const Win32::KernelHandle process(started.hProcess);
+    const Win32::KernelHandle thread(started.hThread);
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.get(), &exitCode)) {
+        return LastSystemError();
+    }
+    return static_cast<int>(exitCode);
+}
+
 std::optional<std::uint32_t> RunElevatedAndWait(NativeWindowHandle owner, const std::string& path,
                                                 const std::string& arguments) {
     const std::wstring widePath = Win32::Widen(path);

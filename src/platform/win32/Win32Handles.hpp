@@ -51,6 +51,9 @@ inline void CloseAlgorithmProvider(BCRYPT_ALG_HANDLE algorithm) {
 inline void DestroyHashObject(BCRYPT_HASH_HANDLE hash) {
     BCryptDestroyHash(hash);
 }
+inline void CloseChangeNotification(HANDLE handle) {
+    FindCloseChangeNotification(handle);
+}
 template <typename Interface> void ReleaseInterface(Interface* object) {
     object->Release();
 }
@@ -59,6 +62,9 @@ template <typename Interface> void ReleaseInterface(Interface* object) {
 // A process, thread, mutex, file or file-mapping handle. CreateFileW reports
 // failure as INVALID_HANDLE_VALUE: callers turn that into null first.
 using KernelHandle = UniqueHandle<HANDLE, Detail::CloseKernelHandle>;
+// FindFirstChangeNotificationW's, which reports failure as
+// INVALID_HANDLE_VALUE: callers turn that into null first.
+using ChangeNotification = UniqueHandle<HANDLE, Detail::CloseChangeNotification>;
 using RegistryKey = UniqueHandle<HKEY, Detail::CloseRegistryKey>;
 using LibraryModule = UniqueHandle<HMODULE, Detail::FreeLibraryModule>;
 using FileView = UniqueHandle<const void*, Detail::UnmapFileView>;

@@ -14,6 +14,7 @@
 #include "platform/Target.hpp"
 #include "vtlpack/AppSettings.hpp"
 #include "vtlpack/PlainFiles.hpp"
+#include "vtlpack/RunCommand.hpp"
 
 #include <gtest/gtest.h>
 
@@ -797,6 +798,59 @@ TEST_F(VtlpackTest, HelpAndVersionAnswerWithoutAnError) {
     EXPECT_TRUE(out_.starts_with("vtlpack ") && out_.size() > 9 && std::isdigit(out_[8]) != 0)
         << out_;
     EXPECT_EQ(RunProgram({Utf8FromPath(VtlpackProgram()), "build", "--help"}), 0);
+}
+
+// `vtlpack run` checks what it would start as a build checks what it packs,
+// and starts nothing it refuses.
+TEST_F(VtlpackTest, RunRefusesWhatCouldNotRunAndPlansTheRestWithAbsolutePaths) {
+    const std::string app = Utf8FromPath(AppDir());
+    const std::string probe = Utf8FromPath(ProbeProgram());
+    const std::string loader = Utf8FromPath(Input("loader.bin"));
+    WriteFile(folder_ / "bare" / "index.html", ToBytes("<p>no settings</p>"));
+    WriteFile(folder_ / "nostart" / "vtl.ini", ToBytes("[App]\nID=a.b\nName=N\nDirName=www\n"));
+    WriteFile(folder_ / "lone" / "runtime", MakeLinuxRuntime());
+    const std::string otherSystem =
+        Platform::IsWindows ? Path("lone/runtime") : Utf8FromPath(TemplateRuntime());
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"run"}, 2, "run needs the app folder"},
+        {{"run", app, "--bogus"}, 2, "unknown option --bogus"},
+        {{"run", app, app}, 2, "unexpected argument"},
+        {{"run", app, "--runtime"}, 2, "--runtime needs a value"},
+        {{"run", Path("nowhere"), "--runtime", probe}, 1, "does not exist"},
+        {{"run", Path("bare"), "--runtime", probe}, 1, "has no vtl.ini"},
+        {{"run", Path("nostart"), "--runtime", probe, "--loader", loader}, 1, "index.html"},
+        {{"run", app}, 1, "no runtime beside vtlpack"},
+        {{"run", app, "--runtime", Utf8FromPath(Input("installer.exe"))},
+         1,
+         "is not a PE or ELF executable"},
+        {{"run", app, "--runtime", otherSystem, "--loader", loader}, 1, "is for another system"},
+        {{"run", app, "--runtime", Path("lone/runtime"), "--loader",
+          Utf8FromPath(Input("win64.dll"))},
+         1,
+         Platform::IsWindows ? "is for another system" : "loader"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.arguments), c.code) << c.message;
+        EXPECT_NE(err_.find(c.message), std::string::npos) << c.message << ": " << err_;
+        EXPECT_EQ(err_.find("vtlpack: running"), std::string::npos) << c.message;
+    }
+
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console{out, err, false};
+    const RunPlan plan = PlanAppFolderRun({PathFromUtf8(app + "/"),
+                                           ProbeProgram().lexically_relative(fs::current_path()),
+                                           PathFromUtf8(loader)},
+                                          console);
+    EXPECT_EQ(plan.appDir, AppDir().lexically_normal());
+    EXPECT_TRUE(plan.runtime.is_absolute());
+    EXPECT_TRUE(fs::equivalent(plan.runtime, ProbeProgram()));
+    EXPECT_EQ(plan.loader, Input("loader.bin"));
+    EXPECT_EQ(err.str(), "");
 }
 
 // A starter app builds as it is, without a warning, and init overwrites
