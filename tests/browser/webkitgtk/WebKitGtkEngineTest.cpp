@@ -7,6 +7,7 @@
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
 #include "platform/DynamicLibrary.hpp"
+#include "platform/EmbeddedResources.hpp"
 #include "platform/UiThread.hpp"
 #include "platform/gtk/GtkHandles.hpp"
 #include "support/RemovalDuringRaise.hpp"
@@ -79,6 +80,7 @@ const std::map<std::string, Page> AppFiles = {
       "<script type=\"module\" src=\"js/main.js?v=3\"></script></head>"
       "<body><iframe src=\"frame.html\"></iframe></body></html>"}},
     {"frame.html", {"text/html", "<!doctype html><p>frame</p>"}},
+    {"blank.html", {"text/html", "<!doctype html><title>blank</title>"}},
     {"js/main.js",
      {"application/javascript",
       "import { answer } from './util.js';\n"
@@ -726,6 +728,53 @@ TEST_F(WebKitGtkEngine, WebMessagesTravelBothWaysWithTheirFileSource) {
     Platform::UiThread::PumpUntil([] { return false; }, 500ms);
     EXPECT_EQ(Run("window.received.length").json, "1");
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// A page that handles the rejection of a window.vtl call, however it does,
+// hears of no unhandled rejection (WebKit's console reports exactly these).
+TEST_F(WebKitGtkEngine, AHandledRejectionOfAPageObjectCallIsNeverReportedAsUnhandled) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    const std::string pageObject =
+        Platform::LoadEmbeddedResource("VTL_EXTERNAL_JAVASCRIPT").value_or("");
+    ASSERT_FALSE(pageObject.empty());
+    ASSERT_EQ(webView->AddScriptToExecuteOnDocumentCreated(
+                  ToWide(pageObject + "\nwindow.unhandled = [];"
+                                      "window.addEventListener('unhandledrejection', "
+                                      "e => window.unhandled.push(String(e.reason)));")
+                      .c_str(),
+                  nullptr),
+              S_OK);
+    std::vector<std::string> calls;
+    const EventRegistrationToken token = RecordMessages(calls);
+    ASSERT_TRUE(NavigateAndWait("file:///blank.html"));
+
+    Run("window.settled = 0; const settled = () => { window.settled++; };"
+        "vtl.files.fileExists({}).catch(settled);"
+        "vtl.files.fileExists({}).then(() => {}, settled);"
+        "(async () => { try { await vtl.files.fileExists({}); } catch (e) { settled(); } })();"
+        "vtl.files.fileExists({}).finally(() => {}).catch(settled);"
+        "Promise.reject('left-unhandled');");
+    ASSERT_TRUE(Pump([&] { return calls.size() == 4; }));
+    // Answered as the runtime answers a call without its argument, after
+    // the page's task, as the runtime's answers come.
+    const std::regex uuid("\"uuid\":\"([^\"]+)\"");
+    for (const std::string& call : calls) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(call, match, uuid)) << call;
+        ASSERT_EQ(webView->PostWebMessageAsJson(
+                      ToWide("{\"uuid\":\"" + match[1].str() +
+                             "\",\"success\":false,\"result\":\"Missing filePath\"}")
+                          .c_str()),
+                  S_OK);
+    }
+    EXPECT_EQ(WaitForValue("window.settled === 4 ? true : undefined"), "true");
+    // Rejections are reported once their task's microtasks have run; a turn
+    // of the page's loop later every report has come.
+    EXPECT_EQ(WaitForValue("window.unhandled.length > 0 ? true : undefined"), "true");
+    Run("new Promise(resolve => setTimeout(resolve, 100))");
+    Platform::UiThread::PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(Run("window.unhandled").json, "[\"left-unhandled\"]");
+    webView->remove_WebMessageReceived(token);
 }
 
 TEST_F(WebKitGtkEngine, AnswersOfOneTurnArriveInOrderEachAsItsOwnEventWithScriptsInPlace) {
