@@ -2,6 +2,7 @@
 
 #include "HandlerTesting.hpp"
 #include "SmallDisk.hpp"
+#include "archive/FolderArchive.hpp"
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
@@ -331,6 +332,21 @@ TEST_F(ExtractFile, ATargetThatCannotBeCreatedIsAnsweredWithTheReason) {
 TEST_F(ExtractFile, WithoutAnArchiveNothingIsFound) {
     module.Context.ExeZip = nullptr;
     EXPECT_EQ(Extract("/data/list.json", InApp("list.json")).result, "File not found");
+}
+
+// Run from its folder, the app's files are copied from there, found as the
+// archive finds entries; the archive is not looked at.
+TEST_F(ExtractFile, AnAppFolderStandingInForTheArchiveIsCopiedFrom) {
+    WriteBytes(InApp("folder/data/List.json"), "[3]");
+    WriteBytes(InApp("folder/vtl.ini"), "[App]");
+    const Archive::TFolderArchive folder(Platform::Utf8FromPath(InApp("folder")), "app");
+    module.Context.AppFolder = &folder;
+    EXPECT_EQ(Extract("/data/list.json", InApp("copy.json")).result, true);
+    EXPECT_EQ(ReadBytes(InApp("copy.json")), "[3]");
+    EXPECT_EQ(Extract("/index.html", InApp("i.html")).result, "File not found");
+    EXPECT_EQ(Extract("/vtl.ini", InApp("ini.txt")).result, "File not found");
+    EXPECT_EQ(Extract("/../folder/data/List.json", InApp("up.json")).result, "File not found");
+    EXPECT_FALSE(std::filesystem::exists(InApp("i.html")));
 }
 
 // What is in a folder, so that a failed write is seen to leave nothing of
