@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
         static Platform::SingleInstanceLock instanceLock(Runtime::AppID);
         if (!Runtime::SingleInstanceAllowsStart(instanceLock.AlreadyExisted(), arguments,
                                                 Runtime::AppID)) {
+            // Quiet for the user, as the rule wants; a developer whose
+            // `vtlpack run` ends at once learns why.
+            std::fprintf(stderr, "%s: another instance of %s runs (AllowInstances=1 allows more)\n",
+                         Runtime::AppName.c_str(), Runtime::AppID.c_str());
             return 0;
         }
     }

@@ -245,6 +245,8 @@ single-instance)
     status=0
     timeout 30 "$work/packaged" 2>"$work/second.stderr" >/dev/null || status=$?
     [ "$status" = 0 ] || fail "the second start ended with $status"
+    grep -q "another instance of $app_id runs" "$work/second.stderr" ||
+        fail "the second start does not say why it ended"
     [ "$(find_windows '^E2E:' | wc -l)" = 1 ] || fail "a second window opened"
     start further "$app_id" "file:///functions.html?args"
     further=$(wait_window '^ARGS:') || fail "the further window did not open"
