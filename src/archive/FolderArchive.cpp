@@ -26,21 +26,23 @@ bool IsPlainPart(std::string_view part) {
 }
 
 // The item called `name` in `folder`, by its exact name first, else by the
-// archive's rule of letters A to Z in either case.
+// archive's rule of letters A to Z in either case. The folder is read, not
+// asked for the name: a system that ignores case would also find names the
+// archive does not (other letters than A to Z in another case).
 std::optional<fs::path> ItemNamed(const fs::path& folder, std::string_view name) {
+    std::optional<fs::path> found;
     std::error_code error;
-    const fs::path exact = folder / Platform::PathFromUtf8(name);
-    if (fs::exists(fs::symlink_status(exact, error))) {
-        return exact;
-    }
     for (fs::directory_iterator item(folder, error), end; !error && item != end;
          item.increment(error)) {
-        if (Shared::Unicode::AsciiEqualIgnoringCase(Platform::Utf8FromPath(item->path().filename()),
-                                                    name)) {
+        const std::string itemName = Platform::Utf8FromPath(item->path().filename());
+        if (itemName == name) {
             return item->path();
         }
+        if (!found && Shared::Unicode::AsciiEqualIgnoringCase(itemName, name)) {
+            found = item->path();
+        }
     }
-    return std::nullopt;
+    return found;
 }
 
 bool LiesBelow(const fs::path& path, const fs::path& folder) {

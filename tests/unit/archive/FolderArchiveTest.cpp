@@ -24,7 +24,7 @@ class FolderArchive : public testing::Test {
     FolderArchive() {
         for (const char* name : {"index.html", "vtl.ini", "js/Main.js", "sub/vtl.ini",
                                  "my page.html", "ünï/côde.css"}) {
-            WriteFile(app / name, ToBytes(name));
+            WriteFile(app / Platform::PathFromUtf8(name), ToBytes(name));
         }
         std::filesystem::create_directories(app / "empty");
         WriteFile(outside / "secret.txt", ToBytes("outside"));
@@ -50,7 +50,8 @@ TEST_F(FolderArchive, FindsTheAppsFilesAsTheArchiveFindsItsEntries) {
     for (const auto& [pagePath, file] : found) {
         const std::optional<std::string> path = Found(pagePath);
         ASSERT_TRUE(path) << pagePath;
-        EXPECT_TRUE(std::filesystem::equivalent(Platform::PathFromUtf8(*path), app / file))
+        EXPECT_TRUE(std::filesystem::equivalent(Platform::PathFromUtf8(*path),
+                                                app / Platform::PathFromUtf8(file)))
             << pagePath;
     }
 }
