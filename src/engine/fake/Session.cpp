@@ -123,6 +123,7 @@ class Session {
     std::chrono::milliseconds waitLimit_ = DefaultWaitLimit;
     std::size_t controllersBefore_ = 0;
     std::deque<std::string> navigations_;
+    std::string lastNavigation_;
     std::vector<std::string> scripts_;
     std::size_t scriptsTaken_ = 0;
     // The answers posted while a post command's message is handled.
@@ -150,6 +151,10 @@ void Session::OnCall(const Call& call) {
     const std::lock_guard lock(mutex_);
     if (call.method == "ICoreWebView2::Navigate") {
         navigations_.push_back(call.argument);
+        lastNavigation_ = call.argument;
+    } else if (call.method == "ICoreWebView2::Reload") {
+        // The engine navigates to the document it shows, as for a Navigate.
+        navigations_.push_back(lastNavigation_);
     } else if (call.method == "ICoreWebView2::ExecuteScript") {
         scripts_.push_back(call.argument);
     } else if (call.method == "ICoreWebView2::PostWebMessageAsJson") {

@@ -9,8 +9,10 @@
 // Commands (SessionScript.hpp has the syntax), each run after the one before
 // has finished; events are raised on the UI thread, as the real engine does:
 //   timeout MS              later waits give up after MS (default 10000)
-//   wait-navigate           waits for the program's next Navigate (also one
-//                           made before), then raises NavigationStarting
+//   wait-navigate           waits for the program's next Navigate or Reload
+//                           (also one made before), then raises
+//                           NavigationStarting (for a Reload, of the address
+//                           last navigated to)
 //   request URI [CONTEXT [RANGE]]
 //                           raises WebResourceRequested for a GET of URI
 //                           (context by name, default Document; RANGE the
