@@ -7,8 +7,11 @@
 #                 style sheets and images; files that did not arrive are counted
 #   tiny images   exec to the load event of a page of 1,000 tiny images
 #   calls         vtl.isRuntime() round trips per second vs a raw
-#                 script-message echo: 10,000 one after another, in batches of
-#                 500 at once, and 10,000 at once
+#                 script-message echo that reads a call's JSON and answers the
+#                 runtime's JSON answer: 10,000 one after another, in batches
+#                 of 500 at once, and 10,000 at once; vtl.files.fileExists()
+#                 10,000 one after another against the same echo; and the
+#                 echo of a bare integer, the floor first compared with
 #   memory        PSS summed over the program and every process below it, 2 s
 #                 after the load event
 #   media         a ~200 MB WebM video, from the archive of an app of its own
@@ -324,6 +327,15 @@ for run in $(seq "$runs"); do
         if selected calls; then
             out=$(${side}_run "index.html?calls")
             for kind in sequential concurrent500 concurrent10000; do record "$kind.$side" "$(field "$kind" <<<"$out")"; done
+            # fileExists is set against the same JSON echo as isRuntime; the
+            # integer echo is the floor the figures were first compared with.
+            if [ "$side" = runtime ]; then
+                record fileExists.runtime "$(field fileExists <<<"$out")"
+                record integerEcho.runtime "$(field sequential <<<"$out")"
+            else
+                record fileExists.bare "$(field sequential <<<"$out")"
+                record integerEcho.bare "$(field integerEcho <<<"$out")"
+            fi
         fi
         if selected memory; then
             record "memory.$side" "$(${side}_run "index.html?memory" memory | sed 's/;.*//')"
@@ -371,6 +383,8 @@ if selected mixed; then report "20 MB mixed page to load (ms)" mixed "<= 1.0"; f
 if selected assets; then report "1,000 tiny images to load (ms)" assets "-"; fi
 if selected calls; then
     report "sequential calls per second" sequential ">= 1.0"
+    report "sequential fileExists/second" fileExists ">= 1.0"
+    report "  vs the integer echo" integerEcho "-"
     report "500 at once, calls per second" concurrent500 ">= 1.4"
     report "10,000 at once, calls/second" concurrent10000 ">= 1.4"
 fi

@@ -17,46 +17,61 @@ TBrowserExternalModule::~TBrowserExternalModule() {
     *FAlive = false;
 }
 
-void TBrowserExternalModule::ReceiveWebMessage(std::string json, std::string documentAddress) {
-    Platform::UiThread::Post([this, alive = FAlive, json = std::move(json),
-                              documentAddress = std::move(documentAddress)] {
+void TBrowserExternalModule::ReceiveWebMessage(std::string_view json, std::string documentAddress) {
+    std::optional<TCallMessage> call = ParseCallMessage(json);
+    const TBridgeFunction* function = FindCallFunction(documentAddress, call);
+    if (function == nullptr) {
+        return;
+    }
+    if (function->Dispatch == TDispatch::InEvent && FPostedWaiting == 0) {
+        RunCall(*function, *call);
+        return;
+    }
+    ++FPostedWaiting;
+    Platform::UiThread::Post([this, alive = FAlive, function, posted = std::move(*call)] {
         if (*alive) {
-            // What a page's call creates (a document, a folder, a program it
-            // starts) is the user's, with the user's own modes; what the
-            // runtime creates for itself stays private.
-            const Platform::UserFileModes userModes;
-            DispatchWebMessage(json, documentAddress);
+            --FPostedWaiting;
+            RunCall(*function, posted);
         }
     });
 }
 
 void TBrowserExternalModule::DispatchWebMessage(std::string_view json,
                                                 std::string_view documentAddress) {
-    if (!Shared::Paths::IsAppPageAddress(documentAddress)) {
-        return;
-    }
     const std::optional<TCallMessage> call = ParseCallMessage(json);
-    if (!call) {
-        return;
+    if (const TBridgeFunction* function = FindCallFunction(documentAddress, call)) {
+        RunCall(*function, *call);
     }
-    const TBridgeFunction* function = FindBridgeFunction(FFunctions, call->Id);
-    if (function == nullptr) {
-        return;
+}
+
+const TBridgeFunction*
+TBrowserExternalModule::FindCallFunction(std::string_view documentAddress,
+                                         const std::optional<TCallMessage>& call) const {
+    if (!call || !Shared::Paths::IsAppPageAddress(documentAddress)) {
+        return nullptr;
     }
-    const TCallAnswer answer = RunHandler(*function, *call);
-    if (function->Answer == TAnswerPolicy::NeverAnswered) {
+    return FindBridgeFunction(FFunctions, call->Id);
+}
+
+void TBrowserExternalModule::RunCall(const TBridgeFunction& function, const TCallMessage& call) {
+    // What a page's call creates (a document, a folder, a program it
+    // starts) is the user's, with the user's own modes; what the runtime
+    // creates for itself stays private.
+    const Platform::UserFileModes userModes;
+    const TCallAnswer answer = RunHandler(function, call);
+    if (function.Answer == TAnswerPolicy::NeverAnswered) {
         return;
     }
     switch (answer.Kind()) {
     case TCallAnswer::TKind::Success:
-        SendAnswer(call->Uuid, true, AnswerResultText(answer.Result()));
+        SendAnswer(call.Uuid, true, AnswerResultText(answer.Result()));
         break;
     case TCallAnswer::TKind::Failure:
-        SendAnswer(call->Uuid, false, AnswerResultText(answer.Result()));
+        SendAnswer(call.Uuid, false, AnswerResultText(answer.Result()));
         break;
     case TCallAnswer::TKind::Unanswered:
         // A handler's slip must not leave the page's promise waiting.
-        SendAnswer(call->Uuid, false, AnswerResultText("The call was not answered"));
+        SendAnswer(call.Uuid, false, AnswerResultText("The call was not answered"));
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "bridge/FunctionTable.hpp"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,12 +22,14 @@ class TBrowserExternalModule {
 
     TBridgeContext Context;
 
-    // The browser's web-message event. The call runs later, from the UI
-    // thread's loop, never inside the event: the browser does not allow a
-    // nested loop there, and a handler may show a modal dialog. Calls run in
-    // the order they arrived; one that arrives while the module is being
-    // destroyed does nothing.
-    void ReceiveWebMessage(std::string json, std::string documentAddress);
+    // The browser's web-message event. A call of a function that may run a
+    // nested loop runs later, from the UI thread's loop: the browser does not
+    // allow one inside the event, and a handler may show a modal dialog.
+    // A function the table lets run in the event runs at once, unless a
+    // posted call still waits, which it then waits behind. So calls run in
+    // the order they arrived; one posted call that arrives while the module
+    // is being destroyed does nothing.
+    void ReceiveWebMessage(std::string_view json, std::string documentAddress);
 
     // Runs one call now. Messages from documents that are not the
     // application's own pages, and messages that cannot be a call, are
@@ -36,10 +39,17 @@ class TBrowserExternalModule {
     void DispatchWebMessage(std::string_view json, std::string_view documentAddress);
 
   private:
+    // The call's function, or null for a message to drop unanswered.
+    const TBridgeFunction* FindCallFunction(std::string_view documentAddress,
+                                            const std::optional<TCallMessage>& call) const;
+    void RunCall(const TBridgeFunction& function, const TCallMessage& call);
     TCallAnswer RunHandler(const TBridgeFunction& function, const TCallMessage& call);
     void SendAnswer(std::string_view uuid, bool success, std::string_view result);
 
     std::span<const TBridgeFunction> FFunctions;
+    // Posted calls that have not started yet: a call that could run in the
+    // event waits behind them.
+    int FPostedWaiting = 0;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 

@@ -17,6 +17,13 @@ enum class TArgumentForm { None, Object };
 // window never are, whatever their handler gives back.
 enum class TAnswerPolicy { Answered, NeverAnswered };
 
+// When a call runs. Posted: from the UI thread's loop after the browser's
+// web-message event, where a handler may run a nested loop (a modal dialog,
+// a wait for a program or the session, anything that shows UI). InEvent:
+// inside that event, for the functions that can never run one, which saves
+// the page a turn of the loop on each call.
+enum class TDispatch { Posted, InEvent };
+
 using TBridgeHandler = TCallAnswer (*)(TBridgeContext& context, const TCallMessage& call);
 
 struct TBridgeFunction {
@@ -25,6 +32,7 @@ struct TBridgeFunction {
     TArgumentForm Arguments;
     TAnswerPolicy Answer;
     TBridgeHandler Handler;
+    TDispatch Dispatch;
 };
 
 // Every function the page can call, in one place. An ID that is not here is

@@ -246,6 +246,12 @@ void Browser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*
         self->webMessageReceived_.Raise(
             self->AsWebView(), static_cast<ICoreWebView2WebMessageReceivedEventArgs*>(args.Get()));
     }
+    // The answers of the calls the handlers ran inside the event leave now,
+    // in the same evaluation as those still waiting from before: a turn of
+    // the loop more would only delay them.
+    if (self->IsOpen()) {
+        self->pageMessages_->Flush();
+    }
 }
 
 HRESULT Browser::OpenDevToolsWindow() {

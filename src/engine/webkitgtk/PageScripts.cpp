@@ -39,13 +39,12 @@ constexpr std::string_view ObjectScriptTemplate = R"JS((function () {
         }
         const texts = JSON.stringify(waiting);
         waiting.length = 0;
+        // A string crosses into the other world as the event's detail; an
+        // attribute would cost the document a mutation on every post.
         const root = document.documentElement;
-        if (!root) {
-            return;
+        if (root) {
+            root.dispatchEvent(new CustomEvent(EVENT_NAME, { detail: texts }));
         }
-        root.setAttribute(ATTRIBUTE_NAME, texts);
-        root.dispatchEvent(new Event(EVENT_NAME));
-        root.removeAttribute(ATTRIBUTE_NAME);
     }
     const webview = Object.freeze({
         postMessage(message) {
@@ -118,9 +117,10 @@ constexpr std::string_view BridgeScriptTemplate = R"JS((function () {
     'use strict';
     const handler = window.webkit.messageHandlers[HANDLER_NAME];
     document.addEventListener(EVENT_NAME, function (event) {
-        const texts = event.target.getAttribute(ATTRIBUTE_NAME);
+        const texts = event.detail;
         if (typeof texts === 'string') {
             handler.postMessage(JSON.stringify({ source: document.URL, messages: texts }));
+            return;
         }
         const opening = event.target.getAttribute(OPENING_ATTRIBUTE_NAME);
         if (typeof opening === 'string') {
@@ -154,7 +154,6 @@ std::string FillNames(std::string_view scriptTemplate, const SharedNames& names)
     ReplaceAll(script, "DISPATCHER_NAME", StringLiteral(names.dispatcher));
     ReplaceAll(script, "EVENT_NAME", StringLiteral(names.event));
     ReplaceAll(script, "OPENING_ATTRIBUTE_NAME", StringLiteral(names.attribute + "-opening"));
-    ReplaceAll(script, "ATTRIBUTE_NAME", StringLiteral(names.attribute));
     ReplaceAll(script, "APP_SCHEME", StringLiteral(std::string(SchemeAddress::Scheme) + ":"));
     return script;
 }

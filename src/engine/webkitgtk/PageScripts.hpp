@@ -26,7 +26,7 @@ struct SharedNames {
     std::string handler;    // the message handler, in the bridge world
     std::string dispatcher; // the hidden function native messages arrive through
     std::string event;      // the event a post raises on the document element
-    std::string attribute;  // the attribute that carries a post's text meanwhile
+    std::string attribute;  // the attribute that carries a window.open's address meanwhile
 };
 SharedNames MakeSharedNames();
 
@@ -36,7 +36,8 @@ SharedNames MakeSharedNames();
 // app address (the page scheme's, or file:) to the bridge half instead of
 // opening it. The posts of a task are handed
 // to the bridge half together, through the document element, once the task
-// ends: a JSON array of their JSON texts.
+// ends: a JSON array of their JSON texts, the detail of an event on the
+// document element.
 std::string WebViewObjectScript(const SharedNames& names);
 
 // Run at document start in the top frame of the app's own pages, in the

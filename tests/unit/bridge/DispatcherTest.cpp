@@ -159,14 +159,16 @@ TCallAnswer RejectsItsArgument(TBridgeContext&, const TCallMessage&) {
 }
 
 constexpr std::array AnswerKinds{
-    TBridgeFunction{1, "vtl.test.succeeds", TArgumentForm::None, TAnswerPolicy::Answered, Succeeds},
-    TBridgeFunction{2, "vtl.test.forgets", TArgumentForm::None, TAnswerPolicy::Answered, Forgets},
+    TBridgeFunction{1, "vtl.test.succeeds", TArgumentForm::None, TAnswerPolicy::Answered, Succeeds,
+                    TDispatch::Posted},
+    TBridgeFunction{2, "vtl.test.forgets", TArgumentForm::None, TAnswerPolicy::Answered, Forgets,
+                    TDispatch::Posted},
     TBridgeFunction{3, "vtl.test.rejects", TArgumentForm::None, TAnswerPolicy::Answered,
-                    RejectsItsArgument},
+                    RejectsItsArgument, TDispatch::Posted},
     TBridgeFunction{4, "vtl.test.silentSuccess", TArgumentForm::None, TAnswerPolicy::NeverAnswered,
-                    Succeeds},
+                    Succeeds, TDispatch::Posted},
     TBridgeFunction{5, "vtl.test.silentThrow", TArgumentForm::None, TAnswerPolicy::NeverAnswered,
-                    RejectsItsArgument},
+                    RejectsItsArgument, TDispatch::Posted},
 };
 
 TEST(DispatcherAnswers, EveryAnsweredCallGetsExactlyOneAnswerAndTheOthersNone) {

@@ -56,10 +56,18 @@ TCallAnswer Fail(TBridgeContext&, const TCallMessage&) {
 }
 
 constexpr std::array TestFunctions{
-    TBridgeFunction{1, "vtl.test.modal", TArgumentForm::None, TAnswerPolicy::Answered, ShowModal},
-    TBridgeFunction{2, "vtl.test.plain", TArgumentForm::None, TAnswerPolicy::Answered, Plain},
-    TBridgeFunction{3, "vtl.test.close", TArgumentForm::None, TAnswerPolicy::Answered, CloseModal},
-    TBridgeFunction{4, "vtl.test.fail", TArgumentForm::None, TAnswerPolicy::Answered, Fail},
+    TBridgeFunction{1, "vtl.test.modal", TArgumentForm::None, TAnswerPolicy::Answered, ShowModal,
+                    TDispatch::Posted},
+    TBridgeFunction{2, "vtl.test.plain", TArgumentForm::None, TAnswerPolicy::Answered, Plain,
+                    TDispatch::Posted},
+    TBridgeFunction{3, "vtl.test.close", TArgumentForm::None, TAnswerPolicy::Answered, CloseModal,
+                    TDispatch::Posted},
+    TBridgeFunction{4, "vtl.test.fail", TArgumentForm::None, TAnswerPolicy::Answered, Fail,
+                    TDispatch::Posted},
+    TBridgeFunction{5, "vtl.test.inEvent", TArgumentForm::None, TAnswerPolicy::Answered, Plain,
+                    TDispatch::InEvent},
+    TBridgeFunction{6, "vtl.test.failInEvent", TArgumentForm::None, TAnswerPolicy::Answered, Fail,
+                    TDispatch::InEvent},
 };
 
 std::string Call(int id, const std::string& uuid) {
@@ -108,6 +116,50 @@ TEST_F(PostedDispatch, CallsArrivingDuringAModalLoopAreAnsweredInsideItEachOnce)
     // first, each once, and the event script kept its place among them.
     EXPECT_THAT(host.AnsweredUuids(), ElementsAre("during-1", "during-2", "close", "dialog"));
     EXPECT_THAT(state.ranInsideModal, ElementsAre("during-1", "during-2"));
+    EXPECT_THAT(host.scripts, ElementsAre("closed();"));
+}
+
+TEST_F(PostedDispatch, InEventCallsRunAtOnceUnlessAPostedCallStillWaits) {
+    Receive(5, "at-once");
+    Receive(6, "fails-at-once");
+    EXPECT_THAT(host.AnsweredUuids(), ElementsAre("at-once", "fails-at-once"));
+    EXPECT_EQ(host.AnswerAt(1)["success"], false);
+    EXPECT_EQ(host.AnswerAt(1)["result"], "broken");
+
+    // Behind a posted call, the ones that could run in the event wait their
+    // turn, and so does every call after them.
+    Receive(2, "posted");
+    Receive(5, "behind-1");
+    Receive(6, "behind-2");
+    Receive(2, "posted-2");
+    Receive(5, "behind-3");
+    EXPECT_EQ(host.answers.size(), 2u);
+    ASSERT_TRUE(PumpUntilAnswered(7));
+    EXPECT_THAT(host.AnsweredUuids(), ElementsAre("at-once", "fails-at-once", "posted", "behind-1",
+                                                  "behind-2", "posted-2", "behind-3"));
+    Receive(5, "at-once-again");
+    EXPECT_EQ(host.answers.size(), 8u);
+}
+
+TEST_F(PostedDispatch, InEventCallsKeepArrivingWhileAPostedCallShowsAModalDialog) {
+    Receive(1, "dialog");
+    // The page's next calls arrive as engine events inside the dialog's
+    // loop, which runs what the UI thread's loop has next.
+    int depthOnArrival = 0;
+    Platform::UiThread::Post([&] {
+        depthOnArrival = state.depth;
+        Receive(5, "inside-1");
+        Receive(5, "inside-2");
+        Receive(3, "close");
+        Receive(5, "after-close");
+    });
+    ASSERT_TRUE(PumpUntilAnswered(5));
+    // The call behind the posted close waits its turn and still runs inside
+    // the dialog's loop, which ends once that turn is over.
+    EXPECT_THAT(host.AnsweredUuids(),
+                ElementsAre("inside-1", "inside-2", "close", "after-close", "dialog"));
+    EXPECT_EQ(depthOnArrival, 1);
+    EXPECT_THAT(state.ranInsideModal, ElementsAre("inside-1", "inside-2", "after-close"));
     EXPECT_THAT(host.scripts, ElementsAre("closed();"));
 }
 
