@@ -101,7 +101,7 @@ HRESULT Browser::Open(GtkWidget* parent) {
         bounds_ = RECT{0, 0, area.width, area.height};
     }
     Place(parent);
-    gtk_widget_show(widget);
+    ShowViewWhenDrawable();
     return S_OK;
 }
 
@@ -216,7 +216,7 @@ HRESULT Browser::put_IsVisible(BOOL isVisible) {
         return InvalidStateResult;
     }
     visible_ = isVisible != FALSE;
-    gtk_widget_set_visible(GTK_WIDGET(view_.get()), visible_);
+    ShowViewWhenDrawable();
     gtk_widget_queue_allocate(parent_.get());
     return S_OK;
 }
@@ -238,8 +238,18 @@ HRESULT Browser::put_Bounds(RECT bounds) {
     // control calls this from its own size-allocate handler, and a view
     // allocated from inside that pass kept its new size in GTK while its
     // page stayed at the former one (the busy bar's strip).
+    ShowViewWhenDrawable();
     gtk_widget_queue_allocate(parent_.get());
     return S_OK;
+}
+
+void Browser::ShowViewWhenDrawable() {
+    // A web view shown at an empty size (a control whose size is not known
+    // yet) can leave WebKit waiting for a frame that is never drawn: the
+    // page then loads and runs but is never painted, at any later size.
+    // It is shown once it has an area to draw in.
+    const bool drawable = bounds_.right > bounds_.left && bounds_.bottom > bounds_.top;
+    gtk_widget_set_visible(GTK_WIDGET(view_.get()), visible_ && drawable);
 }
 
 HRESULT Browser::get_ZoomFactor(double* zoomFactor) {

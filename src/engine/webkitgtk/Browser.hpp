@@ -199,6 +199,7 @@ class Browser final : public ComObject<ICoreWebView2Controller, ICoreWebView2> {
     HRESULT Open(GtkWidget* parent);
     void Place(GtkWidget* parent);
     void Unplace();
+    void ShowViewWhenDrawable();
     void ConnectSignals();
     void Shutdown();
 

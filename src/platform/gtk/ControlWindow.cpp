@@ -49,7 +49,10 @@ class GtkControlWindow final : public ControlWindow {
     WindowRect ClientRect() const override {
         GtkAllocation allocation;
         gtk_widget_get_allocation(widget_.get(), &allocation);
-        if (gtk_widget_get_realized(widget_.get()) && allocation.width > 1) {
+        // A size just given is the one its container allocates next: the
+        // browser placed from the allocation before that would be a frame
+        // behind, a strip where the page is not drawn.
+        if (!sizeRequested_ && gtk_widget_get_realized(widget_.get()) && allocation.width > 1) {
             return {0, 0, allocation.width, allocation.height};
         }
         return {0, 0, width_, height_};
@@ -57,6 +60,7 @@ class GtkControlWindow final : public ControlWindow {
 
     void SetBounds(int left, int top, int width, int height) override {
         width_ = width;
+        sizeRequested_ = true;
         height_ = height;
         gtk_widget_set_size_request(widget_.get(), width, height);
         if (GtkWidget* parent = gtk_widget_get_parent(widget_.get());
@@ -98,7 +102,9 @@ class GtkControlWindow final : public ControlWindow {
         }
     }
     static void OnSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self) {
-        Notify(static_cast<GtkControlWindow*>(self)->events_.resized);
+        auto* window = static_cast<GtkControlWindow*>(self);
+        window->sizeRequested_ = false;
+        Notify(window->events_.resized);
     }
     static void OnVisible(GObject*, GParamSpec*, gpointer self) {
         Notify(static_cast<GtkControlWindow*>(self)->events_.visibilityChanged);
@@ -145,6 +151,7 @@ class GtkControlWindow final : public ControlWindow {
     gulong windowStateHandler_ = 0;
     int width_ = 0;
     int height_ = 0;
+    bool sizeRequested_ = false;
 };
 
 class GtkHostWindow final : public HostWindow {

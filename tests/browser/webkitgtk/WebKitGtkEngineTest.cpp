@@ -1174,7 +1174,19 @@ TEST_F(WebKitGtkEngine, PlacesTheViewAtItsBoundsWithoutHoldingItsParentOpen) {
         EXPECT_LT(minimum.width, 300);
         EXPECT_LT(minimum.height, 200);
 
+        // A view shown at an empty size may never be painted by WebKit
+        // afterwards: it waits, still visible to the host, for an area.
+        ASSERT_EQ(controller->put_Bounds(RECT{10, 20, 10, 220}), S_OK);
+        EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(view)));
+        BOOL visible = FALSE;
+        ASSERT_EQ(controller->get_IsVisible(&visible), S_OK);
+        EXPECT_TRUE(visible);
+        ASSERT_EQ(controller->put_Bounds(RECT{10, 20, 310, 220}), S_OK);
+        EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(view)));
+
         ASSERT_EQ(controller->put_IsVisible(FALSE), S_OK);
+        EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(view)));
+        ASSERT_EQ(controller->put_Bounds(RECT{0, 0, 300, 200}), S_OK);
         EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(view)));
         ASSERT_EQ(controller->put_ZoomFactor(1.5), S_OK);
         double zoom = 0;
