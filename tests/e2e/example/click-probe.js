@@ -6,7 +6,8 @@
 // (E2E-CLICK:X,Y@WIDTHxHEIGHT), measured again in the first frame after that
 // size changes (a resize event may come before the probe listens): the
 // window may still be taking its final size. When the result shows again
-// after the test's click, the title carries it.
+// after the test's click, the title carries it; what the page shows before
+// the click never reaches the title.
 (function () {
   var query = /[?&]click=([^&#]*)/.exec(location.search);
   var names = query ? decodeURIComponent(query[1]).split('/') : [];
@@ -21,6 +22,21 @@
     document.title = 'E2E-CLICK:' + Math.round(box.left + box.width / 2) + ',' +
       Math.round(box.top + box.height / 2) + '@' + measured;
   }
+  // A page may fill the result by itself as it starts (the home page asks
+  // the runtime at once and shows "asking…" until the answer): emptied
+  // before that answer came, the result would show it without a click.
+  function afterOwnStart(result, then) {
+    if (!/\u2026$/.test(result.textContent)) {
+      then();
+      return;
+    }
+    var observer = new MutationObserver(function () {
+      if (/\u2026$/.test(result.textContent)) return;
+      observer.disconnect();
+      then();
+    });
+    observer.observe(result, { childList: true, characterData: true, subtree: true });
+  }
   function watch() {
     if (clicked) return;
     if (measured !== window.innerWidth + 'x' + window.innerHeight) report();
@@ -34,13 +50,17 @@
         document.title = 'E2E-MISSING:' + names.join('/');
         return;
       }
-      result.textContent = '';
-      new MutationObserver(function () {
-        if (result.textContent !== '') document.title = 'E2E-RESULT:' + result.textContent;
-      }).observe(result, { childList: true, characterData: true, subtree: true });
-      button.addEventListener('click', function () { clicked = true; }, true);
-      report();
-      requestAnimationFrame(watch);
+      afterOwnStart(result, function () {
+        result.textContent = '';
+        new MutationObserver(function () {
+          if (clicked && result.textContent !== '') {
+            document.title = 'E2E-RESULT:' + result.textContent;
+          }
+        }).observe(result, { childList: true, characterData: true, subtree: true });
+        button.addEventListener('click', function () { clicked = true; }, true);
+        report();
+        requestAnimationFrame(watch);
+      });
     });
   });
 })();
