@@ -93,9 +93,10 @@ click() {
         sleep 0.1
     done
     dunstctl action 0 || fail "dunstctl action failed"
-    # dunst keeps a notification whose action was taken; the page waits a
-    # second before the next, so that one is then the only one.
+    # dunst keeps a notification whose action was taken; the page shows the
+    # next once told that this one is closed, so that one is then the only one.
     dunstctl close-all
+    touch "$work/closed-$1"
 }
 click 1
 click 2

@@ -49,7 +49,11 @@ async function notifications() {
   check('shown', shown, true);
   document.title = 'E2E:shown:1';
   check('click', await waitForClick(), 'build done');
-  await sleep(1000);
+  // The test closes the clicked notification, which dunst keeps, and says
+  // so with a file beside the executable: the next one is then the only one.
+  for (let i = 0; i < 300 && !(await vtl.files.fileExists({ filePath: 'closed-1' })); ++i) {
+    await sleep(100);
+  }
   check('shown-quote', await settle(vtl.system.notification({ name: 'say "hi" \\o/' })), { ok: true });
   document.title = 'E2E:shown:2';
   check('click-quote', await waitForClick(), 'say "hi" \\o/');
