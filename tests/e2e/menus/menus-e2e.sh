@@ -61,8 +61,15 @@ heard() {
 # The menu bar sits at the top of the window, the page below it: File is
 # clicked, then Open, the first item below it.
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+# The menu opens in a window of its own: Open is clicked once it shows.
+shown_windows() { xdotool search --onlyvisible --pid "$last_pid" 2>/dev/null | wc -l; }
+before=$(shown_windows)
 xdotool mousemove --window "$window" 20 12 click 1
-sleep 0.5
+for ((i = 0; i < 100; i++)); do
+    [ "$(shown_windows)" -gt "$before" ] && break
+    sleep 0.1
+done
+[ "$(shown_windows)" -gt "$before" ] || fail "the File menu did not open"
 [ -z "${VTL_KEEP:-}" ] || "$VTL_SCREENSHOT" "$work/file-menu.png"
 xdotool mousemove --window "$window" 40 37 click 1
 heard "main11"
