@@ -174,16 +174,17 @@ close-refused-by-page)
     start app "$app_id" "file:///index.html?refuse-close"
     window=$(wait_window '^E2E:') || fail "no window"
     close_box "$window"
-    sleep 3
+    until_true 30 eval '[ "$(window_name "$window")" = E2E:close-refused ]' ||
+        fail "the page was not asked to close: $(window_name "$window")"
     kill -0 "$last_pid" 2>/dev/null || fail "the window closed although the page refused"
     find_window '^E2E:' >/dev/null || fail "the window is gone"
     ;;
 title-stays-without-dynamic-title)
-    pack "DynamicAppTitle=0"
+    pack "DynamicAppTitle=0" "IndexHtml=index.html?title-reported"
     start app
     window=$(wait_window '^Window Test$') || fail "no window"
-    # The probe sets its title within a second or two of the first page.
-    sleep 5
+    # The probe writes this file once it has set its title.
+    until_true 30 test -f "$work/title-set" || fail "the page never set its title"
     [ "$(window_name "$window")" = "Window Test" ] || fail "caption became $(window_name "$window")"
     ;;
 other-documents-cannot-call)

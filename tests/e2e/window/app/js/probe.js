@@ -70,11 +70,19 @@
     return { heard: heard.filter((uuid) => ['unknown-id', 'text-id', 'no-data'].includes(uuid)), after: after };
   });
   if (location.search.indexOf('refuse-close') >= 0) {
-    vtl.events.onCloseQuery = function () {};
+    // Refused: the close query ran, and the title says when.
+    vtl.events.onCloseQuery = function () {
+      document.title = 'E2E:close-refused';
+    };
   }
   // Storage the engine writes into the data folder, whose modes the test checks.
   localStorage.setItem('probe', 'stored');
   document.title = 'E2E:' + JSON.stringify(results);
+  // The runtime hears of the title before this call, which it answers
+  // after it has decided on the caption.
+  if (location.search.indexOf('title-reported') >= 0) {
+    await vtl.files.writeTextFile({ filePath: 'title-set', contents: '' });
+  }
   if (location.search.indexOf('open-further') >= 0) {
     window.open('file:///page2.html');
   }
