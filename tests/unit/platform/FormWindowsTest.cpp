@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vantrel::Platform {
 namespace {
@@ -121,6 +123,38 @@ TEST(BrowserPane, AKeyFromTheBrowserReachesTheMainWindowsShortcutCheck) {
     SetShortcutCheck(window->ClientHandle(), nullptr);
     EXPECT_FALSE(browser->OfferShortcut({KeyDownMessage, 'S', 0x1F0001}));
     EXPECT_EQ(offered, (std::vector<unsigned>{'S', 'Q'}));
+}
+
+// The browser is placed from the control's client area as soon as the
+// control is given a size, before its container has laid it out again: the
+// size before would leave a strip where the page is not drawn.
+TEST(BrowserPane, AControlReportsTheSizeItWasJustGiven) {
+    auto window = TopLevelWindow::Create({});
+    window->SetBounds({50, 50, 640, 480});
+    auto pane = BrowserPane::Create(window->ClientHandle(), {});
+    std::vector<std::pair<int, int>> placed;
+    ControlWindow* control = nullptr;
+    auto browser = ControlWindow::Create(pane->ContentHandle(), {.resized = [&] {
+                                             const WindowRect area = control->ClientRect();
+                                             placed.emplace_back(area.right - area.left,
+                                                                 area.bottom - area.top);
+                                         }});
+    control = browser.get();
+    window->Show();
+    browser->SetBounds(0, 0, 300, 200);
+    ASSERT_TRUE(UiThread::PumpUntil(
+        [&] {
+            return !placed.empty() && placed.back() == std::pair{300, 200};
+        },
+        std::chrono::seconds(5)));
+    UiThread::PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    placed.clear();
+    browser->SetBounds(0, 0, 320, 210);
+    UiThread::PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_FALSE(placed.empty());
+    for (const auto& size : placed) {
+        EXPECT_EQ(size, (std::pair{320, 210})) << size.first << "x" << size.second;
+    }
 }
 
 TEST(BrowserPane, BusyBarHidesForGood) {
