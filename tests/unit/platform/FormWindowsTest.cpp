@@ -134,11 +134,12 @@ TEST(BrowserPane, AControlReportsTheSizeItWasJustGiven) {
     auto pane = BrowserPane::Create(window->ClientHandle(), {});
     std::vector<std::pair<int, int>> placed;
     ControlWindow* control = nullptr;
-    auto browser = ControlWindow::Create(pane->ContentHandle(), {.resized = [&] {
-                                             const WindowRect area = control->ClientRect();
-                                             placed.emplace_back(area.right - area.left,
-                                                                 area.bottom - area.top);
-                                         }});
+    ControlWindow::Events events;
+    events.resized = [&] {
+        const WindowRect area = control->ClientRect();
+        placed.emplace_back(area.right - area.left, area.bottom - area.top);
+    };
+    auto browser = ControlWindow::Create(pane->ContentHandle(), events);
     control = browser.get();
     window->Show();
     browser->SetBounds(0, 0, 300, 200);
