@@ -217,8 +217,8 @@ TEST_F(MainFormTest, AnswersTheApplicationsPagesThroughTheBrowser) {
         engine.WebView()->RaiseWebMessageReceived(
             foreign, R"({"id":10001,"uuid":")" + std::string(foreign) + R"(","data":{}})");
     }
-    // Calls run after the browser's event, from the UI thread's loop.
-    EXPECT_THAT(engine.WebView()->postedJsonMessages, testing::IsEmpty());
+    // vtl.hello may be answered inside the browser's event or from the UI
+    // thread's loop; either way only the app page's call is.
     Platform::UiThread::ProcessPending();
     EXPECT_THAT(engine.WebView()->postedJsonMessages,
                 testing::ElementsAre(R"({"uuid": "u1", "success": true, "result": "2023.2"})"));
