@@ -10,6 +10,8 @@
 #include "vtlpack/RunCommand.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <ostream>
 
 namespace Vantrel::Vtlpack {
@@ -71,59 +73,74 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-BuildOptions ParseBuildArguments(const std::vector<std::string>& arguments) {
-    BuildOptions options;
-    bool haveAppDir = false;
+// A command's arguments: every option `onOption` takes (reading its value
+// through the function it is given), at most one app folder, and a usage
+// error for anything else. The app folder, when one was given.
+using OptionValue = std::function<std::string()>;
+std::optional<std::filesystem::path>
+ReadCommandArguments(const std::vector<std::string>& arguments,
+                     const std::function<bool(const std::string&, const OptionValue&)>& onOption) {
+    std::optional<std::filesystem::path> appDir;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        auto value = [&]() -> std::filesystem::path {
+        const OptionValue value = [&]() -> std::string {
             if (i + 1 >= arguments.size()) {
                 throw UsageError(argument + " needs a value");
             }
-            return Platform::PathFromUtf8(arguments[++i]);
+            return arguments[++i];
         };
-        if (argument == "--runtime") {
-            options.runtime = value();
-        } else if (argument == "-o" || argument == "--output") {
-            options.output = value();
-        } else if (argument == "--ini") {
-            options.ini = value();
-        } else if (argument == "--webviewjs") {
-            options.webViewScript = value();
-        } else if (argument == "--loader") {
-            options.loader = value();
-        } else if (argument == "--installer") {
-            options.installer = value();
-        } else if (argument == "--icon") {
-            options.icon = value();
-        } else if (argument == "--desktop-entry") {
-            options.desktopEntry = true;
-        } else if (argument == "--follow-external-links") {
-            options.externalLinks = ExternalLinks::Follow;
-        } else if (argument == "--plain") {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError(argument + " needs a value");
-            }
-            options.plainPatterns.push_back(arguments[++i]);
-        } else if (const auto field =
-                       std::ranges::find(VersionFields, argument, &VersionField::option);
-                   field != VersionFields.end()) {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError(argument + " needs a value");
-            }
-            options.versionTexts.insert_or_assign(std::string(field->key), arguments[++i]);
-        } else if (argument.starts_with("-") && argument != "-") {
+        if (onOption(argument, value)) {
+            continue;
+        }
+        if (argument.starts_with("-") && argument != "-") {
             throw UsageError("unknown option " + argument);
-        } else if (!haveAppDir) {
-            options.appDir = Platform::PathFromUtf8(argument);
-            haveAppDir = true;
-        } else {
+        }
+        if (appDir) {
             throw UsageError("unexpected argument " + argument);
         }
+        appDir = Platform::PathFromUtf8(argument);
     }
-    if (!haveAppDir) {
+    return appDir;
+}
+
+BuildOptions ParseBuildArguments(const std::vector<std::string>& arguments) {
+    BuildOptions options;
+    const auto appDir =
+        ReadCommandArguments(arguments, [&](const std::string& argument, const OptionValue& value) {
+            const auto path = [&] { return Platform::PathFromUtf8(value()); };
+            if (argument == "--runtime") {
+                options.runtime = path();
+            } else if (argument == "-o" || argument == "--output") {
+                options.output = path();
+            } else if (argument == "--ini") {
+                options.ini = path();
+            } else if (argument == "--webviewjs") {
+                options.webViewScript = path();
+            } else if (argument == "--loader") {
+                options.loader = path();
+            } else if (argument == "--installer") {
+                options.installer = path();
+            } else if (argument == "--icon") {
+                options.icon = path();
+            } else if (argument == "--desktop-entry") {
+                options.desktopEntry = true;
+            } else if (argument == "--follow-external-links") {
+                options.externalLinks = ExternalLinks::Follow;
+            } else if (argument == "--plain") {
+                options.plainPatterns.push_back(value());
+            } else if (const auto field =
+                           std::ranges::find(VersionFields, argument, &VersionField::option);
+                       field != VersionFields.end()) {
+                options.versionTexts.insert_or_assign(std::string(field->key), value());
+            } else {
+                return false;
+            }
+            return true;
+        });
+    if (!appDir) {
         throw UsageError("build needs the app folder");
     }
+    options.appDir = *appDir;
     if (options.runtime.empty()) {
         throw UsageError("build needs --runtime RUNTIME");
     }
@@ -135,31 +152,21 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& arguments) {
 
 RunOptions ParseRunArguments(const std::vector<std::string>& arguments) {
     RunOptions options;
-    bool haveAppDir = false;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        auto value = [&]() -> std::filesystem::path {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError(argument + " needs a value");
+    const auto appDir =
+        ReadCommandArguments(arguments, [&](const std::string& argument, const OptionValue& value) {
+            if (argument == "--runtime") {
+                options.runtime = Platform::PathFromUtf8(value());
+            } else if (argument == "--loader") {
+                options.loader = Platform::PathFromUtf8(value());
+            } else {
+                return false;
             }
-            return Platform::PathFromUtf8(arguments[++i]);
-        };
-        if (argument == "--runtime") {
-            options.runtime = value();
-        } else if (argument == "--loader") {
-            options.loader = value();
-        } else if (argument.starts_with("-") && argument != "-") {
-            throw UsageError("unknown option " + argument);
-        } else if (!haveAppDir) {
-            options.appDir = Platform::PathFromUtf8(argument);
-            haveAppDir = true;
-        } else {
-            throw UsageError("unexpected argument " + argument);
-        }
-    }
-    if (!haveAppDir) {
+            return true;
+        });
+    if (!appDir) {
         throw UsageError("run needs the app folder");
     }
+    options.appDir = *appDir;
     return options;
 }
 
