@@ -3,10 +3,16 @@
 # only among the processes run from there, so a window of an earlier case
 # that the X server has not destroyed yet is never taken for this case's.
 
-# e2e_begin NAME: makes $work, removed at exit with every process run from it.
+# e2e_begin NAME: makes $work, removed at exit with every process run from it,
+# and gives the case XDG folders of its own there, so the data folders,
+# settings, registry and single-instance locks of other cases never meet it.
 e2e_begin() {
     work=$(mktemp -d -t "vtl-e2e-$1.XXXXXX")
     trap e2e_end EXIT
+    export XDG_DATA_HOME=$work/xdg/data XDG_CACHE_HOME=$work/xdg/cache XDG_CONFIG_HOME=$work/xdg/config
+    export XDG_RUNTIME_DIR=$work/xdg/runtime
+    mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
 }
 
 e2e_end() {

@@ -10,6 +10,15 @@ wine_begin() {
 
 winepath() { "$VTL_WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
+# fake_engine_session: the fake engine, as the loader library, plays the page
+# from $work/session.txt and logs every call to $log ($work/engine.log).
+fake_engine_session() {
+    log=$work/engine.log
+    export VTL_FAKE_ENGINE_SCRIPT VTL_FAKE_ENGINE_LOG
+    VTL_FAKE_ENGINE_SCRIPT=$(winepath "$work/session.txt")
+    VTL_FAKE_ENGINE_LOG=$(winepath "$log")
+}
+
 fail() {
     echo "FAIL: $*" >&2
     [ -f "$work/result" ] && { echo "--- driver"; tr -d '\r' <"$work/result"; } >&2

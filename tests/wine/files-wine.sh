@@ -16,10 +16,7 @@ wine_begin files
 
 app_id=com.example.wine.files
 export LANG=C.UTF-8
-log=$work/engine.log
-export VTL_FAKE_ENGINE_SCRIPT VTL_FAKE_ENGINE_LOG
-VTL_FAKE_ENGINE_SCRIPT=$(winepath "$work/session.txt")
-VTL_FAKE_ENGINE_LOG=$(winepath "$log")
+fake_engine_session
 
 mkdir -p "$work/app/data" "$work/choose" "$work/cache/sub"
 echo "<!doctype html><title>index</title>" >"$work/app/index.html"

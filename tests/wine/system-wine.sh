@@ -18,10 +18,7 @@ wine_begin system
 
 app_id=com.example.wine.system
 export LANG=C.UTF-8
-log=$work/engine.log
-export VTL_FAKE_ENGINE_SCRIPT VTL_FAKE_ENGINE_LOG
-VTL_FAKE_ENGINE_SCRIPT=$(winepath "$work/session.txt")
-VTL_FAKE_ENGINE_LOG=$(winepath "$log")
+fake_engine_session
 
 mkdir -p "$work/app"
 echo "<!doctype html><title>index</title>" >"$work/app/index.html"

@@ -20,10 +20,7 @@ wine_begin window
 # Every case has an ID of its own: the Wine prefix is shared.
 app_id=com.example.wine.window.$case_name
 export LANG=C.UTF-8
-log=$work/engine.log
-export VTL_FAKE_ENGINE_SCRIPT VTL_FAKE_ENGINE_LOG
-VTL_FAKE_ENGINE_SCRIPT=$(winepath "$work/session.txt")
-VTL_FAKE_ENGINE_LOG=$(winepath "$log")
+fake_engine_session
 
 # package [KEY=VALUE...]: the app's pages in the archive, one file beside
 # the executable only.

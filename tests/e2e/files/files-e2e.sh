@@ -22,10 +22,7 @@ stop_helpers() {
 trap stop_helpers EXIT
 
 export HOME=$work/home
-export XDG_DATA_HOME=$work/xdg/data XDG_CACHE_HOME=$work/xdg/cache XDG_CONFIG_HOME=$work/xdg/config
-export XDG_RUNTIME_DIR=$work/xdg/runtime
-mkdir -p "$HOME/Docs" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME/Docs"
 # The documents folder is set up, the desktop folder is not: it is home.
 echo 'XDG_DOCUMENTS_DIR="$HOME/Docs"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 export LANG=C.UTF-8

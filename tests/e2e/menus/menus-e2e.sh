@@ -14,10 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../common.sh"
 e2e_begin menus
 
-export XDG_DATA_HOME=$work/xdg/data XDG_CACHE_HOME=$work/xdg/cache XDG_CONFIG_HOME=$work/xdg/config
-export XDG_RUNTIME_DIR=$work/xdg/runtime
-mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 export LANG=C.UTF-8
 
 # Programs run from the work folder end with the case.

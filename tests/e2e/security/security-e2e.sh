@@ -21,10 +21,7 @@ stop_server() {
 trap stop_server EXIT
 
 export HOME=$work/home
-export XDG_DATA_HOME=$work/xdg/data XDG_CACHE_HOME=$work/xdg/cache XDG_CONFIG_HOME=$work/xdg/config
-export XDG_RUNTIME_DIR=$work/xdg/runtime
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME"
 export LANG=C.UTF-8
 
 # Port 0: the system picks a free port, which the server names on its first

@@ -11,11 +11,6 @@ case_name=$1
 source "$(dirname "$0")/../common.sh"
 e2e_begin startup
 
-# Each case has its own data home, so data folders of other cases never
-# interfere, and its own lock folder.
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 export VTL_TEST_BROWSER_VERSION_FILE=$work/browser-version
 export VTL_TEST_LOADER_ENVIRONMENT_LOG=$work/loader-environment
 export LANG=C.UTF-8
