@@ -4,6 +4,7 @@
 
 #include "browser/BrowserForm.hpp"
 
+#include "TemporaryFolder.hpp"
 #include "archive/FolderArchive.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
@@ -57,24 +58,12 @@ Archive::TZipArchive MakeArchive(const std::vector<std::pair<std::string, std::s
 // A folder of its own standing for the one beside the executable.
 class ScratchFolder {
   public:
-    ScratchFolder() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("vtl-browser-form-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
     void Write(const std::string& relative, const std::string& content) const {
-        const std::filesystem::path file = path_ / Shared::Paths::PathFromUtf8(relative);
+        const std::filesystem::path file = folder_ / relative;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << content;
     }
-    std::string Path() const {
-        return Shared::Paths::IncludeTrailingPathDelimiter(Shared::Paths::Utf8FromPath(path_));
-    }
+    std::string Path() const { return folder_.FolderText(); }
     // The same folder as a file:/// address, as a page would name it.
     std::string Address(const std::string& relative) const {
         std::string path = Path() + relative;
@@ -83,7 +72,7 @@ class ScratchFolder {
     }
 
   private:
-    std::filesystem::path path_;
+    Vantrel::Testing::TemporaryFolder folder_;
 };
 
 const Archive::TZipArchive& TestArchive() {

@@ -2,6 +2,7 @@
 // loader library plays the script named by the environment and logs what the
 // control did and answered.
 
+#include "TemporaryFolder.hpp"
 #include "browser/EdgeEx.hpp"
 #include "engine/Streams.hpp"
 #include "engine/WideString.hpp"
@@ -112,11 +113,6 @@ class FakeSessionTest : public testing::Test {
   protected:
     void SetUp() override {
         Platform::UiThread::Initialize();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder =
-            std::filesystem::temp_directory_path() / (std::string("vtl-session-") + info->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         library = Platform::DynamicLibrary::Load(LoaderPath());
         ASSERT_TRUE(library) << library.LastError();
         auto* instance =
@@ -138,8 +134,6 @@ class FakeSessionTest : public testing::Test {
         host.reset();
         Platform::RemoveEnvironmentVariable("VTL_FAKE_ENGINE_SCRIPT");
         Platform::RemoveEnvironmentVariable("VTL_FAKE_ENGINE_LOG");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // Starts the browser with `script` and waits for the session to end.
@@ -190,7 +184,8 @@ class FakeSessionTest : public testing::Test {
         return arguments;
     }
 
-    std::filesystem::path folder;
+    const Testing::TemporaryFolder temporary;
+    const std::filesystem::path folder = temporary.Path();
     Platform::DynamicLibrary library;
     std::unique_ptr<Platform::HostWindow> host;
     std::unique_ptr<Browser::TEdgeBrowser> browser;

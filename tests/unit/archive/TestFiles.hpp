@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TemporaryFolder.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "platform/Utf8Path.hpp"
 
@@ -53,30 +54,6 @@ inline std::filesystem::path TestExecutableFolder() {
     return Platform::PathFromUtf8(Platform::CurrentExecutablePath()).parent_path();
 }
 
-// A fresh folder for one test, removed with the object.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        static unsigned counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("vtl-archive-test-" + std::to_string(std::random_device()()) + "-" +
-                 std::to_string(++counter));
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const {
-        return path_ / Platform::PathFromUtf8(name);
-    }
-
-  private:
-    std::filesystem::path path_;
-};
+using Vantrel::Testing::TemporaryFolder;
 
 } // namespace Vantrel::Archive::Testing

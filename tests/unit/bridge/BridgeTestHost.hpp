@@ -3,8 +3,11 @@
 #include "bridge/BridgeHost.hpp"
 #include "bridge/BrowserExternalModule.hpp"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,36 +39,56 @@ class RecordingHost : public IBridgeHost {
     double zoom = 1.0;
 };
 
-// One page call through the whole dispatcher, and its answer.
-struct TAnswer {
-    bool Success = false;
-    nlohmann::json Result;
-    bool operator==(const TAnswer&) const = default;
+// What the page heard back from one call: its one answer, or none.
+struct Answer {
+    bool success = false;
+    nlohmann::json result;
+    bool answered = true;
+    bool operator==(const Answer&) const = default;
 };
 
-inline void PrintTo(const TAnswer& answer, std::ostream* out) {
-    *out << (answer.Success ? "success " : "failure ") << answer.Result.dump();
-}
-
-// Calls function `id` with `data` from the app's own page; a call that is
-// not answered gives a failure whose result is the text "unanswered".
-inline TAnswer Call(TBrowserExternalModule& module, RecordingHost& host, int id,
-                    const nlohmann::json& data) {
-    const std::size_t before = host.answers.size();
-    const nlohmann::json message{{"id", id}, {"uuid", "u"}, {"data", data}};
-    module.DispatchWebMessage(message.dump(), "file:///index.html");
-    if (host.answers.size() != before + 1) {
-        return {false, "unanswered"};
+inline void PrintTo(const Answer& answer, std::ostream* out) {
+    if (!answer.answered) {
+        *out << "unanswered";
+        return;
     }
-    const nlohmann::json answer = nlohmann::json::parse(host.answers.back());
-    return {answer["success"].get<bool>(), answer["result"]};
+    *out << (answer.success ? "success " : "failure ") << answer.result.dump();
 }
 
-inline TAnswer Success(nlohmann::json result) {
+inline Answer Success(nlohmann::json result) {
     return {true, std::move(result)};
 }
-inline TAnswer Failure(nlohmann::json result) {
+inline Answer Failure(nlohmann::json result) {
     return {false, std::move(result)};
+}
+inline Answer Unanswered() {
+    return {false, nullptr, false};
+}
+
+// The message the page object posts for a call of function `id`.
+inline std::string CallMessage(std::int32_t id, std::string_view uuid,
+                               const nlohmann::json& data = nlohmann::json::object()) {
+    return nlohmann::json{{"id", id}, {"uuid", uuid}, {"data", data}}.dump();
+}
+
+// Calls function `id` with `data` from the app's own page through the whole
+// dispatcher and gives what the page heard back. A call answered more than
+// once, or with text that is not JSON, fails the test.
+inline Answer Call(TBrowserExternalModule& module, RecordingHost& host, std::int32_t id,
+                   const nlohmann::json& data = nlohmann::json::object()) {
+    const std::size_t before = host.answers.size();
+    const std::string message = CallMessage(id, "u", data);
+    module.DispatchWebMessage(message, "file:///index.html");
+    if (host.answers.size() == before) {
+        return Unanswered();
+    }
+    EXPECT_EQ(host.answers.size(), before + 1) << "answered more than once: " << message;
+    const nlohmann::json answer = nlohmann::json::parse(host.answers.back(), nullptr, false);
+    EXPECT_FALSE(answer.is_discarded()) << host.answers.back();
+    if (answer.is_discarded()) {
+        return Failure("not JSON: " + host.answers.back());
+    }
+    return {answer["success"].get<bool>(), answer["result"]};
 }
 
 } // namespace Vantrel::Bridge::Testing

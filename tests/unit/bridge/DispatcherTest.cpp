@@ -176,8 +176,7 @@ TEST(DispatcherAnswers, EveryAnsweredCallGetsExactlyOneAnswerAndTheOthersNone) {
     TBrowserExternalModule module(AnswerKinds);
     module.Context.Host = &host;
     for (int id = 1; id <= 5; ++id) {
-        module.DispatchWebMessage(R"({"id":)" + std::to_string(id) + R"(,"uuid":"u","data":{}})",
-                                  "file:///index.html");
+        module.DispatchWebMessage(Testing::CallMessage(id, "u"), "file:///index.html");
     }
     EXPECT_THAT(
         host.answers,

@@ -250,10 +250,10 @@ TEST(AppGetPlatform, NamesTheSystemTheArchitectureAndTheVersion) {
     Testing::RecordingHost host;
     TBrowserExternalModule module;
     module.Context.Host = &host;
-    const Testing::TAnswer answer = Testing::Call(module, host, 50101, json::object());
-    EXPECT_EQ(answer.Result["os"], Platform::IsWindows ? "windows" : "linux");
-    EXPECT_EQ(answer.Result["arch"], sizeof(void*) == 8 ? "x64" : "x86");
-    EXPECT_EQ(answer.Result["version"], "2023.2");
+    const Testing::Answer answer = Testing::Call(module, host, 50101, json::object());
+    EXPECT_EQ(answer.result["os"], Platform::IsWindows ? "windows" : "linux");
+    EXPECT_EQ(answer.result["arch"], sizeof(void*) == 8 ? "x64" : "x86");
+    EXPECT_EQ(answer.result["version"], "2023.2");
 }
 
 } // namespace

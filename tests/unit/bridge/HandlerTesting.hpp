@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BridgeTestHost.hpp"
+#include "TemporaryFolder.hpp"
 #include "bridge/BrowserExternalModule.hpp"
-#include "platform/Utf8Path.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,61 +18,24 @@
 // and the files the file functions work on.
 namespace Vantrel::Bridge::Testing {
 
-struct Answer {
-    bool success = false;
-    nlohmann::json result;
-};
-
 // A module whose answers are recorded; every call is a page's call through
 // the dispatcher, so argument errors are answered as the page sees them.
 class HandlerTest : public ::testing::Test {
   protected:
     HandlerTest() { module.Context.Host = &host; }
 
-    // The one answer of the call; a failed expectation when there is not
-    // exactly one or it is not valid JSON.
+    // The one answer of the call; a failed expectation when there is none.
     Answer Call(std::int32_t id, const nlohmann::json& data = nlohmann::json::object()) {
-        const std::size_t before = host.answers.size();
-        const nlohmann::json message{{"id", id}, {"uuid", "u"}, {"data", data}};
-        module.DispatchWebMessage(message.dump(), "file:///index.html");
-        EXPECT_EQ(host.answers.size(), before + 1) << message.dump();
-        if (host.answers.size() != before + 1) {
-            return {};
-        }
-        const nlohmann::json answer = nlohmann::json::parse(host.answers.back(), nullptr, false);
-        EXPECT_FALSE(answer.is_discarded()) << host.answers.back();
-        if (answer.is_discarded()) {
-            return {};
-        }
-        return {answer["success"].get<bool>(), answer["result"]};
+        const Answer answer = Testing::Call(module, host, id, data);
+        EXPECT_TRUE(answer.answered) << CallMessage(id, "u", data);
+        return answer;
     }
 
     RecordingHost host;
     TBrowserExternalModule module;
 };
 
-// A fresh folder for one test, removed with the object.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("vtl-bridge-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    // UTF-8, with the trailing delimiter, as the runtime keeps AppDirPath.
-    std::string FolderText() const { return Platform::Utf8FromPath(path_ / ""); }
-
-  private:
-    std::filesystem::path path_;
-};
+using Vantrel::Testing::TemporaryFolder;
 
 // Handler calls whose relative paths are taken below a fresh folder standing
 // in for the executable's.

@@ -1,4 +1,5 @@
 #include "BridgeTestHost.hpp"
+#include "TemporaryFolder.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
 #include "bridge/BrowserExternalModule.hpp"
@@ -120,9 +121,6 @@ class Menus : public ::testing::Test {
         trayIcon = icon.get();
         module.Context.Services.TrayIcon = std::move(icon);
 
-        folder = std::filesystem::temp_directory_path() /
-                 ("vtl-menus-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder / "icons");
         std::ofstream(folder / "icons" / "beside.png", std::ios::binary) << "beside-bytes";
         std::ofstream(folder / "icons" / "bad.png", std::ios::binary) << "not a picture";
@@ -138,22 +136,13 @@ class Menus : public ::testing::Test {
         archive.SetStream(std::vector<std::byte>(first, first + bytes.size()));
         module.Context.ExeZip = &archive;
     }
-    ~Menus() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
 
     // Calls `function` with `data` and gives the one answer: its success and
     // its result. A call answered twice, or not at all, fails the test.
     std::pair<bool, nlohmann::json> Call(int function, const nlohmann::json& data) {
-        host.answers.clear();
-        const nlohmann::json message{{"id", function}, {"uuid", "u"}, {"data", data}};
-        module.DispatchWebMessage(message.dump(), "file:///index.html");
-        EXPECT_EQ(host.answers.size(), 1u) << message.dump();
-        if (host.answers.size() != 1) {
-            return {false, nullptr};
-        }
-        return {host.AnswerAt(0)["success"].get<bool>(), host.AnswerAt(0)["result"]};
+        const Testing::Answer answer = Testing::Call(module, host, function, data);
+        EXPECT_TRUE(answer.answered) << Testing::CallMessage(function, "u", data);
+        return {answer.success, answer.result};
     }
     std::pair<bool, nlohmann::json> SetItems(int function, std::string_view itemsJson) {
         return Call(function, {{"items", std::string(itemsJson)}});
@@ -173,7 +162,8 @@ class Menus : public ::testing::Test {
     ShownMenu trayShown;
     FakeMenuBar* menuBar = nullptr;
     FakeTrayIcon* trayIcon = nullptr;
-    std::filesystem::path folder;
+    const Vantrel::Testing::TemporaryFolder temporary;
+    const std::filesystem::path folder = temporary.Path();
     Archive::TZipArchive archive;
 };
 

@@ -70,10 +70,6 @@ constexpr std::array TestFunctions{
                     TDispatch::InEvent},
 };
 
-std::string Call(int id, const std::string& uuid) {
-    return R"({"id":)" + std::to_string(id) + R"(,"uuid":")" + uuid + R"(","data":{}})";
-}
-
 class PostedDispatch : public ::testing::Test {
   protected:
     PostedDispatch() {
@@ -83,7 +79,7 @@ class PostedDispatch : public ::testing::Test {
     }
     ~PostedDispatch() override { modal = nullptr; }
     void Receive(int id, const std::string& uuid) {
-        module->ReceiveWebMessage(Call(id, uuid), "file:///index.html");
+        module->ReceiveWebMessage(Testing::CallMessage(id, uuid), "file:///index.html");
     }
     bool PumpUntilAnswered(std::size_t count) {
         return Platform::UiThread::PumpUntil([&] { return host.answers.size() >= count; }, 5s);

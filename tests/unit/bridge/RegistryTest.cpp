@@ -19,7 +19,7 @@ constexpr int WriteValue = 13001, ReadValue = 13002, ValueExist = 13003, DeleteV
 struct TRegistryCall {
     int Id;
     json Data;
-    TAnswer Expected;
+    Answer Expected;
 };
 
 class RegistryFunctions : public ::testing::Test {
@@ -43,8 +43,8 @@ class RegistryFunctions : public ::testing::Test {
 };
 
 TEST_F(RegistryFunctions, MissingKeyThenMissingNameAreRejected) {
-    const TAnswer noKey = Failure("Missing registry key.");
-    const TAnswer noName = Failure("Missing value name.");
+    const Answer noKey = Failure("Missing registry key.");
+    const Answer noName = Failure("Missing value name.");
     Play({
         {KeyExist, json::object(), noKey},
         {KeyExist, {{"key", ""}}, noKey},

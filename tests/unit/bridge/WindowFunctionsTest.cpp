@@ -146,17 +146,9 @@ class WindowFunctions : public ::testing::Test {
 
     // Runs one call and gives its answer's result; null when unanswered.
     nlohmann::json Call(int id, const std::string& data = "{}") {
-        host.answers.clear();
-        module.DispatchWebMessage(R"({"id":)" + std::to_string(id) + R"(,"uuid":"u","data":)" +
-                                      data + "}",
-                                  "file:///index.html");
-        if (host.answers.empty()) {
-            return nullptr;
-        }
-        EXPECT_EQ(host.answers.size(), 1u);
-        const nlohmann::json answer = nlohmann::json::parse(host.answers.front());
-        lastSucceeded = answer["success"].get<bool>();
-        return answer["result"];
+        const Testing::Answer answer = Testing::Call(module, host, id, nlohmann::json::parse(data));
+        lastSucceeded = answer.success;
+        return answer.result;
     }
 
     RecordingHost host;

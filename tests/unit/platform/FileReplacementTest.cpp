@@ -1,3 +1,4 @@
+#include "TemporaryFolder.hpp"
 #include "platform/FileOperations.hpp"
 #include "platform/Target.hpp"
 #include "platform/Utf8Path.hpp"
@@ -7,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 namespace Vantrel::Platform {
@@ -17,16 +17,6 @@ namespace fs = std::filesystem;
 
 class FileReplacementTest : public ::testing::Test {
   protected:
-    FileReplacementTest() {
-        std::random_device random;
-        folder = fs::temp_directory_path() /
-                 ("vtl-replace-test-" + std::to_string(random()) + std::to_string(random()));
-        fs::create_directories(folder);
-    }
-    ~FileReplacementTest() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
     std::string In(const char* name) const { return Utf8FromPath(folder / name); }
     static std::string Read(const std::string& path) {
         std::ifstream file(PathFromUtf8(path), std::ios::binary);
@@ -35,7 +25,8 @@ class FileReplacementTest : public ::testing::Test {
     std::size_t Entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
     }
-    fs::path folder;
+    const Testing::TemporaryFolder temporary;
+    const fs::path folder = temporary.Path();
 };
 
 TEST_F(FileReplacementTest, TheTargetChangesOnlyAtCommit) {

@@ -1,5 +1,6 @@
 #include "shared/SysUtils.hpp"
 
+#include "TemporaryFolder.hpp"
 #include "platform/Environment.hpp"
 #include "platform/Locale.hpp"
 #include "platform/Process.hpp"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace Vantrel::Shared {
 namespace {
@@ -24,24 +24,7 @@ std::string Utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// A fresh folder for one test, removed afterwards.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        path_ = fs::temp_directory_path() /
-                ("vtl-startup-" + std::to_string(std::random_device{}()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using Testing::TemporaryFolder;
 
 TEST(SysUtils, FolderPathsEndInExactlyOneDelimiter) {
     for (const std::string& path :

@@ -1,9 +1,8 @@
 #include "TestRegistry.hpp"
 
+#include "TemporaryFolder.hpp"
 #include "platform/gtk/RegistryHive.hpp"
 
-#include <glib.h>
-#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -13,30 +12,11 @@ namespace Vantrel::Bridge::Testing {
 
 namespace {
 
-// A folder of this test process, removed with what SQLite left in it when
-// the process ends.
-class TemporaryHive {
-  public:
-    TemporaryHive() {
-        gchar* folder = g_dir_make_tmp("vtl-registry-XXXXXX", nullptr);
-        folder_ = folder;
-        g_free(folder);
-    }
-    ~TemporaryHive() {
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            g_remove((Path() + suffix).c_str());
-        }
-        g_rmdir(folder_.c_str());
-    }
-    std::string Path() const { return folder_ + "/registry.db"; }
-
-  private:
-    std::string folder_;
-};
-
+// In a folder of this test process, removed with what SQLite left in it
+// when the process ends.
 std::string HivePath() {
-    static const TemporaryHive hive;
-    return hive.Path();
+    static const Vantrel::Testing::TemporaryFolder folder;
+    return Platform::Utf8FromPath(folder / "registry.db");
 }
 
 // Writes a string through the hive, so the key exists, then changes its

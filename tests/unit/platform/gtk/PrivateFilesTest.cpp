@@ -3,6 +3,7 @@
 // single-instance lock when the session gives no runtime folder.
 #include "platform/PrivateFiles.hpp"
 
+#include "TemporaryFolder.hpp"
 #include "platform/SingleInstance.hpp"
 
 #include <fcntl.h>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 
 namespace Vantrel::Platform {
@@ -28,22 +28,7 @@ mode_t ModeOf(const fs::path& path) {
     return status.st_mode & 07777;
 }
 
-class Folder {
-  public:
-    Folder()
-        : path_(fs::temp_directory_path() /
-                ("vtl-private-" + std::to_string(std::random_device()()))) {
-        fs::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using Folder = Testing::TemporaryFolder;
 
 // Sets an environment variable for the life of the object, or unsets it.
 class ScopedVariable {
