@@ -126,7 +126,7 @@ void TExeUtils::ChangeExeIcon(const std::string& exePath, const std::string& ico
     }
     const std::uint16_t groupLanguage = groupLanguages.front();
     const std::vector<std::byte> oldGroup =
-        resources.Find(ResourceType::GroupIcon, groupName, groupLanguage)->data;
+        resources.Find(ResourceType::GroupIcon, groupName, groupLanguage)->Data;
     std::uint16_t reserved = 0;
     std::uint16_t type = 1;
     std::uint64_t oldCount = 0;
@@ -213,7 +213,7 @@ bool TExeUtils::UpdateExeInfo(const std::string& exePath, const TExeVersionTexts
             language = preferred;
         }
     }
-    std::vector<std::byte> block = resources.Find(ResourceType::Version, VersionId, language)->data;
+    std::vector<std::byte> block = resources.Find(ResourceType::Version, VersionId, language)->Data;
 
     const std::pair<const char*, const std::string*> values[] = {
         {"CompanyName", &texts.CompanyName},

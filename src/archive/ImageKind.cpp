@@ -24,9 +24,9 @@ bool PeCarriesMarker(std::span<const std::byte> bytes) {
     try {
         const TPeResources resources = TPeResources::Read(bytes);
         const ResourceName name = ResourceNameFrom(RuntimeMarkerResourceName);
-        for (const PeResource& resource : resources.Resources()) {
-            if (resource.type == ResourceName{ResourceType::RcData} && resource.name == name &&
-                StartsWithMarker(resource.data)) {
+        for (const TPeResource& resource : resources.Resources()) {
+            if (resource.Type == ResourceName{ResourceType::RcData} && resource.Name == name &&
+                StartsWithMarker(resource.Data)) {
                 return true;
             }
         }

@@ -134,10 +134,10 @@ struct NameLess {
 class TreeReader {
   public:
     TreeReader(const ByteReader& file, const PeHeaders& pe, std::uint64_t base,
-               std::vector<PeResource>& out)
+               std::vector<TPeResource>& out)
         : file_(file), pe_(pe), base_(base), out_(out) {}
 
-    void ReadDirectory(std::uint64_t offset, unsigned level, PeResource& path) {
+    void ReadDirectory(std::uint64_t offset, unsigned level, TPeResource& path) {
         const std::uint64_t table = base_ + offset;
         const std::uint64_t count = std::uint64_t{file_.U16(table + 12)} + file_.U16(table + 14);
         for (std::uint64_t i = 0; i < count; ++i) {
@@ -152,11 +152,11 @@ class TreeReader {
                 throw EPeResourceError("the resource tree is damaged");
             }
             if (level == 1) {
-                path.type = ReadName(name);
+                path.Type = ReadName(name);
             } else if (level == 2) {
-                path.name = ReadName(name);
+                path.Name = ReadName(name);
             } else {
-                path.language = static_cast<std::uint16_t>(name);
+                path.Language = static_cast<std::uint16_t>(name);
             }
             if (isDirectory) {
                 ReadDirectory(target & ~HighBit, level + 1, path);
@@ -180,7 +180,7 @@ class TreeReader {
         return text;
     }
 
-    void ReadData(std::uint32_t offset, const PeResource& path) {
+    void ReadData(std::uint32_t offset, const TPeResource& path) {
         const std::uint64_t entry = base_ + offset;
         const std::uint32_t rva = file_.U32(entry);
         const std::uint32_t size = file_.U32(entry + 4);
@@ -189,16 +189,16 @@ class TreeReader {
             throw EPeResourceError("the resource tree is implausibly large");
         }
         const auto bytes = file_.Bytes(FileOffsetOf(pe_, rva, size), size);
-        PeResource resource = path;
-        resource.codePage = file_.U32(entry + 8);
-        resource.data.assign(bytes.begin(), bytes.end());
+        TPeResource resource = path;
+        resource.CodePage = file_.U32(entry + 8);
+        resource.Data.assign(bytes.begin(), bytes.end());
         out_.push_back(std::move(resource));
     }
 
     const ByteReader& file_;
     const PeHeaders& pe_;
     std::uint64_t base_;
-    std::vector<PeResource>& out_;
+    std::vector<TPeResource>& out_;
     std::uint64_t totalBytes_ = 0;
     std::uint64_t entriesVisited_ = 0;
 };
@@ -217,7 +217,7 @@ void Put32(std::vector<std::byte>& bytes, std::uint64_t at, std::uint64_t value)
     Put16(bytes, at + 2, (value >> 16) & 0xFFFF);
 }
 
-using LanguageMap = std::map<std::uint16_t, const PeResource*>;
+using LanguageMap = std::map<std::uint16_t, const TPeResource*>;
 using NameMap = std::map<ResourceName, LanguageMap, NameLess>;
 using TypeMap = std::map<ResourceName, NameMap, NameLess>;
 
@@ -252,7 +252,7 @@ std::vector<std::byte> SerialiseTree(const TypeMap& types, std::uint32_t baseRva
     for (const auto& [type, names] : types) {
         for (const auto& [name, languages] : names) {
             for (const auto& [language, resource] : languages) {
-                end = AlignUp(end + resource->data.size(), 8);
+                end = AlignUp(end + resource->Data.size(), 8);
             }
         }
     }
@@ -322,13 +322,13 @@ std::vector<std::byte> SerialiseTree(const TypeMap& types, std::uint32_t baseRva
                 Put32(out, languageEntry, language);
                 Put32(out, languageEntry + 4, nextDataEntry);
                 Put32(out, nextDataEntry, baseRva + nextData);
-                Put32(out, nextDataEntry + 4, resource->data.size());
-                Put32(out, nextDataEntry + 8, resource->codePage);
-                if (!resource->data.empty()) {
-                    std::memcpy(out.data() + nextData, resource->data.data(),
-                                resource->data.size());
+                Put32(out, nextDataEntry + 4, resource->Data.size());
+                Put32(out, nextDataEntry + 8, resource->CodePage);
+                if (!resource->Data.empty()) {
+                    std::memcpy(out.data() + nextData, resource->Data.data(),
+                                resource->Data.size());
                 }
-                nextData = AlignUp(nextData + resource->data.size(), 8);
+                nextData = AlignUp(nextData + resource->Data.size(), 8);
                 nextDataEntry += DataEntrySize;
                 languageEntry += DirectoryEntrySize;
             }
@@ -357,18 +357,18 @@ TPeResources TPeResources::Read(std::span<const std::byte> file) {
             return result;
         }
         const std::uint64_t base = FileOffsetOf(pe, rva, DirectoryHeaderSize);
-        PeResource path;
-        TreeReader(reader, pe, base, result.resources_).ReadDirectory(0, 1, path);
+        TPeResource path;
+        TreeReader(reader, pe, base, result.FResources).ReadDirectory(0, 1, path);
     } catch (const EOutOfBounds&) {
         throw EPeResourceError("the executable is truncated or its resource tree is damaged");
     }
     return result;
 }
 
-const PeResource* TPeResources::Find(const ResourceName& type, const ResourceName& name,
-                                     std::uint16_t language) const {
-    for (const PeResource& resource : resources_) {
-        if (resource.type == type && resource.name == name && resource.language == language) {
+const TPeResource* TPeResources::Find(const ResourceName& type, const ResourceName& name,
+                                      std::uint16_t language) const {
+    for (const TPeResource& resource : FResources) {
+        if (resource.Type == type && resource.Name == name && resource.Language == language) {
             return &resource;
         }
     }
@@ -378,30 +378,30 @@ const PeResource* TPeResources::Find(const ResourceName& type, const ResourceNam
 std::vector<std::uint16_t> TPeResources::Languages(const ResourceName& type,
                                                    const ResourceName& name) const {
     std::vector<std::uint16_t> languages;
-    for (const PeResource& resource : resources_) {
-        if (resource.type == type && resource.name == name) {
-            languages.push_back(resource.language);
+    for (const TPeResource& resource : FResources) {
+        if (resource.Type == type && resource.Name == name) {
+            languages.push_back(resource.Language);
         }
     }
     return languages;
 }
 
-void TPeResources::Set(PeResource resource) {
-    for (PeResource& existing : resources_) {
-        if (existing.type == resource.type && existing.name == resource.name &&
-            existing.language == resource.language) {
+void TPeResources::Set(TPeResource resource) {
+    for (TPeResource& existing : FResources) {
+        if (existing.Type == resource.Type && existing.Name == resource.Name &&
+            existing.Language == resource.Language) {
             existing = std::move(resource);
             return;
         }
     }
-    resources_.push_back(std::move(resource));
+    FResources.push_back(std::move(resource));
 }
 
 bool TPeResources::Remove(const ResourceName& type, const ResourceName& name,
                           std::uint16_t language) {
-    return std::erase_if(resources_, [&](const PeResource& resource) {
-               return resource.type == type && resource.name == name &&
-                      resource.language == language;
+    return std::erase_if(FResources, [&](const TPeResource& resource) {
+               return resource.Type == type && resource.Name == name &&
+                      resource.Language == language;
            }) != 0;
 }
 
@@ -434,10 +434,10 @@ std::vector<std::byte> TPeResources::WriteInto(std::span<const std::byte> file) 
         const std::uint32_t oldRva = reader.U32(pe.Directory(ResourceDirectory));
 
         TypeMap types;
-        for (const PeResource& resource : resources_) {
+        for (const TPeResource& resource : FResources) {
             // A damaged file may list one resource twice; the first one is
             // the one Find answers, so it is the one kept.
-            types[resource.type][resource.name].try_emplace(resource.language, &resource);
+            types[resource.Type][resource.Name].try_emplace(resource.Language, &resource);
         }
 
         const Section* current = nullptr;
@@ -547,10 +547,10 @@ std::vector<std::byte> TPeResources::WriteInto(std::span<const std::byte> file) 
     // Sections that overlap in a damaged file could make the new tree read
     // back as other bytes: what is written must read back as this tree.
     const TPeResources written = Read(out);
-    for (const PeResource& resource : resources_) {
-        const PeResource* back = written.Find(resource.type, resource.name, resource.language);
+    for (const TPeResource& resource : FResources) {
+        const TPeResource* back = written.Find(resource.Type, resource.Name, resource.Language);
         if (back == nullptr ||
-            back->data != Find(resource.type, resource.name, resource.language)->data) {
+            back->Data != Find(resource.Type, resource.Name, resource.Language)->Data) {
             throw EPeResourceError(
                 "the executable's sections overlap; its resources cannot be rewritten");
         }

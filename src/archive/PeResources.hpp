@@ -30,12 +30,12 @@ constexpr std::uint16_t RcData = 10;
 constexpr std::uint16_t Version = 16;
 } // namespace ResourceType
 
-struct PeResource {
-    ResourceName type;
-    ResourceName name;
-    std::uint16_t language = 0;
-    std::uint32_t codePage = 0;
-    std::vector<std::byte> data;
+struct TPeResource {
+    ResourceName Type;
+    ResourceName Name;
+    std::uint16_t Language = 0;
+    std::uint32_t CodePage = 0;
+    std::vector<std::byte> Data;
 };
 
 // The resource tree of a PE32 or PE32+ file as a flat list (type, name,
@@ -47,17 +47,17 @@ class TPeResources {
     // resource tree is damaged.
     static TPeResources Read(std::span<const std::byte> file);
 
-    const std::vector<PeResource>& Resources() const { return resources_; }
+    const std::vector<TPeResource>& Resources() const { return FResources; }
 
     // The resource of that type, name and language, or null.
-    const PeResource* Find(const ResourceName& type, const ResourceName& name,
-                           std::uint16_t language) const;
+    const TPeResource* Find(const ResourceName& type, const ResourceName& name,
+                            std::uint16_t language) const;
     // The languages present for that type and name, in the file's order.
     std::vector<std::uint16_t> Languages(const ResourceName& type, const ResourceName& name) const;
 
     // Adds the resource, or replaces the data of the one with its type, name
     // and language.
-    void Set(PeResource resource);
+    void Set(TPeResource resource);
     // Removes the resource; false when there was none.
     bool Remove(const ResourceName& type, const ResourceName& name, std::uint16_t language);
 
@@ -69,7 +69,7 @@ class TPeResources {
     std::vector<std::byte> WriteInto(std::span<const std::byte> file) const;
 
   private:
-    std::vector<PeResource> resources_;
+    std::vector<TPeResource> FResources;
 };
 
 // The checksum of the PE optional header over `file` as the system's image

@@ -133,27 +133,27 @@ void UseEdgeLoaderEntryPoints(const TEdgeLoaderEntryPoints& entryPoints) {
 
 // ---------------------------------------------------------------------------
 
-struct TCustomEdgeBrowser::Lease {
+struct TCustomEdgeBrowser::TLease {
     std::mutex FCritSec;
-    TCustomEdgeBrowser* control = nullptr;
+    TCustomEdgeBrowser* FControl = nullptr;
 
     // Runs `work` on the UI thread if the control is still there then.
-    static void Post(const std::shared_ptr<Lease>& lease,
+    static void Post(const std::shared_ptr<TLease>& lease,
                      std::function<void(TCustomEdgeBrowser&)> work) {
         Platform::UiThread::Post([lease, work = std::move(work)] {
-            if (lease->control != nullptr) {
-                work(*lease->control);
+            if (lease->FControl != nullptr) {
+                work(*lease->FControl);
             }
         });
     }
     bool Record(HRESULT hr) {
         const std::lock_guard lock(FCritSec);
-        if (control != nullptr) {
-            control->FLastErrorCode = hr;
+        if (FControl != nullptr) {
+            FControl->FLastErrorCode = hr;
         }
         return SUCCEEDED(hr);
     }
-    static void ReportCreationResult(const std::shared_ptr<Lease>& lease, HRESULT result) {
+    static void ReportCreationResult(const std::shared_ptr<TLease>& lease, HRESULT result) {
         Post(lease, [result](TCustomEdgeBrowser& browser) {
             if (browser.OnCreateWebViewCompleted) {
                 browser.OnCreateWebViewCompleted(browser, result);
@@ -165,7 +165,7 @@ struct TCustomEdgeBrowser::Lease {
     // only records, keeps the environment and posts the next step, so a
     // loader that completes inside its call sees the same order as one that
     // completes from the message loop.
-    static void RequestEnvironment(const std::shared_ptr<Lease>& lease) {
+    static void RequestEnvironment(const std::shared_ptr<TLease>& lease) {
         TEdgeLoaderEntryPoints entryPoints;
         HRESULT hr = LoaderEntryPoints(entryPoints);
         // A loader may complete before its call returns; the call's own
@@ -212,15 +212,15 @@ struct TCustomEdgeBrowser::Lease {
     }
 };
 
-TCustomEdgeBrowser::TCustomEdgeBrowser() : FLease(std::make_shared<Lease>()) {
+TCustomEdgeBrowser::TCustomEdgeBrowser() : FLease(std::make_shared<TLease>()) {
     (void)floatingPointMasked;
-    FLease->control = this;
+    FLease->FControl = this;
 }
 
 TCustomEdgeBrowser::~TCustomEdgeBrowser() {
     CloseWebView();
     const std::lock_guard lock(FLease->FCritSec);
-    FLease->control = nullptr;
+    FLease->FControl = nullptr;
 }
 
 bool TCustomEdgeBrowser::RecordHResult(HRESULT hr) {
@@ -302,14 +302,14 @@ void TCustomEdgeBrowser::CreateWebView() {
     FBrowserControlState = TBrowserControlState::Creating;
     // The request waits for the UI loop's next turn, so the owner configures
     // the control first, as it would before an asynchronous creation.
-    Lease::Post(FLease, [](TCustomEdgeBrowser& control) { control.InitializeWebView(); });
+    TLease::Post(FLease, [](TCustomEdgeBrowser& control) { control.InitializeWebView(); });
 }
 
 void TCustomEdgeBrowser::InitializeWebView() {
     CloseWebView();
     FSizeRatio = 1.0;
     FWebViewFocusEventActive = false;
-    Lease::RequestEnvironment(FLease);
+    TLease::RequestEnvironment(FLease);
 }
 
 void TCustomEdgeBrowser::RequestController() {
@@ -318,9 +318,9 @@ void TCustomEdgeBrowser::RequestController() {
         static_cast<HWND>(Handle()),
         MakeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
             [lease](HRESULT result, ICoreWebView2Controller* controller) {
-                return lease->control != nullptr
-                           ? lease->control->CreateCoreWebView2ControllerCompleted(result,
-                                                                                   controller)
+                return lease->FControl != nullptr
+                           ? lease->FControl->CreateCoreWebView2ControllerCompleted(result,
+                                                                                    controller)
                            : S_OK;
             })
             .Get()));
@@ -334,7 +334,7 @@ TCustomEdgeBrowser::CreateCoreWebView2ControllerCompleted(HRESULT AResult,
         if (OnCreateWebViewCompleted) {
             OnCreateWebViewCompleted(*this, LastErrorCode());
         } else {
-            Lease::Post(FLease, [](TCustomEdgeBrowser& control) {
+            TLease::Post(FLease, [](TCustomEdgeBrowser& control) {
                 throw EEdgeError(SFailedToCreateEdgeBrowser, control.LastErrorCode());
             });
         }
@@ -379,16 +379,16 @@ namespace {
 // Registers `action` for an engine event. The handler reaches the control
 // through the lease, does nothing once the control is gone, and answers
 // S_OK.
-template <typename Lease, typename Source, typename Handler, typename Action>
+template <typename TLease, typename Source, typename Handler, typename Action>
 EventSubscription
-Subscribe(const std::shared_ptr<Lease>& lease, Source* source,
+Subscribe(const std::shared_ptr<TLease>& lease, Source* source,
           HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
           HRESULT (STDMETHODCALLTYPE Source::*remove)(EventRegistrationToken), Action action) {
     // The action sees the arguments' addresses as the runtime names pages.
     return EventSubscription(
         source, add, remove,
         MakeHandler<Handler>([lease, action](auto* sender, auto* args) -> HRESULT {
-            if (TCustomEdgeBrowser* control = lease->control; control != nullptr) {
+            if (TCustomEdgeBrowser* control = lease->FControl; control != nullptr) {
                 const auto translated = TranslatedEventArgs(control->PageAddresses(), args);
                 action(*control, sender, translated.Get());
             }
@@ -803,7 +803,7 @@ void TCustomEdgeBrowser::ExecuteScript(const std::string& JavaScript) {
         MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler>([lease](
                                                                     HRESULT errorCode,
                                                                     LPCWSTR resultObjectAsJson) {
-            TCustomEdgeBrowser* control = lease->control;
+            TCustomEdgeBrowser* control = lease->FControl;
             if (control != nullptr && control->OnExecuteScript) {
                 control->OnExecuteScript(*control, errorCode, FromWide(resultObjectAsJson));
             }
@@ -835,7 +835,7 @@ void TCustomEdgeBrowser::CapturePreview(IStream* Stream, TPreviewFormat PreviewF
                                              : COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_JPEG,
         Stream,
         MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>([lease](HRESULT errorCode) {
-            TCustomEdgeBrowser* control = lease->control;
+            TCustomEdgeBrowser* control = lease->FControl;
             if (control != nullptr && control->OnCapturePreviewCompleted) {
                 control->OnCapturePreviewCompleted(*control, errorCode);
             }

@@ -61,11 +61,11 @@ inline constexpr const char* SWebView2NotInstantiated = "WebView2 not instantiat
 class EEdgeError : public std::runtime_error {
   public:
     EEdgeError(const std::string& message, HRESULT errorCode)
-        : std::runtime_error(message), errorCode_(errorCode) {}
-    HRESULT ErrorCode() const { return errorCode_; }
+        : std::runtime_error(message), FErrorCode(errorCode) {}
+    HRESULT ErrorCode() const { return FErrorCode; }
 
   private:
-    HRESULT errorCode_;
+    HRESULT FErrorCode;
 };
 
 class TCustomEdgeBrowser;
@@ -276,7 +276,7 @@ class TCustomEdgeBrowser {
     // What callbacks from the engine and from the background thread hold
     // instead of the control: it outlives the control and says whether the
     // control is still there. Its lock is the control's FCritSec.
-    struct Lease;
+    struct TLease;
 
     bool RecordHResult(HRESULT hr);
     void InitializeWebView();
@@ -305,7 +305,7 @@ class TCustomEdgeBrowser {
     bool FWebViewFocusEventActive = false;
     std::string FLastURL;
     TPageAddresses FPageAddresses = TPageAddresses::ForTarget();
-    std::shared_ptr<Lease> FLease;
+    std::shared_ptr<TLease> FLease;
 
     // The engine events the control handles. Each enumeration lists its
     // events in the order CloseWebView removes them; they are registered in

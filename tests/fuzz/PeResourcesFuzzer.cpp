@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EPeResourceError&) {
         return 0;
     }
-    for (const PeResource& resource : resources.Resources()) {
-        if (resource.type == ResourceName(ResourceType::Version)) {
-            ExerciseVersionBlock(resource.data);
+    for (const TPeResource& resource : resources.Resources()) {
+        if (resource.Type == ResourceName(ResourceType::Version)) {
+            ExerciseVersionBlock(resource.Data);
         }
     }
     resources.Set({ResourceType::Icon, std::uint16_t{100}, 1033, 0, std::vector<std::byte>(64)});
@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (back.Resources().size() > resources.Resources().size()) {
         std::abort();
     }
-    for (const PeResource& resource : resources.Resources()) {
-        const PeResource* found = back.Find(resource.type, resource.name, resource.language);
-        const PeResource* first = resources.Find(resource.type, resource.name, resource.language);
-        if (found == nullptr || found->data != first->data) {
+    for (const TPeResource& resource : resources.Resources()) {
+        const TPeResource* found = back.Find(resource.Type, resource.Name, resource.Language);
+        const TPeResource* first = resources.Find(resource.Type, resource.Name, resource.Language);
+        if (found == nullptr || found->Data != first->Data) {
             std::abort();
         }
     }

@@ -76,7 +76,7 @@ TEST_P(ExeResourceEditing, TemplateCarriesTheRoomForEveryText) {
     const TPeResources resources = TPeResources::Read(original_);
     EXPECT_THAT(resources.Languages(ResourceType::GroupIcon, MainIcon), ElementsAre(1033));
     ASSERT_THAT(resources.Languages(ResourceType::Version, Id(1)), ElementsAre(1033));
-    const auto& block = resources.Find(ResourceType::Version, Id(1), 1033)->data;
+    const auto& block = resources.Find(ResourceType::Version, Id(1), 1033)->Data;
     for (const char* key :
          {"CompanyName", "FileDescription", "InternalName", "LegalCopyright", "LegalTrademarks",
           "OriginalFilename", "ProgramID", "ProductName", "Comments"}) {
@@ -97,7 +97,7 @@ TEST_P(ExeResourceEditing, TemplateCarriesTheRoomForEveryText) {
 
 TEST_P(ExeResourceEditing, IconOfThreeImagesReplacesTheGroupAndItsImages) {
     const TPeResources before = TPeResources::Read(original_);
-    const auto& oldGroup = before.Find(ResourceType::GroupIcon, MainIcon, 1033)->data;
+    const auto& oldGroup = before.Find(ResourceType::GroupIcon, MainIcon, 1033)->Data;
     std::vector<std::uint16_t> oldIds;
     for (std::size_t i = 0; i < U16(oldGroup, 4); ++i) {
         oldIds.push_back(U16(oldGroup, 6 + 14 * i + 12));
@@ -116,11 +116,11 @@ TEST_P(ExeResourceEditing, IconOfThreeImagesReplacesTheGroupAndItsImages) {
     const IconFile parsed = ParseIconFile(ico);
     for (std::uint16_t i = 0; i < 3; ++i) {
         ASSERT_THAT(after.Languages(ResourceType::Icon, Id(100 + i)), ElementsAre(1033));
-        const auto& data = after.Find(ResourceType::Icon, Id(100 + i), 1033)->data;
+        const auto& data = after.Find(ResourceType::Icon, Id(100 + i), 1033)->Data;
         EXPECT_TRUE(std::ranges::equal(data, parsed.images[i].data)) << "image " << i;
     }
     ASSERT_THAT(after.Languages(ResourceType::GroupIcon, MainIcon), ElementsAre(1033));
-    const auto& group = after.Find(ResourceType::GroupIcon, MainIcon, 1033)->data;
+    const auto& group = after.Find(ResourceType::GroupIcon, MainIcon, 1033)->Data;
     ASSERT_EQ(group.size(), 6u + 3 * 14);
     EXPECT_TRUE(std::equal(group.begin(), group.begin() + 4, oldGroup.begin()));
     EXPECT_EQ(U16(group, 4), 3);
@@ -130,15 +130,15 @@ TEST_P(ExeResourceEditing, IconOfThreeImagesReplacesTheGroupAndItsImages) {
         EXPECT_EQ(U16(group, 6 + 14 * i + 12), 100 + i);
     }
     // Everything else is carried over as it was.
-    for (const PeResource& resource : before.Resources()) {
-        const bool replaced = resource.type == ResourceName(ResourceType::GroupIcon)
-                                  ? resource.name == MainIcon
-                                  : resource.type == ResourceName(ResourceType::Icon) &&
-                                        std::ranges::count(oldIds, std::get<0>(resource.name));
+    for (const TPeResource& resource : before.Resources()) {
+        const bool replaced = resource.Type == ResourceName(ResourceType::GroupIcon)
+                                  ? resource.Name == MainIcon
+                                  : resource.Type == ResourceName(ResourceType::Icon) &&
+                                        std::ranges::count(oldIds, std::get<0>(resource.Name));
         if (!replaced) {
-            const PeResource* kept = after.Find(resource.type, resource.name, resource.language);
+            const TPeResource* kept = after.Find(resource.Type, resource.Name, resource.Language);
             ASSERT_NE(kept, nullptr);
-            EXPECT_EQ(kept->data, resource.data);
+            EXPECT_EQ(kept->Data, resource.Data);
         }
     }
     const auto layout = ReadImageLayout(stamped);
@@ -168,7 +168,7 @@ TEST_P(ExeResourceEditing, SmallIconIsWrittenInPlaceAndTheAppendedBytesStay) {
     const auto grownLayout = ReadImageLayout(grown);
     ASSERT_TRUE(grownLayout);
     EXPECT_EQ(ToText(std::span(grown).subspan(grownLayout->end)), ToText(tail));
-    EXPECT_EQ(TPeResources::Read(grown).Find(ResourceType::Icon, Id(100), 1033)->data.size(),
+    EXPECT_EQ(TPeResources::Read(grown).Find(ResourceType::Icon, Id(100), 1033)->Data.size(),
               200000u);
 }
 
@@ -208,7 +208,7 @@ TEST_P(ExeResourceEditing, BadIconFilesAreRefusedAndTheExecutableStaysAsItWas) {
     }
     TExeUtils::ChangeExeIcon(Exe(), WriteIcon(exactlyOneMiB));
     EXPECT_EQ(
-        TPeResources::Read(ReadFile(exe_)).Find(ResourceType::Icon, Id(100), 1033)->data.size(),
+        TPeResources::Read(ReadFile(exe_)).Find(ResourceType::Icon, Id(100), 1033)->Data.size(),
         MaxIconFileSize - 22);
 }
 
@@ -222,11 +222,11 @@ TEST_P(ExeResourceEditing, VersionTextsAreWrittenInTheirRoomUnderTheNeutralLangu
     ASSERT_TRUE(TExeUtils::UpdateExeInfo(Exe(), texts, &failure)) << failure;
 
     const TPeResources first = Resources();
-    const auto& template_ = first.Find(ResourceType::Version, Id(1), 1033)->data;
+    const auto& template_ = first.Find(ResourceType::Version, Id(1), 1033)->Data;
     EXPECT_EQ(template_,
-              TPeResources::Read(original_).Find(ResourceType::Version, Id(1), 1033)->data);
+              TPeResources::Read(original_).Find(ResourceType::Version, Id(1), 1033)->Data);
     ASSERT_THAT(first.Languages(ResourceType::Version, Id(1)), ElementsAre(0, 1033));
-    const auto& block = first.Find(ResourceType::Version, Id(1), 0)->data;
+    const auto& block = first.Find(ResourceType::Version, Id(1), 0)->Data;
     EXPECT_EQ(block.size(), template_.size() + 2 * 2 * (24 - 8));
     EXPECT_EQ(U16(block, 0), block.size()) << "the block's own length";
     EXPECT_EQ(VersionText(block, "ProductName"),
@@ -257,7 +257,7 @@ TEST_P(ExeResourceEditing, VersionTextsAreWrittenInTheirRoomUnderTheNeutralLangu
     ASSERT_TRUE(TExeUtils::UpdateExeInfo(Exe(), texts, &failure)) << failure;
     const TPeResources second = Resources();
     ASSERT_THAT(second.Languages(ResourceType::Version, Id(1)), ElementsAre(0, 1033));
-    const auto& secondBlock = second.Find(ResourceType::Version, Id(1), 0)->data;
+    const auto& secondBlock = second.Find(ResourceType::Version, Id(1), 0)->Data;
     EXPECT_EQ(VersionText(secondBlock, "ProductName").first, std::string(255, 'x'));
     EXPECT_EQ(VersionText(secondBlock, "CompanyName").first, "Caf\xE9 Ltd");
     const Bytes stamped = ReadFile(exe_);
@@ -359,12 +359,12 @@ TEST(PeResourcesModel, TreeReadsBackAsWrittenWithNamesAndNumbers) {
     const Bytes written = resources.WriteInto(image);
     const TPeResources back = TPeResources::Read(written);
     ASSERT_EQ(back.Resources().size(), 4u);
-    EXPECT_EQ(ToText(back.Find(ResourceNameFrom("ZETA"), ResourceNameFrom("B"), 7)->data), "one");
-    EXPECT_EQ(back.Find(ResourceNameFrom("ZETA"), ResourceNameFrom("B"), 7)->codePage, 1252u);
-    EXPECT_EQ(ToText(back.Find(std::uint16_t{10}, ResourceNameFrom("A"), 1033)->data), "two");
+    EXPECT_EQ(ToText(back.Find(ResourceNameFrom("ZETA"), ResourceNameFrom("B"), 7)->Data), "one");
+    EXPECT_EQ(back.Find(ResourceNameFrom("ZETA"), ResourceNameFrom("B"), 7)->CodePage, 1252u);
+    EXPECT_EQ(ToText(back.Find(std::uint16_t{10}, ResourceNameFrom("A"), 1033)->Data), "two");
     EXPECT_THAT(back.Languages(std::uint16_t{10}, std::uint16_t{3}), ElementsAre(0, 1033));
     // Named entries come first in every directory, as the system expects.
-    EXPECT_EQ(back.Resources().front().type, ResourceNameFrom("ZETA"));
+    EXPECT_EQ(back.Resources().front().Type, ResourceNameFrom("ZETA"));
     TPeResources changed = back;
     EXPECT_TRUE(changed.Remove(std::uint16_t{10}, std::uint16_t{3}, 0));
     EXPECT_FALSE(changed.Remove(std::uint16_t{10}, std::uint16_t{3}, 0));
@@ -414,7 +414,7 @@ TEST(PeResourcesModel, AResourceListedTwiceIsWrittenOnceAsFindSeesIt) {
     ASSERT_THAT(twice.Languages(std::uint16_t{3}, std::uint16_t{1}), ElementsAre(0, 0));
     const TPeResources once = TPeResources::Read(twice.WriteInto(damaged));
     ASSERT_THAT(once.Languages(std::uint16_t{3}, std::uint16_t{1}), ElementsAre(0));
-    EXPECT_EQ(ToText(once.Find(std::uint16_t{3}, std::uint16_t{1}, 0)->data), "first");
+    EXPECT_EQ(ToText(once.Find(std::uint16_t{3}, std::uint16_t{1}, 0)->Data), "first");
 }
 
 // Damaged executables the fuzz targets found, each refused rather than

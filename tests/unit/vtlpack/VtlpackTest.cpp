@@ -639,15 +639,15 @@ TEST_F(VtlpackTest, GivesAWindowsRuntimeItsIconAndTextsBeforeTheArchive) {
     const auto* group = resources.Find(Archive::ResourceType::GroupIcon,
                                        Archive::ResourceNameFrom("MAINICON"), 1033);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->data.size(), 6u + 3 * 14);
+    EXPECT_EQ(group->Data.size(), 6u + 3 * 14);
     const auto* version = resources.Find(Archive::ResourceType::Version, std::uint16_t{1}, 0);
     ASSERT_NE(version, nullptr);
     const auto text = [&](std::string_view key) {
         const std::string_view path[] = {"StringFileInfo", "040904E4", key};
-        const auto slot = Archive::FindVersionText(version->data, path);
+        const auto slot = Archive::FindVersionText(version->Data, path);
         std::string value;
         for (std::size_t i = 0; slot && i < slot->room; ++i) {
-            const auto unit = std::to_integer<char>(version->data[slot->offset + 2 * i]);
+            const auto unit = std::to_integer<char>(version->Data[slot->offset + 2 * i]);
             if (unit == 0) {
                 break;
             }
@@ -668,9 +668,9 @@ TEST_F(VtlpackTest, GivesAWindowsRuntimeItsIconAndTextsBeforeTheArchive) {
     EXPECT_EQ(text("LegalCopyright"), "");
     // Windows shows the fixed part's numbers as the file's version.
     using Archive::FixedVersionKind;
-    EXPECT_EQ(Archive::ReadFixedVersion(version->data, FixedVersionKind::File),
+    EXPECT_EQ(Archive::ReadFixedVersion(version->Data, FixedVersionKind::File),
               (Archive::FixedVersion{1, 10, 0, 0}));
-    EXPECT_EQ(Archive::ReadFixedVersion(version->data, FixedVersionKind::Product),
+    EXPECT_EQ(Archive::ReadFixedVersion(version->Data, FixedVersionKind::Product),
               (Archive::FixedVersion{65535, 65535, 65535, 65535}));
 
     // The archive starts where the stamped image ends.
@@ -686,7 +686,7 @@ TEST_F(VtlpackTest, GivesAWindowsRuntimeItsIconAndTextsBeforeTheArchive) {
         const auto tree = Archive::TPeResources::Read(exe);
         const auto* found = tree.Find(Archive::ResourceType::GroupIcon,
                                       Archive::ResourceNameFrom("MAINICON"), 1033);
-        return found != nullptr ? found->data : std::vector<std::byte>{};
+        return found != nullptr ? found->Data : std::vector<std::byte>{};
     };
     const auto runtimeGroup = iconGroup(ReadFile(TemplateRuntime()));
     EXPECT_FALSE(runtimeGroup.empty());
