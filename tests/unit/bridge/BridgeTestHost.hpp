@@ -41,18 +41,18 @@ class RecordingHost : public IBridgeHost {
 
 // What the page heard back from one call: its one answer, or none.
 struct Answer {
-    bool success = false;
-    nlohmann::json result;
-    bool answered = true;
+    bool Success = false;
+    nlohmann::json Result;
+    bool Answered = true;
     bool operator==(const Answer&) const = default;
 };
 
 inline void PrintTo(const Answer& answer, std::ostream* out) {
-    if (!answer.answered) {
+    if (!answer.Answered) {
         *out << "unanswered";
         return;
     }
-    *out << (answer.success ? "success " : "failure ") << answer.result.dump();
+    *out << (answer.Success ? "success " : "failure ") << answer.Result.dump();
 }
 
 inline Answer Success(nlohmann::json result) {

@@ -89,11 +89,11 @@ TEST_F(Dialogs, OpenFileShowsTheTitleAndTypesAndAnswersThePath) {
     const Answer chosen = Call(
         20001,
         {{"fileName", "a.txt"}, {"title", "Pick"}, {"fileTypes", "Text|*.txt;Odd|a|b;All|*.*"}});
-    EXPECT_TRUE(chosen.success);
-    EXPECT_EQ(chosen.result, "C:\\Data\\a \"b\".txt");
+    EXPECT_TRUE(chosen.Success);
+    EXPECT_EQ(chosen.Result, "C:\\Data\\a \"b\".txt");
     const Answer cancelled = Call(20001);
-    EXPECT_TRUE(cancelled.success);
-    EXPECT_EQ(cancelled.result, "");
+    EXPECT_TRUE(cancelled.Success);
+    EXPECT_EQ(cancelled.Result, "");
 
     ASSERT_EQ(dialogs->shown.size(), 2u);
     const auto& first = dialogs->shown[0].options;
@@ -111,7 +111,7 @@ TEST_F(Dialogs, OpenFileShowsTheTitleAndTypesAndAnswersThePath) {
 
 TEST_F(Dialogs, SaveFileAsksForTheOverwritePromptOnlyWhenTold) {
     dialogs->choices = {"/tmp/a", "/tmp/b", "/tmp/c", "/tmp/d"};
-    EXPECT_EQ(Call(20002).result, "/tmp/a");
+    EXPECT_EQ(Call(20002).Result, "/tmp/a");
     Call(20002, {{"overwritePrompt", true}, {"title", 5}});
     Call(20002, {{"overwritePrompt", "TRUE"}});
     Call(20002, {{"overwritePrompt", 0}});
@@ -124,8 +124,8 @@ TEST_F(Dialogs, SaveFileAsksForTheOverwritePromptOnlyWhenTold) {
     EXPECT_FALSE(dialogs->shown[3].overwritePrompt);
 
     const Answer notBoolean = Call(20002, {{"overwritePrompt", "yes"}});
-    EXPECT_FALSE(notBoolean.success);
-    EXPECT_EQ(notBoolean.result, "Argument 'overwritePrompt' is not a boolean");
+    EXPECT_FALSE(notBoolean.Success);
+    EXPECT_EQ(notBoolean.Result, "Argument 'overwritePrompt' is not a boolean");
     EXPECT_EQ(dialogs->shown.size(), 4u);
 }
 
@@ -133,11 +133,11 @@ TEST_F(Dialogs, SelFolderEndsTheFolderWithADelimiter) {
     const std::string root = Platform::IsWindows ? "C:\\" : "/";
     const std::string data = Platform::IsWindows ? "C:\\Data" : "/data";
     dialogs->choices = {data, root, std::nullopt};
-    EXPECT_EQ(Call(20003).result, data + (Platform::IsWindows ? "\\" : "/"));
-    EXPECT_EQ(Call(20003, {{"title", "Where?"}}).result, root);
+    EXPECT_EQ(Call(20003).Result, data + (Platform::IsWindows ? "\\" : "/"));
+    EXPECT_EQ(Call(20003, {{"title", "Where?"}}).Result, root);
     const Answer cancelled = Call(20003);
-    EXPECT_TRUE(cancelled.success);
-    EXPECT_EQ(cancelled.result, "");
+    EXPECT_TRUE(cancelled.Success);
+    EXPECT_EQ(cancelled.Result, "");
     EXPECT_EQ(dialogs->shown[0].options.Title, "Save file");
     EXPECT_EQ(dialogs->shown[1].options.Title, "Where?");
 }
@@ -145,15 +145,15 @@ TEST_F(Dialogs, SelFolderEndsTheFolderWithADelimiter) {
 TEST_F(Dialogs, ADialogThatCannotBeShownIsAFailure) {
     dialogs->choices = {"fail"};
     const Answer answer = Call(20003);
-    EXPECT_FALSE(answer.success);
-    EXPECT_EQ(answer.result, "No \"display\" here");
+    EXPECT_FALSE(answer.Success);
+    EXPECT_EQ(answer.Result, "No \"display\" here");
 }
 
 TEST_F(Dialogs, WithoutDialogsTheCallFails) {
     module.Context.Services.FileDialogs = UnavailableServices().FileDialogs;
     const Answer answer = Call(20001);
-    EXPECT_FALSE(answer.success);
-    EXPECT_EQ(answer.result, "Not available here: file dialogs");
+    EXPECT_FALSE(answer.Success);
+    EXPECT_EQ(answer.Result, "Not available here: file dialogs");
 }
 
 } // namespace

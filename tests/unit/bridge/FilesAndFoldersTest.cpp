@@ -81,18 +81,18 @@ class FileReading : public Testing::AppFolderTest {};
 TEST_F(FileReading, ReadTextFileGivesBackWhatWriteTextFileWrote) {
     ASSERT_TRUE(
         Call(30003, {{"filePath", "notes/a.txt"}, {"contents", "na\xC3\xAFve\n\xE2\x82\xAC"}})
-            .success);
+            .Success);
     const Answer read = Call(30101, {{"filePath", "notes/a.txt"}});
-    EXPECT_TRUE(read.success);
-    EXPECT_EQ(read.result, "na\xC3\xAFve\r\n\xE2\x82\xAC\r\n");
+    EXPECT_TRUE(read.Success);
+    EXPECT_EQ(read.Result, "na\xC3\xAFve\r\n\xE2\x82\xAC\r\n");
 
     WriteBytes(InApp("le.txt"), std::string("\xFF\xFEo\0k\0", 6));
-    EXPECT_EQ(Call(30101, {{"filePath", "le.txt"}, {"encoding", "utf-16"}}).result, "ok");
+    EXPECT_EQ(Call(30101, {{"filePath", "le.txt"}, {"encoding", "utf-16"}}).Result, "ok");
     WriteBytes(InApp("empty.txt"), "");
-    EXPECT_EQ(Call(30101, {{"filePath", "empty.txt"}}).result, "");
-    EXPECT_EQ(Call(30102, {{"filePath", "empty.txt"}}).result, "");
+    EXPECT_EQ(Call(30101, {{"filePath", "empty.txt"}}).Result, "");
+    EXPECT_EQ(Call(30102, {{"filePath", "empty.txt"}}).Result, "");
     WriteBytes(InApp("bytes.bin"), std::string("\0\xFF", 2));
-    EXPECT_EQ(Call(30102, {{"filePath", "bytes.bin"}}).result, "AP8=");
+    EXPECT_EQ(Call(30102, {{"filePath", "bytes.bin"}}).Result, "AP8=");
 }
 
 TEST_F(FileReading, WhatCannotBeReadIsAFailureThatSaysWhy) {
@@ -117,41 +117,41 @@ TEST_F(FileReading, WhatCannotBeReadIsAFailureThatSaysWhy) {
     };
     for (const auto& c : cases) {
         const Answer answer = Call(c.id, c.data);
-        EXPECT_FALSE(answer.success) << c.data.dump();
-        EXPECT_EQ(answer.result, c.failure) << c.data.dump();
+        EXPECT_FALSE(answer.Success) << c.data.dump();
+        EXPECT_EQ(answer.Result, c.failure) << c.data.dump();
     }
     const Answer gone = Call(30101, {{"filePath", "missing.txt"}});
-    EXPECT_FALSE(gone.success);
+    EXPECT_FALSE(gone.Success);
     EXPECT_TRUE(
-        gone.result.get<std::string>().starts_with("Cannot read file \"" + missing + "\". "))
-        << gone.result;
+        gone.Result.get<std::string>().starts_with("Cannot read file \"" + missing + "\". "))
+        << gone.Result;
 }
 
 TEST_F(FileReading, GetInfoTellsWhatIsThereWithoutFailingForNothing) {
     WriteBytes(InApp("a.txt"), "abc");
     std::filesystem::create_directories(InApp("sub"));
     const Answer file = Call(30105, {{"filePath", "a.txt"}});
-    EXPECT_TRUE(file.success);
-    EXPECT_EQ(file.result["exists"], true);
-    EXPECT_EQ(file.result["isFolder"], false);
-    EXPECT_EQ(file.result["size"], 3);
+    EXPECT_TRUE(file.Success);
+    EXPECT_EQ(file.Result["exists"], true);
+    EXPECT_EQ(file.Result["isFolder"], false);
+    EXPECT_EQ(file.Result["size"], 3);
     // ISO 8601 in UTC, to the second.
-    const std::string modified = file.result["modified"].get<std::string>();
+    const std::string modified = file.Result["modified"].get<std::string>();
     EXPECT_EQ(modified.size(), 20u) << modified;
     EXPECT_EQ(modified.substr(4, 1) + modified.substr(10, 1) + modified.substr(19), "-TZ")
         << modified;
     EXPECT_GE(modified, "2020-01-01T00:00:00Z");
 
     const Answer folder = Call(30105, {{"filePath", "sub"}});
-    EXPECT_EQ(folder.result["isFolder"], true);
-    EXPECT_EQ(folder.result["size"], 0);
-    EXPECT_EQ(Call(30105, {{"filePath", "none"}}).result,
+    EXPECT_EQ(folder.Result["isFolder"], true);
+    EXPECT_EQ(folder.Result["size"], 0);
+    EXPECT_EQ(Call(30105, {{"filePath", "none"}}).Result,
               json::parse(R"({"exists":false,"isFolder":false,"size":0,"modified":null})"));
 }
 
 TEST_F(FileReading, ListGivesTheItemsSortedByName) {
     std::filesystem::create_directories(InApp("empty"));
-    EXPECT_EQ(Call(40101, {{"dirPath", "empty"}}).result, json::array());
+    EXPECT_EQ(Call(40101, {{"dirPath", "empty"}}).Result, json::array());
 
     const std::filesystem::path folder = InApp("names");
     WriteBytes(folder / Platform::PathFromUtf8("\xD0\xB6.txt"), "12");
@@ -159,32 +159,32 @@ TEST_F(FileReading, ListGivesTheItemsSortedByName) {
     WriteBytes(folder / Platform::PathFromUtf8("\xC3\xA9t\xC3\xA9.md"), "x");
     std::filesystem::create_directories(folder / "A folder");
     const Answer listed = Call(40101, {{"dirPath", "names"}});
-    ASSERT_TRUE(listed.success) << listed.result;
+    ASSERT_TRUE(listed.Success) << listed.Result;
     std::vector<std::string> names;
-    for (const json& item : listed.result) {
+    for (const json& item : listed.Result) {
         names.push_back(item["name"]);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"A folder", "b.txt", "\xC3\xA9t\xC3\xA9.md",
                                                "\xD0\xB6.txt"}));
-    EXPECT_EQ(listed.result[0]["isFolder"], true);
-    EXPECT_EQ(listed.result[3]["size"], 2);
-    EXPECT_TRUE(listed.result[3]["modified"].is_string());
+    EXPECT_EQ(listed.Result[0]["isFolder"], true);
+    EXPECT_EQ(listed.Result[3]["size"], 2);
+    EXPECT_TRUE(listed.Result[3]["modified"].is_string());
 
     const Answer missing = Call(40101, {{"dirPath", "missing"}});
-    EXPECT_FALSE(missing.success);
-    EXPECT_TRUE(missing.result.get<std::string>().starts_with("Cannot list folder \""))
-        << missing.result;
+    EXPECT_FALSE(missing.Success);
+    EXPECT_TRUE(missing.Result.get<std::string>().starts_with("Cannot list folder \""))
+        << missing.Result;
 }
 
 TEST_F(FileReading, CreateMakesMissingParentsAndFailsOnlyWhenNoFolderIsThere) {
-    EXPECT_EQ(Call(40102, {{"dirPath", "a/b/c"}}).result, true);
+    EXPECT_EQ(Call(40102, {{"dirPath", "a/b/c"}}).Result, true);
     EXPECT_TRUE(std::filesystem::is_directory(InApp("a/b/c")));
-    EXPECT_EQ(Call(40102, {{"dirPath", "a/b"}}).result, true);
+    EXPECT_EQ(Call(40102, {{"dirPath", "a/b"}}).Result, true);
     WriteBytes(InApp("file"), "x");
     const Answer blocked = Call(40102, {{"dirPath", "file/sub"}});
-    EXPECT_FALSE(blocked.success);
-    EXPECT_TRUE(blocked.result.get<std::string>().starts_with("Cannot create folder \""))
-        << blocked.result;
+    EXPECT_FALSE(blocked.Success);
+    EXPECT_TRUE(blocked.Result.get<std::string>().starts_with("Cannot create folder \""))
+        << blocked.Result;
     EXPECT_EQ(ReadBytes(InApp("file")), "x");
 }
 
@@ -205,19 +205,19 @@ TEST_F(FileReading, CopyAndMoveReplaceATargetOnlyWhenAsked) {
         WriteBytes(InApp("target.txt"), "old");
         const Answer answer = Call(
             c.id, {{"source", "source.txt"}, {"target", "target.txt"}, {"overwrite", c.overwrite}});
-        EXPECT_EQ(answer.success, c.done) << c.verb << " " << answer.result;
+        EXPECT_EQ(answer.Success, c.done) << c.verb << " " << answer.Result;
         EXPECT_EQ(ReadBytes(InApp("target.txt")), c.done ? "new" : "old") << c.verb;
         const bool sourceStays = c.id == 30103 || !c.done;
         EXPECT_EQ(std::filesystem::exists(InApp("source.txt")), sourceStays) << c.verb;
         if (!c.done) {
-            EXPECT_EQ(answer.result, std::string("Cannot ") + c.verb + " \"" + app.FolderText() +
+            EXPECT_EQ(answer.Result, std::string("Cannot ") + c.verb + " \"" + app.FolderText() +
                                          "source.txt\" to \"" + app.FolderText() +
                                          "target.txt\". The target exists.");
         }
     }
     // Without a target there is nothing to replace.
     WriteBytes(InApp("source.txt"), "moved");
-    EXPECT_EQ(Call(30104, {{"source", "source.txt"}, {"target", "fresh.txt"}}).result, true);
+    EXPECT_EQ(Call(30104, {{"source", "source.txt"}, {"target", "fresh.txt"}}).Result, true);
     EXPECT_EQ(ReadBytes(InApp("fresh.txt")), "moved");
 }
 
@@ -238,9 +238,9 @@ TEST_F(FileReading, CopyAndMoveRefuseWhatIsNoFile) {
     };
     for (const auto& c : cases) {
         const Answer answer = Call(c.id, c.data);
-        EXPECT_FALSE(answer.success) << c.data.dump();
-        EXPECT_TRUE(answer.result.get<std::string>().starts_with(c.failureStart))
-            << c.data.dump() << " " << answer.result;
+        EXPECT_FALSE(answer.Success) << c.data.dump();
+        EXPECT_TRUE(answer.Result.get<std::string>().starts_with(c.failureStart))
+            << c.data.dump() << " " << answer.Result;
     }
     EXPECT_EQ(ReadBytes(InApp("a.txt")), "a");
     EXPECT_TRUE(std::filesystem::is_directory(InApp("folder")));
@@ -251,9 +251,9 @@ TEST(AppGetPlatform, NamesTheSystemTheArchitectureAndTheVersion) {
     TBrowserExternalModule module;
     module.Context.Host = &host;
     const Testing::Answer answer = Testing::Call(module, host, 50101, json::object());
-    EXPECT_EQ(answer.result["os"], Platform::IsWindows ? "windows" : "linux");
-    EXPECT_EQ(answer.result["arch"], sizeof(void*) == 8 ? "x64" : "x86");
-    EXPECT_EQ(answer.result["version"], "2023.2");
+    EXPECT_EQ(answer.Result["os"], Platform::IsWindows ? "windows" : "linux");
+    EXPECT_EQ(answer.Result["arch"], sizeof(void*) == 8 ? "x64" : "x86");
+    EXPECT_EQ(answer.Result["version"], "2023.2");
 }
 
 } // namespace

@@ -135,32 +135,32 @@ TEST_F(FileFunctions, MissingArgumentsFailInTheirOrder) {
     };
     for (const auto& c : cases) {
         const Answer answer = Call(c.id, c.data);
-        EXPECT_FALSE(answer.success) << c.id << " " << c.data.dump();
-        EXPECT_EQ(answer.result, Fixed(c.failure)) << c.id << " " << c.data.dump();
+        EXPECT_FALSE(answer.Success) << c.id << " " << c.data.dump();
+        EXPECT_EQ(answer.Result, Fixed(c.failure)) << c.id << " " << c.data.dump();
     }
 }
 
 TEST_F(FileFunctions, AnArgumentOfTheWrongTypeIsAnsweredAsAFailure) {
     const Answer answer = Call(30001, {{"filePath", {{"nested", 1}}}});
-    EXPECT_FALSE(answer.success);
-    EXPECT_EQ(answer.result, "Argument 'filePath' must be text, not an object");
+    EXPECT_FALSE(answer.Success);
+    EXPECT_EQ(answer.Result, "Argument 'filePath' must be text, not an object");
     // Inside writeTextFile's own catch: the same message, escaped.
-    EXPECT_EQ(Call(30003, {{"filePath", "a.txt"}, {"contents", {1, 2}}}).result,
+    EXPECT_EQ(Call(30003, {{"filePath", "a.txt"}, {"contents", {1, 2}}}).Result,
               "Argument 'contents' must be text, not an array");
 }
 
 TEST_F(FileFunctions, WriteTextFileCreatesItsFoldersBelowTheExecutable) {
     const Answer answer = Call(30003, {{"filePath", "out/a.txt"}, {"contents", "x\ny"}});
-    EXPECT_TRUE(answer.success);
-    EXPECT_EQ(answer.result, true);
+    EXPECT_TRUE(answer.Success);
+    EXPECT_EQ(answer.Result, true);
     EXPECT_EQ(ReadBytes(InApp("out/a.txt")), "\xEF\xBB\xBFx\r\ny\r\n");
 
     // Replaced, not appended; the Windows separator works on every target.
-    EXPECT_TRUE(Call(30003, {{"filePath", "\\out\\a.txt"}, {"contents", ""}}).success);
+    EXPECT_TRUE(Call(30003, {{"filePath", "\\out\\a.txt"}, {"contents", ""}}).Success);
     EXPECT_EQ(ReadBytes(InApp("out/a.txt")), "\xEF\xBB\xBF");
 
     // A number given as the contents is written as its JSON text.
-    EXPECT_TRUE(Call(30003, {{"filePath", "n.txt"}, {"contents", 1.5}}).success);
+    EXPECT_TRUE(Call(30003, {{"filePath", "n.txt"}, {"contents", 1.5}}).Success);
     EXPECT_EQ(ReadBytes(InApp("n.txt")), "\xEF\xBB\xBF"
                                          "1.5\r\n");
 }
@@ -169,19 +169,19 @@ TEST_F(FileFunctions, WriteTextFileTakesTheMarkAndTheLineEndsItIsGiven) {
     EXPECT_TRUE(
         Call(30003,
              {{"filePath", "lf.txt"}, {"contents", "x\r\ny"}, {"bom", false}, {"lineEnding", "lf"}})
-            .success);
+            .Success);
     EXPECT_EQ(ReadBytes(InApp("lf.txt")), "x\ny\n");
     EXPECT_TRUE(
         Call(30003, {{"filePath", "keep.txt"}, {"contents", "x\ry"}, {"lineEnding", "keep"}})
-            .success);
+            .Success);
     EXPECT_EQ(ReadBytes(InApp("keep.txt")), "\xEF\xBB\xBFx\ry");
 
     WriteBytes(InApp("old.txt"), "old");
     const Answer wrong =
         Call(30003, {{"filePath", "old.txt"}, {"contents", "x"}, {"lineEnding", "CRLF"}});
-    EXPECT_FALSE(wrong.success);
-    EXPECT_EQ(wrong.result, "Unknown lineEnding \"CRLF\": it is \"crlf\", \"lf\" or \"keep\"");
-    EXPECT_EQ(Call(30003, {{"filePath", "old.txt"}, {"bom", "maybe"}}).result,
+    EXPECT_FALSE(wrong.Success);
+    EXPECT_EQ(wrong.Result, "Unknown lineEnding \"CRLF\": it is \"crlf\", \"lf\" or \"keep\"");
+    EXPECT_EQ(Call(30003, {{"filePath", "old.txt"}, {"bom", "maybe"}}).Result,
               "Argument 'bom' is not a boolean");
     EXPECT_EQ(ReadBytes(InApp("old.txt")), "old");
 }
@@ -190,9 +190,9 @@ TEST_F(FileFunctions, WriteFailuresAnswerTheSystemsMessageAsValidJson) {
     // A folder stands where the file should go.
     std::filesystem::create_directories(InApp("taken"));
     const Answer answer = Call(30003, {{"filePath", "taken"}, {"contents", "x"}});
-    EXPECT_FALSE(answer.success);
-    ASSERT_TRUE(answer.result.is_string());
-    const std::string message = answer.result.get<std::string>();
+    EXPECT_FALSE(answer.Success);
+    ASSERT_TRUE(answer.Result.is_string());
+    const std::string message = answer.Result.get<std::string>();
     EXPECT_EQ(message.rfind("Cannot create file \"", 0), 0u) << message;
     EXPECT_GT(message.size(), std::string("Cannot create file \"\". ").size() +
                                   module.Context.AppDirPath.size() + 8)
@@ -227,8 +227,8 @@ TEST_F(FileFunctions, ExistenceAndDeletionAnswerFalseRatherThanFail) {
     };
     for (const auto& c : cases) {
         const Answer answer = Call(c.id, {{c.argument, c.path}});
-        EXPECT_TRUE(answer.success) << c.id << " " << c.path;
-        EXPECT_EQ(answer.result, c.result) << c.id << " " << c.path;
+        EXPECT_TRUE(answer.Success) << c.id << " " << c.path;
+        EXPECT_EQ(answer.Result, c.result) << c.id << " " << c.path;
     }
     EXPECT_TRUE(std::filesystem::is_directory(InApp("data")));
 }
@@ -237,34 +237,34 @@ TEST_F(FileFunctions, AbsolutePathsAreUsedAsTheyAre) {
     Testing::TemporaryFolder elsewhere;
     WriteBytes(elsewhere.Path() / "x.txt", "x");
     const std::string absolute = Platform::Utf8FromPath(elsewhere.Path() / "x.txt");
-    EXPECT_EQ(Call(30001, {{"filePath", absolute}}).result, true);
+    EXPECT_EQ(Call(30001, {{"filePath", absolute}}).Result, true);
 }
 
 TEST_F(FileFunctions, DecodeToFileWritesTheBytes) {
-    EXPECT_TRUE(Call(90001, {{"filePath", "img/dot.bin"}, {"contents", "AP8K"}}).success);
+    EXPECT_TRUE(Call(90001, {{"filePath", "img/dot.bin"}, {"contents", "AP8K"}}).Success);
     EXPECT_EQ(ReadBytes(InApp("img/dot.bin")), std::string("\0\xFF\n", 3));
-    EXPECT_TRUE(Call(90001, {{"filePath", "empty.bin"}}).success);
+    EXPECT_TRUE(Call(90001, {{"filePath", "empty.bin"}}).Success);
     EXPECT_TRUE(std::filesystem::exists(InApp("empty.bin")));
     EXPECT_EQ(ReadBytes(InApp("empty.bin")), "");
 
     const Answer bad =
         Call(90001, {{"filePath", "bad.bin"}, {"contents", "data:text/plain;base64,aGk="}});
-    EXPECT_FALSE(bad.success);
-    EXPECT_EQ(bad.result, "Invalid Base64 text: ':' at position 5 is not in the Base64 alphabet");
+    EXPECT_FALSE(bad.Success);
+    EXPECT_EQ(bad.Result, "Invalid Base64 text: ':' at position 5 is not in the Base64 alphabet");
     EXPECT_FALSE(std::filesystem::exists(InApp("bad.bin")));
 }
 
 TEST_F(FileFunctions, FoldersEndInOneDelimiter) {
-    EXPECT_EQ(Call(40006).result, app.FolderText());
-    EXPECT_EQ(Call(40003).result, Shared::TSysUtils::GetTempDirPath());
-    EXPECT_EQ(Call(40004).result, Shared::TSysUtils::GetUserDocumentsDirPath());
-    EXPECT_EQ(Call(40005).result, Shared::TSysUtils::GetUserDesktopDirPath());
-    EXPECT_EQ(Call(40007).result, Shared::TSysUtils::GetUserAppDataDirPath());
+    EXPECT_EQ(Call(40006).Result, app.FolderText());
+    EXPECT_EQ(Call(40003).Result, Shared::TSysUtils::GetTempDirPath());
+    EXPECT_EQ(Call(40004).Result, Shared::TSysUtils::GetUserDocumentsDirPath());
+    EXPECT_EQ(Call(40005).Result, Shared::TSysUtils::GetUserDesktopDirPath());
+    EXPECT_EQ(Call(40007).Result, Shared::TSysUtils::GetUserAppDataDirPath());
     EXPECT_TRUE(std::filesystem::is_directory(
-        Platform::PathFromUtf8(Call(40003).result.get<std::string>())));
+        Platform::PathFromUtf8(Call(40003).Result.get<std::string>())));
     const char delimiter = Platform::IsWindows ? '\\' : '/';
     for (const std::int32_t id : {40003, 40004, 40005, 40006, 40007}) {
-        const std::string folder = Call(id).result.get<std::string>();
+        const std::string folder = Call(id).Result.get<std::string>();
         ASSERT_GT(folder.size(), 1u) << id;
         EXPECT_EQ(folder.back(), delimiter) << id;
         EXPECT_NE(folder[folder.size() - 2], delimiter) << id;
@@ -301,10 +301,10 @@ class ExtractFile : public FileFunctions {
 };
 
 TEST_F(ExtractFile, CopiesTheEntryNamedByDirNameAndTheSource) {
-    EXPECT_EQ(Extract("/data/list.json", InApp("list.json")).result, true);
+    EXPECT_EQ(Extract("/data/list.json", InApp("list.json")).Result, true);
     EXPECT_EQ(ReadBytes(InApp("list.json")), "[1,2]");
     // Entry names match without regard to the case of A to Z.
-    EXPECT_EQ(Extract("/INDEX.html", InApp("i.html")).result, true);
+    EXPECT_EQ(Extract("/INDEX.html", InApp("i.html")).Result, true);
     EXPECT_EQ(ReadBytes(InApp("i.html")), "<p>");
 }
 
@@ -312,9 +312,9 @@ TEST_F(ExtractFile, AMissingEntryLeavesTheTargetAlone) {
     WriteBytes(InApp("kept.txt"), "kept");
     for (const char* source : {"data/list.json", "/data/none.json", "/data"}) {
         const Answer answer = Extract(source, InApp("kept.txt"));
-        EXPECT_FALSE(answer.success) << source;
-        EXPECT_EQ(answer.result, "File not found") << source;
-        EXPECT_FALSE(Extract(source, InApp("new.txt")).success);
+        EXPECT_FALSE(answer.Success) << source;
+        EXPECT_EQ(answer.Result, "File not found") << source;
+        EXPECT_FALSE(Extract(source, InApp("new.txt")).Success);
     }
     EXPECT_EQ(ReadBytes(InApp("kept.txt")), "kept");
     EXPECT_FALSE(std::filesystem::exists(InApp("new.txt")));
@@ -323,15 +323,15 @@ TEST_F(ExtractFile, AMissingEntryLeavesTheTargetAlone) {
 TEST_F(ExtractFile, ATargetThatCannotBeCreatedIsAnsweredWithTheReason) {
     // Its folder is not created.
     const Answer answer = Extract("/data/list.json", InApp("no \"such\" folder/list.json"));
-    EXPECT_FALSE(answer.success);
-    ASSERT_TRUE(answer.result.is_string());
-    EXPECT_NE(answer.result.get<std::string>().find("no \"such\" folder"), std::string::npos)
-        << answer.result;
+    EXPECT_FALSE(answer.Success);
+    ASSERT_TRUE(answer.Result.is_string());
+    EXPECT_NE(answer.Result.get<std::string>().find("no \"such\" folder"), std::string::npos)
+        << answer.Result;
 }
 
 TEST_F(ExtractFile, WithoutAnArchiveNothingIsFound) {
     module.Context.ExeZip = nullptr;
-    EXPECT_EQ(Extract("/data/list.json", InApp("list.json")).result, "File not found");
+    EXPECT_EQ(Extract("/data/list.json", InApp("list.json")).Result, "File not found");
 }
 
 // Run from its folder, the app's files are copied from there, found as the
@@ -341,11 +341,11 @@ TEST_F(ExtractFile, AnAppFolderStandingInForTheArchiveIsCopiedFrom) {
     WriteBytes(InApp("folder/vtl.ini"), "[App]");
     const Archive::TFolderArchive folder(Platform::Utf8FromPath(InApp("folder")), "app");
     module.Context.AppFolder = &folder;
-    EXPECT_EQ(Extract("/data/list.json", InApp("copy.json")).result, true);
+    EXPECT_EQ(Extract("/data/list.json", InApp("copy.json")).Result, true);
     EXPECT_EQ(ReadBytes(InApp("copy.json")), "[3]");
-    EXPECT_EQ(Extract("/index.html", InApp("i.html")).result, "File not found");
-    EXPECT_EQ(Extract("/vtl.ini", InApp("ini.txt")).result, "File not found");
-    EXPECT_EQ(Extract("/../folder/data/List.json", InApp("up.json")).result, "File not found");
+    EXPECT_EQ(Extract("/index.html", InApp("i.html")).Result, "File not found");
+    EXPECT_EQ(Extract("/vtl.ini", InApp("ini.txt")).Result, "File not found");
+    EXPECT_EQ(Extract("/../folder/data/List.json", InApp("up.json")).Result, "File not found");
     EXPECT_FALSE(std::filesystem::exists(InApp("i.html")));
 }
 
@@ -419,14 +419,14 @@ TEST_F(FullDisk, AFailedWriteLeavesTheFileAsItWas) {
     WriteBytes(disk.Path() / "kept.txt", kept);
     for (const Write& write : WritesOf("kept.txt")) {
         const Answer answer = Call(write.id, write.data);
-        EXPECT_FALSE(answer.success) << write.function;
-        EXPECT_NE(answer.result.dump().find("No space left on device"), std::string::npos)
-            << write.function << ": " << answer.result;
+        EXPECT_FALSE(answer.Success) << write.function;
+        EXPECT_NE(answer.Result.dump().find("No space left on device"), std::string::npos)
+            << write.function << ": " << answer.Result;
         EXPECT_EQ(ReadBytes(disk.Path() / "kept.txt"), kept) << write.function;
         EXPECT_EQ(NamesIn(disk.Path()), std::set<std::string>{"kept.txt"}) << write.function;
     }
     // What fits still replaces the file whole.
-    EXPECT_TRUE(Call(30003, {{"filePath", "kept.txt"}, {"contents", "small"}}).success);
+    EXPECT_TRUE(Call(30003, {{"filePath", "kept.txt"}, {"contents", "small"}}).Success);
     EXPECT_EQ(ReadBytes(disk.Path() / "kept.txt"), "\xEF\xBB\xBFsmall\r\n");
 }
 
@@ -439,9 +439,9 @@ TEST_F(FullDisk, AReadOnlyDiskIsNamedAsTheReason) {
                 continue; // extractFile and copyFile make no folders
             }
             const Answer answer = Call(write.id, write.data);
-            EXPECT_FALSE(answer.success) << write.function << " " << file;
-            EXPECT_NE(answer.result.dump().find("Read-only file system"), std::string::npos)
-                << write.function << " " << file << ": " << answer.result;
+            EXPECT_FALSE(answer.Success) << write.function << " " << file;
+            EXPECT_NE(answer.Result.dump().find("Read-only file system"), std::string::npos)
+                << write.function << " " << file << ": " << answer.Result;
         }
     }
     EXPECT_EQ(ReadBytes(disk.Path() / "kept.txt"), "kept");

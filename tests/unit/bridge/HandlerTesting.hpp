@@ -27,7 +27,7 @@ class HandlerTest : public ::testing::Test {
     // The one answer of the call; a failed expectation when there is none.
     Answer Call(std::int32_t id, const nlohmann::json& data = nlohmann::json::object()) {
         const Answer answer = Testing::Call(module, host, id, data);
-        EXPECT_TRUE(answer.answered) << CallMessage(id, "u", data);
+        EXPECT_TRUE(answer.Answered) << CallMessage(id, "u", data);
         return answer;
     }
 

@@ -141,8 +141,8 @@ class Menus : public ::testing::Test {
     // its result. A call answered twice, or not at all, fails the test.
     std::pair<bool, nlohmann::json> Call(int function, const nlohmann::json& data) {
         const Testing::Answer answer = Testing::Call(module, host, function, data);
-        EXPECT_TRUE(answer.answered) << Testing::CallMessage(function, "u", data);
-        return {answer.success, answer.result};
+        EXPECT_TRUE(answer.Answered) << Testing::CallMessage(function, "u", data);
+        return {answer.Success, answer.Result};
     }
     std::pair<bool, nlohmann::json> SetItems(int function, std::string_view itemsJson) {
         return Call(function, {{"items", std::string(itemsJson)}});

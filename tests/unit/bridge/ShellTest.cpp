@@ -73,9 +73,9 @@ class ShellFunctions : public Testing::HandlerTest {
 };
 
 TEST_F(ShellFunctions, MissingArgumentsFail) {
-    EXPECT_EQ(Call(70001, {{"arguments", "-x"}}).result, "Missing filePath");
-    EXPECT_EQ(Call(70002).result, "Missing filePath");
-    EXPECT_EQ(Call(70003, {{"workingDir", "C:\\"}}).result, "Missing command");
+    EXPECT_EQ(Call(70001, {{"arguments", "-x"}}).Result, "Missing filePath");
+    EXPECT_EQ(Call(70002).Result, "Missing filePath");
+    EXPECT_EQ(Call(70003, {{"workingDir", "C:\\"}}).Result, "Missing command");
     EXPECT_TRUE(runner->runs.empty());
     EXPECT_TRUE(shell->requests.empty());
 }
@@ -83,8 +83,8 @@ TEST_F(ShellFunctions, MissingArgumentsFail) {
 TEST_F(ShellFunctions, CommandWindowIsShownOnlyForTheExactWordTrue) {
     runner->output = "say \"hi\"\r\n\\o/";
     const Answer answer = Call(70003, {{"command", "echo hi"}, {"workingDir", "C:\\Work"}});
-    EXPECT_TRUE(answer.success);
-    EXPECT_EQ(answer.result, "say \"hi\"\r\n\\o/");
+    EXPECT_TRUE(answer.Success);
+    EXPECT_EQ(answer.Result, "say \"hi\"\r\n\\o/");
     Call(70003, {{"command", "x"}, {"showWindow", true}});
     Call(70003, {{"command", "x"}, {"showWindow", "true"}});
     Call(70003, {{"command", "x"}, {"showWindow", "True"}});
@@ -100,22 +100,22 @@ TEST_F(ShellFunctions, CommandWindowIsShownOnlyForTheExactWordTrue) {
 }
 
 TEST_F(ShellFunctions, ExecuteAndExploreAnswerTheSystemsMessage) {
-    EXPECT_EQ(Call(70001, {{"filePath", "notes.txt"}, {"arguments", "-a \"b c\""}}).result, true);
-    EXPECT_EQ(Call(70002, {{"filePath", "C:\\Data\\a.txt"}}).result, true);
+    EXPECT_EQ(Call(70001, {{"filePath", "notes.txt"}, {"arguments", "-a \"b c\""}}).Result, true);
+    EXPECT_EQ(Call(70002, {{"filePath", "C:\\Data\\a.txt"}}).Result, true);
     shell->failure = "The system cannot find the file \"x\\y\".";
     const Answer failed = Call(70001, {{"filePath", "missing.exe"}});
-    EXPECT_FALSE(failed.success);
-    EXPECT_EQ(failed.result, "The system cannot find the file \"x\\y\".");
-    EXPECT_EQ(Call(70002, {{"filePath", "missing"}}).result, shell->failure);
+    EXPECT_FALSE(failed.Success);
+    EXPECT_EQ(failed.Result, "The system cannot find the file \"x\\y\".");
+    EXPECT_EQ(Call(70002, {{"filePath", "missing"}}).Result, shell->failure);
     EXPECT_EQ(shell->requests,
               (std::vector<std::string>{"open notes.txt -a \"b c\"", "show C:\\Data\\a.txt",
                                         "open missing.exe ", "show missing"}));
 }
 
 TEST_F(ShellFunctions, WindowsAnswersTheCaptionsAsAnArray) {
-    EXPECT_EQ(Call(70004).result, nlohmann::json::array());
+    EXPECT_EQ(Call(70004).Result, nlohmann::json::array());
     windows->captions = {"Main", "say \"hi\"", "Main"};
-    EXPECT_EQ(Call(70004).result, (nlohmann::json{"Main", "say \"hi\"", "Main"}));
+    EXPECT_EQ(Call(70004).Result, (nlohmann::json{"Main", "say \"hi\"", "Main"}));
 }
 
 } // namespace

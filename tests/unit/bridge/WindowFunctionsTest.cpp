@@ -147,8 +147,8 @@ class WindowFunctions : public ::testing::Test {
     // Runs one call and gives its answer's result; null when unanswered.
     nlohmann::json Call(int id, const std::string& data = "{}") {
         const Testing::Answer answer = Testing::Call(module, host, id, nlohmann::json::parse(data));
-        lastSucceeded = answer.success;
-        return answer.result;
+        lastSucceeded = answer.Success;
+        return answer.Result;
     }
 
     RecordingHost host;
