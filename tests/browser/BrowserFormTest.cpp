@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -421,14 +422,34 @@ TEST(PageRequests, LargeFilesAreServedInPartsFromTheArchiveAndTheDisk) {
     }
 }
 
+// A wrong password is caught by the encryption header's check byte, which
+// answers 500 at once; the check byte matches by chance for 1 header in 256,
+// and then the checksum fails the body's first read, so no byte of a wrong
+// decryption is served. Fresh archives until both ways have been seen.
 TEST(PageRequests, ADamagedArchiveEntryIsAnsweredAsAFailure) {
-    Archive::TZipArchive wrongPassword = MakeArchive({{"app/page.html", "<p>page</p>"}}, "right");
-    wrongPassword.SetPassword("wrong");
-    auto response =
-        Browser::ServePageRequest("file:///page.html", {&wrongPassword, "app", "no-such-folder/"});
-    ASSERT_TRUE(response);
-    EXPECT_EQ(response->StatusCode, 500);
-    EXPECT_EQ(BodyText(*response), "");
+    bool refusedAtOnce = false;
+    bool refusedAtRead = false;
+    for (int attempt = 0; attempt < 4096 && !(refusedAtOnce && refusedAtRead); ++attempt) {
+        Archive::TZipArchive wrongPassword =
+            MakeArchive({{"app/page.html", "<p>page</p>"}}, "right");
+        wrongPassword.SetPassword("wrong");
+        auto response = Browser::ServePageRequest("file:///page.html",
+                                                  {&wrongPassword, "app", "no-such-folder/"});
+        ASSERT_TRUE(response);
+        if (response->StatusCode == 500) {
+            EXPECT_EQ(BodyText(*response), "");
+            refusedAtOnce = true;
+            continue;
+        }
+        ASSERT_EQ(response->StatusCode, 200);
+        std::array<std::byte, 64> buffer{};
+        std::size_t read = 0;
+        EXPECT_FALSE(response->Body->Read(buffer, read));
+        EXPECT_EQ(read, 0u);
+        refusedAtRead = true;
+    }
+    EXPECT_TRUE(refusedAtOnce);
+    EXPECT_TRUE(refusedAtRead);
 }
 
 TEST(PageRequests, AFolderStandingInForTheArchiveServesTheAppsPagesInItsPlace) {
