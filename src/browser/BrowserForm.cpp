@@ -155,8 +155,18 @@ std::string FurtherInstanceParameters(const std::string& appId, const std::strin
            Platform::QuoteCommandLineArgument(url);
 }
 
-TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent) {
-    AppDirPath = Shared::Paths::ExtractFilePath(Platform::CurrentExecutablePath());
+std::string ExecutableFolder() {
+    return Shared::Paths::ExtractFilePath(Platform::CurrentExecutablePath());
+}
+
+TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent, TBrowserFormSettings settings)
+    : ExeZip(settings.ExeZip), AppFolder(settings.AppFolder), IsRuntime(settings.IsRuntime),
+      RuntimeAppID(std::move(settings.RuntimeAppID)), WithExternal(settings.WithExternal),
+      AppDirName(std::move(settings.AppDirName)), AppDirPath(std::move(settings.AppDirPath)),
+      AllowDebug(settings.AllowDebug), AllowZoom(settings.AllowZoom),
+      WebviewJavascript(std::move(settings.WebviewJavascript)),
+      AllowContextMenu(settings.AllowContextMenu), StartPageURL(std::move(settings.StartPageURL)),
+      HandleRequests(settings.HandleRequests), AppPassword(std::move(settings.AppPassword)) {
     FPane = Platform::BrowserPane::Create(parent, {[this](int width, int height) {
                                               FContentSize = {width, height};
                                               if (FEdgeBrowser) {

@@ -72,9 +72,11 @@ class TMainForm : public Shared::TForm {
     void BrowserExternalModuleAppCloseRequest();
     // No browser, so no page to ask: says why, and the window closes.
     void BrowserCreationFailed(HRESULT result);
-    // The menu bar and the tray icon the page's menus are drawn in; their
-    // clicks go to the page.
-    void CreateMenuServices(Bridge::TBridgeContext& context);
+    // The system's services for the bridge; the clicks of the menu bar and
+    // the tray icon the page's menus are drawn in, and of its notifications,
+    // go to the page.
+    Bridge::TBridgeServices CreateBridgeServices();
+    void WithBridge(const std::function<void(Bridge::TBridgeContext&)>& work);
     void WatchAppFolder();
     void AppFolderChanged(const std::string& changedPath);
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,7 +29,11 @@ struct Answer {
 // the dispatcher, so argument errors are answered as the page sees them.
 class HandlerTest : public ::testing::Test {
   protected:
-    HandlerTest() { module.Context.Host = &host; }
+    // The module made again, as a runtime that started with `settings`
+    // makes it: services and state start afresh.
+    void Restart(TBridgeSettings settings) {
+        made.emplace(TBridgeContext(host, startup.window, std::move(settings)));
+    }
 
     // The one answer of the call; a failed expectation when there is not
     // exactly one or it is not valid JSON.
@@ -49,7 +54,11 @@ class HandlerTest : public ::testing::Test {
     }
 
     RecordingHost host;
-    TBrowserExternalModule module;
+    TestStartup startup;
+    Archive::TMemIniFile& ini = startup.ini;
+    std::optional<TBrowserExternalModule> made{std::in_place, startup.ContextOver(host)};
+    // Stays the module when it is made again.
+    TBrowserExternalModule& module = *made;
 };
 
 // A fresh folder for one test, removed with the object.
@@ -79,7 +88,7 @@ class TemporaryFolder {
 // in for the executable's.
 class AppFolderTest : public HandlerTest {
   protected:
-    AppFolderTest() { module.Context.AppDirPath = app.FolderText(); }
+    AppFolderTest() { Restart({.ProjectINI = ini, .AppDirPath = app.FolderText()}); }
     std::filesystem::path InApp(const char* relative) const { return app.Path() / relative; }
     TemporaryFolder app;
 };

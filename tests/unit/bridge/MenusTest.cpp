@@ -112,21 +112,26 @@ using Testing::RecordingHost;
 class Menus : public ::testing::Test {
   protected:
     Menus() {
-        module.Context.Host = &host;
         auto bar = std::make_unique<FakeMenuBar>(barShown);
         menuBar = bar.get();
         module.Context.Services.MainMenu = std::move(bar);
         auto icon = std::make_unique<FakeTrayIcon>(trayShown);
         trayIcon = icon.get();
         module.Context.Services.TrayIcon = std::move(icon);
+    }
+    ~Menus() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 
+    // The images' places: a folder beside the executable and the archive.
+    TBridgeContext ContextWithImages() {
         folder = std::filesystem::temp_directory_path() /
                  ("vtl-menus-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder / "icons");
         std::ofstream(folder / "icons" / "beside.png", std::ios::binary) << "beside-bytes";
         std::ofstream(folder / "icons" / "bad.png", std::ios::binary) << "not a picture";
-        module.Context.AppDirPath = Platform::Utf8FromPath(folder) + std::string(1, Separator);
 
         std::ostringstream zip;
         Archive::TZipWriter writer(zip, {});
@@ -136,11 +141,11 @@ class Menus : public ::testing::Test {
         const std::string bytes = std::move(zip).str();
         const auto* first = reinterpret_cast<const std::byte*>(bytes.data());
         archive.SetStream(std::vector<std::byte>(first, first + bytes.size()));
-        module.Context.ExeZip = &archive;
-    }
-    ~Menus() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        return TBridgeContext(
+            host, startup.window,
+            {.ProjectINI = startup.ini,
+             .ExeZip = &archive,
+             .AppDirPath = Platform::Utf8FromPath(folder) + std::string(1, Separator)});
     }
 
     // Calls `function` with `data` and gives the one answer: its success and
@@ -168,13 +173,14 @@ class Menus : public ::testing::Test {
     static constexpr int TrayUpdateItem = 14004;
 
     RecordingHost host;
-    TBrowserExternalModule module;
     ShownMenu barShown;
     ShownMenu trayShown;
     FakeMenuBar* menuBar = nullptr;
     FakeTrayIcon* trayIcon = nullptr;
     std::filesystem::path folder;
     Archive::TZipArchive archive;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{ContextWithImages()};
 };
 
 const std::pair<bool, nlohmann::json> Succeeded{true, true};
@@ -400,8 +406,8 @@ TEST_F(Menus, ClicksFireTheirEventScripts) {
 
 TEST(MenusWithoutServices, CallsFailInsteadOfStayingPending) {
     RecordingHost host;
-    TBrowserExternalModule module;
-    module.Context.Host = &host;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{startup.ContextOver(host)};
     module.DispatchWebMessage(R"({"id":12001,"uuid":"a","data":{"items":"[]"}})", "file:///i.html");
     module.DispatchWebMessage(R"({"id":14001,"uuid":"b","data":{}})", "file:///i.html");
     ASSERT_EQ(host.answers.size(), 2u);
