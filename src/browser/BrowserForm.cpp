@@ -173,7 +173,7 @@ TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent, TBrowserFormSett
                                                   FEdgeBrowser->SetBounds(0, 0, width, height);
                                               }
                                           }});
-    FEdgeBrowser = std::make_unique<TEdgeBrowser>();
+    FEdgeBrowser = std::make_unique<TEdgeBrowser>(std::move(settings.Loader));
     FEdgeBrowser->OnProcessFailed = [this](auto& sender, TOleEnum kind) {
         EdgeBrowserProcessFailed(sender, kind);
     };

@@ -67,6 +67,8 @@ struct TBrowserFormSettings {
     // further instances it starts get a proof of it and skip the prompt.
     // Empty when the application has none.
     std::string AppPassword;
+    // What the browser control creates its browser with.
+    TEdgeBrowserLoader Loader;
 };
 
 class TBrowserForm {

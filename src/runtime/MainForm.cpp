@@ -81,6 +81,7 @@ void TMainForm::FormCreate() {
     }
     formSettings.StartPageURL =
         StartPageUrl(FStartup.Arguments, FStartup.AppID, FStartup.AppIndexHtml);
+    formSettings.Loader = FStartup.BrowserLoader;
     const std::string appDirPath = formSettings.AppDirPath;
     FBrowserForm =
         std::make_unique<Browser::TBrowserForm>(FWindow->ClientHandle(), std::move(formSettings));

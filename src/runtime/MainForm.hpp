@@ -39,6 +39,8 @@ struct TMainFormStartup {
     // the developer tools are then on, and every change in the folder
     // loads the page again.
     const Archive::TFolderArchive* AppFolder = nullptr;
+    // The loader library and what it reads from the environment.
+    Browser::TEdgeBrowserLoader BrowserLoader = {};
 };
 
 class TMainForm : public Shared::TForm {
