@@ -259,14 +259,13 @@ void TBrowserForm::InjectDocumentScripts() {
     FDocumentPaths = ArchiveDocumentPaths(PageSources());
     const Engine::WideString script = Engine::ToWide(
         DocumentCreatedScript(pageObject, WebviewJavascript, AppPagesCheckScript(FDocumentPaths)));
-    FDocumentScriptId->clear();
+    FDocumentScriptId.clear();
     webView->AddScriptToExecuteOnDocumentCreated(
         script.c_str(),
         Engine::MakeHandler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-            [scriptId = std::weak_ptr(FDocumentScriptId)](HRESULT result, LPCWSTR id) {
-                if (const std::shared_ptr<std::string> kept = scriptId.lock();
-                    kept && SUCCEEDED(result) && id != nullptr) {
-                    *kept = Engine::FromWide(id);
+            [this, alive = FAlive](HRESULT result, LPCWSTR id) {
+                if (*alive && SUCCEEDED(result) && id != nullptr) {
+                    FDocumentScriptId = Engine::FromWide(id);
                 }
                 return S_OK;
             })
@@ -279,9 +278,9 @@ void TBrowserForm::ReloadAppPages() {
         return;
     }
     if (ArchiveDocumentPaths(PageSources()) != FDocumentPaths) {
-        if (!FDocumentScriptId->empty()) {
+        if (!FDocumentScriptId.empty()) {
             webView->RemoveScriptToExecuteOnDocumentCreated(
-                Engine::ToWide(*FDocumentScriptId).c_str());
+                Engine::ToWide(FDocumentScriptId).c_str());
         }
         InjectDocumentScripts();
     }
@@ -504,14 +503,15 @@ void TBrowserForm::EdgeBrowserDownloadStarting(TCustomEdgeBrowser&,
     const std::string proposedPath = ProposedDownloadPath(args, uri);
     // The question runs a loop of its own, which is not for inside the
     // engine's event; the deferral holds the download until it is answered.
-    Platform::UiThread::Post([this, alive = std::weak_ptr<bool>(FAlive),
+    Platform::UiThread::Post([this, alive = FAlive,
                               kept = Engine::ComPtr<ICoreWebView2DownloadStartingEventArgs>(args),
                               deferral, proposedPath] {
         std::optional<std::string> path;
-        if (!alive.expired()) {
+        if (*alive) {
             path = AskDownloadDestination(proposedPath);
         }
-        if (!alive.expired()) {
+        // The question's loop may have closed the window.
+        if (*alive) {
             FDownloadQuestionOpen = false;
         }
         if (path) {

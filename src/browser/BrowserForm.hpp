@@ -175,7 +175,7 @@ class TBrowserForm {
     // The documents the scripts added to every document take for the app's
     // pages, and the engine's id of those scripts once it has answered.
     std::vector<std::string> FDocumentPaths;
-    std::shared_ptr<std::string> FDocumentScriptId = std::make_shared<std::string>();
+    std::string FDocumentScriptId;
     // The browser area's size, once the pane has given it.
     std::optional<std::pair<int, int>> FContentSize;
     // The engine names neither the document nor the gesture that started a
@@ -188,7 +188,8 @@ class TBrowserForm {
     std::optional<TNavigationStart> FLastNavigationStart;
     // A download is being asked about; any other is refused meanwhile.
     bool FDownloadQuestionOpen = false;
-    // Work posted out of an engine event holds this weakly: gone, the form is.
+    // The form's lease: work posted out of an engine event, and the
+    // engine's completions, hold it and do nothing once the form has gone.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
