@@ -25,15 +25,15 @@ struct TStartupValues {
     // The app folder read in place of the archive when `vtlpack run` started
     // this runtime; nullptr for a packaged app.
     const Archive::TFolderArchive* AppFolder = nullptr;
-    std::string AppID;
-    std::string AppName;
-    std::string AppZipDir;
-    std::string AppIndexHtml;
-    std::string AppDataDirPath;
-    std::string AppWebViewDirPath;
+    std::string AppID = {};
+    std::string AppName = {};
+    std::string AppZipDir = {};
+    std::string AppIndexHtml = {};
+    std::string AppDataDirPath = {};
+    std::string AppWebViewDirPath = {};
     // The loader library's path (`WebView2LoaderPath`) and what it reads
     // from the environment, for every browser control.
-    Browser::TEdgeBrowserLoader BrowserLoader;
+    Browser::TEdgeBrowserLoader BrowserLoader = {};
 };
 
 inline constexpr std::string_view SettingsSection = "App";

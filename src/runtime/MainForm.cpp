@@ -31,7 +31,8 @@ constexpr char WebviewJavascriptEntry[] = "vtl-webviewjs";
 constexpr char CloseQueryScript[] = "vtl.events.onCloseQuery();";
 } // namespace
 
-TMainForm::TMainForm(TMainFormStartup startup) : FStartup(std::move(startup)) {
+TMainForm::TMainForm(TStartupValues startup, std::vector<std::string> arguments)
+    : FStartup(std::move(startup)), FArguments(std::move(arguments)) {
     FWindow = Platform::TopLevelWindow::Create({
         [this] { return FormCloseQuery(); },
         [this] { FormClose(); },
@@ -79,8 +80,7 @@ void TMainForm::FormCreate() {
     if (FStartup.AppZip != nullptr) {
         FStartup.AppZip->ExtractToString(WebviewJavascriptEntry, formSettings.WebviewJavascript);
     }
-    formSettings.StartPageURL =
-        StartPageUrl(FStartup.Arguments, FStartup.AppID, FStartup.AppIndexHtml);
+    formSettings.StartPageURL = StartPageUrl(FArguments, FStartup.AppID, FStartup.AppIndexHtml);
     formSettings.Loader = FStartup.BrowserLoader;
     const std::string appDirPath = formSettings.AppDirPath;
     FBrowserForm =
@@ -94,7 +94,7 @@ void TMainForm::FormCreate() {
 
     FBridgeHost = std::make_unique<TEdgeBrowserBridgeHost>(browserForm);
     std::vector<std::string> commandLine = {Platform::CurrentExecutablePath()};
-    commandLine.insert(commandLine.end(), FStartup.Arguments.begin(), FStartup.Arguments.end());
+    commandLine.insert(commandLine.end(), FArguments.begin(), FArguments.end());
     FBrowserExternalModule = std::make_unique<Bridge::TBrowserExternalModule>(
         Bridge::TBridgeContext(*FBridgeHost, *FWindow,
                                {

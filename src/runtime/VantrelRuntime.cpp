@@ -39,9 +39,7 @@ int main(int argc, char** argv) {
     Platform::UiThread::Initialize();
     std::optional<Runtime::TMainForm> mainForm;
     try {
-        mainForm.emplace(Runtime::TMainFormStartup{app.AppZip, app.AppIni, app.AppID, app.AppName,
-                                                   app.AppZipDir, app.AppIndexHtml, arguments,
-                                                   app.AppFolder, app.BrowserLoader});
+        mainForm.emplace(app, arguments);
     } catch (const std::exception& error) {
         // No window could be made (no display, for one), so there is none to
         // say why in: standard error does, and start-up ends as it always
