@@ -82,7 +82,6 @@ void TMainForm::FormCreate() {
     }
     formSettings.StartPageURL = StartPageUrl(FArguments, FStartup.AppID, FStartup.AppIndexHtml);
     formSettings.Loader = FStartup.BrowserLoader;
-    const std::string appDirPath = formSettings.AppDirPath;
     FBrowserForm =
         std::make_unique<Browser::TBrowserForm>(FWindow->ClientHandle(), std::move(formSettings));
     Browser::TBrowserForm& browserForm = *FBrowserForm;
@@ -101,7 +100,7 @@ void TMainForm::FormCreate() {
                                    .ProjectINI = ini,
                                    .ExeZip = FStartup.AppZip,
                                    .AppFolder = FStartup.AppFolder,
-                                   .AppDirPath = appDirPath,
+                                   .AppDirPath = browserForm.AppDirPath,
                                    .CommandLine = std::move(commandLine),
                                },
                                CreateBridgeServices()));
