@@ -44,8 +44,8 @@ std::string FurtherInstanceParameters(const std::string& appId, const std::strin
 // The running executable's folder, with its trailing delimiter.
 std::string ExecutableFolder();
 
-// How the form serves the app: given whole when it is made, read once the
-// browser has been created, and never changed.
+// How the form serves the app: given whole when it is made, and never
+// changed; the browser is configured from it once it has been created.
 struct TBrowserFormSettings {
     const Archive::TZipArchive* ExeZip = nullptr;
     // The folder that stands in for the archive (`vtlpack run`), or nullptr.
@@ -99,6 +99,7 @@ class TBrowserForm {
 
     // The owner's events, the one part it sets after construction (before
     // the UI thread runs posted work again).
+    //
     // The browser could not be created: told once, with the engine's error,
     // after the busy bar has gone.
     std::function<void(HRESULT)> OnCreationFailed;
