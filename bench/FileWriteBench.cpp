@@ -7,6 +7,8 @@
 // Each call goes through the dispatcher as a page's would, from the message
 // text on; the text itself is part of what is measured. FOLDER holds the
 // archive and the written file, which are left there.
+#include "../tests/unit/RecordingWindow.hpp"
+#include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
 #include "archive/ZipWriter.hpp"
 #include "bridge/BridgeHost.hpp"
@@ -68,19 +70,22 @@ int main(int argc, char** argv) {
     const std::string folder = std::string(argv[3]) + "/";
 
     PrintingHost host;
-    Bridge::TBrowserExternalModule module;
-    module.Context.Host = &host;
-    module.Context.AppDirPath = folder;
+    Testing::RecordingWindow window;
+    Archive::TMemIniFile ini;
     Archive::TZipArchive zip;
     nlohmann::json message{{"uuid", "u"}};
-    if (mode == "extract") {
+    const bool extract = mode == "extract";
+    // The archive is read only once the call runs, after it is opened below.
+    Bridge::TBrowserExternalModule module(Bridge::TBridgeContext(
+        host, window,
+        {.ProjectINI = ini, .ExeZip = extract ? &zip : nullptr, .AppDirPath = folder}));
+    if (extract) {
         const std::string archive = folder + "bench.zip";
         WriteArchive(folder, size);
         zip.SetPassword("bench");
         Platform::MappedFile mapped = Platform::MappedFile::Open(archive);
         const std::uint64_t length = mapped.Bytes().size();
         zip.SetStream(std::move(mapped), 0, length);
-        module.Context.ExeZip = &zip;
         message["id"] = 30004;
         message["data"] = {{"sourceFile", "app/big.bin"}, {"targetFile", folder + "out.bin"}};
     } else {

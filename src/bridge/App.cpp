@@ -27,7 +27,7 @@ TCallAnswer AppEnterFullscreen(TBridgeContext& context, const TCallMessage&) {
     if (context.InFullscreen) {
         return TCallAnswer::Unanswered();
     }
-    Platform::TopLevelWindow& window = MainWindowOf(context);
+    Platform::TopLevelWindow& window = context.MainForm;
     context.InFullscreen = true;
     window.SetBorderStyle(Platform::BorderStyle::None);
     window.SetState(Platform::WindowState::Maximized);
@@ -38,12 +38,10 @@ TCallAnswer AppExitFullscreen(TBridgeContext& context, const TCallMessage&) {
     if (!context.InFullscreen) {
         return TCallAnswer::Unanswered();
     }
-    Platform::TopLevelWindow& window = MainWindowOf(context);
+    Platform::TopLevelWindow& window = context.MainForm;
     context.InFullscreen = false;
     window.SetState(Platform::WindowState::Normal);
-    const int border = context.ProjectINI != nullptr
-                           ? context.ProjectINI->ReadInteger(SettingsSection, "WindowBorder", 2)
-                           : 2;
+    const int border = context.ProjectINI.ReadInteger(SettingsSection, "WindowBorder", 2);
     window.SetBorderStyle(Platform::BorderStyleFromSetting(border));
     return TCallAnswer::Unanswered();
 }

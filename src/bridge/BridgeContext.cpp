@@ -10,6 +10,8 @@
 #include "platform/TrayIcon.hpp"
 #include "platform/WindowList.hpp"
 
+#include <utility>
+
 namespace Vantrel::Bridge {
 
 // Defined here, where the service types are complete.
@@ -18,25 +20,14 @@ TBridgeServices::TBridgeServices(TBridgeServices&&) noexcept = default;
 TBridgeServices& TBridgeServices::operator=(TBridgeServices&&) noexcept = default;
 TBridgeServices::~TBridgeServices() = default;
 
-namespace {
-
-class TNoPage final : public IBridgeHost {
-  public:
-    void PostWebMessageAsJson(const std::string&) override {}
-    void ExecuteScript(const std::string&) override {}
-    double ZoomFactor() override { return 1.0; }
-    void SetZoomFactor(double) override {}
-};
-
-} // namespace
-
-TBridgeContext::TBridgeContext() {
-    static TNoPage noPage;
-    Host = &noPage;
-}
+TBridgeContext::TBridgeContext(IBridgeHost& host, Platform::TopLevelWindow& mainForm,
+                               TBridgeSettings settings, TBridgeServices services)
+    : Host(host), MainForm(mainForm), ProjectINI(settings.ProjectINI), ExeZip(settings.ExeZip),
+      AppFolder(settings.AppFolder), AppDirPath(std::move(settings.AppDirPath)),
+      CommandLine(std::move(settings.CommandLine)), Services(std::move(services)) {}
 
 void TBridgeContext::FireEvent(const std::string& script) {
-    Host->ExecuteScript(script);
+    Host.ExecuteScript(script);
 }
 
 } // namespace Vantrel::Bridge

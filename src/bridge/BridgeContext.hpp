@@ -53,34 +53,46 @@ struct TBridgeServices {
 // Every service, each one saying that it is not available here.
 TBridgeServices UnavailableServices();
 
-// Everything a handler may touch, handed to each one. The host, the settings,
-// the archive and the main window are borrowed and outlive every call.
-class TBridgeContext {
-  public:
-    TBridgeContext();
-
-    // Without a page of its own (tests), answers and events go nowhere.
-    IBridgeHost* Host;
-    const Archive::TMemIniFile* ProjectINI = nullptr;
+// What start-up found, which the bridge only reads.
+struct TBridgeSettings {
+    const Archive::TMemIniFile& ProjectINI;
+    // The app's archive; nullptr when the app's folder stands in for it.
     const Archive::TZipArchive* ExeZip = nullptr;
     // The folder that stands in for the archive (`vtlpack run`): entries of
     // the app's folder are read from it; nullptr for a packaged app.
     const Archive::TFolderArchive* AppFolder = nullptr;
-    Platform::TopLevelWindow* MainForm = nullptr;
     // The running executable's folder with its trailing delimiter; relative
     // paths from the page are taken from here.
-    std::string AppDirPath;
+    std::string AppDirPath = {};
     // The executable's full path, then the arguments it was started with.
-    std::vector<std::string> CommandLine;
-    // The bridge's own record of full-screen mode, set at start by the
-    // full-screen window style.
+    std::vector<std::string> CommandLine = {};
+};
+
+// Everything a handler may touch, handed to each one, whole from the start.
+// The host, the main window and the settings' archive and document are
+// borrowed and outlive every call.
+class TBridgeContext {
+  public:
+    TBridgeContext(IBridgeHost& host, Platform::TopLevelWindow& mainForm, TBridgeSettings settings,
+                   TBridgeServices services = UnavailableServices());
+
+    IBridgeHost& Host;
+    Platform::TopLevelWindow& MainForm;
+    const Archive::TMemIniFile& ProjectINI;
+    const Archive::TZipArchive* const ExeZip;
+    const Archive::TFolderArchive* const AppFolder;
+    const std::string AppDirPath;
+    const std::vector<std::string> CommandLine;
+    TBridgeServices Services;
+
+    // The one part that changes while the page runs: the bridge's own
+    // record of full-screen mode (set at start by the full-screen window
+    // style), the page's menus as it last set them, with their images (the
+    // menu bar and the tray icon show these), and the owner's event.
     bool InFullscreen = false;
-    std::function<void()> OnAppCloseRequest;
-    TBridgeServices Services = UnavailableServices();
-    // The page's menus as it last set them, with their images; the menu bar
-    // and the tray icon show these.
     Platform::TMenu MainMenuItems;
     Platform::TMenu TrayMenuItems;
+    std::function<void()> OnAppCloseRequest;
 
     // Runs an event script in the page without waiting for its result.
     void FireEvent(const std::string& script);

@@ -10,8 +10,9 @@
 
 namespace Vantrel::Bridge {
 
-TBrowserExternalModule::TBrowserExternalModule(std::span<const TBridgeFunction> functions)
-    : FFunctions(functions) {}
+TBrowserExternalModule::TBrowserExternalModule(TBridgeContext context,
+                                               std::span<const TBridgeFunction> functions)
+    : Context(std::move(context)), FFunctions(functions) {}
 
 TBrowserExternalModule::~TBrowserExternalModule() {
     *FAlive = false;
@@ -95,7 +96,7 @@ TCallAnswer TBrowserExternalModule::RunHandler(const TBridgeFunction& function,
 
 void TBrowserExternalModule::SendAnswer(std::string_view uuid, bool success,
                                         std::string_view result) {
-    Context.Host->PostWebMessageAsJson(FormatAnswer(uuid, success, result));
+    Context.Host.PostWebMessageAsJson(FormatAnswer(uuid, success, result));
 }
 
 } // namespace Vantrel::Bridge

@@ -15,7 +15,8 @@ namespace Vantrel::Bridge {
 // handler the function table names, and sends the answer the handler gives.
 class TBrowserExternalModule {
   public:
-    explicit TBrowserExternalModule(std::span<const TBridgeFunction> functions = BridgeFunctions());
+    explicit TBrowserExternalModule(TBridgeContext context,
+                                    std::span<const TBridgeFunction> functions = BridgeFunctions());
     TBrowserExternalModule(const TBrowserExternalModule&) = delete;
     TBrowserExternalModule& operator=(const TBrowserExternalModule&) = delete;
     ~TBrowserExternalModule();

@@ -1,7 +1,6 @@
 #include "bridge/Dialogs.hpp"
 
 #include "bridge/BridgeArguments.hpp"
-#include "bridge/Services.hpp"
 #include "platform/FormWindows.hpp"
 #include "shared/Paths.hpp"
 #include "shared/StrUtils.hpp"
@@ -52,14 +51,14 @@ std::vector<Platform::FileType> ParseFileTypes(std::string_view text) {
 TCallAnswer DialogsOpenFile(TBridgeContext& context, const TCallMessage& call) {
     const Platform::FileDialogOptions options = ReadFileDialogOptions(call.Data, "Open file");
     Platform::FileDialogs& dialogs = *context.Services.FileDialogs;
-    return AnswerChoice(dialogs.OpenFile(MainWindowHandle(context), options), TChosen::File);
+    return AnswerChoice(dialogs.OpenFile(context.MainForm.Handle(), options), TChosen::File);
 }
 
 TCallAnswer DialogsSaveFile(TBridgeContext& context, const TCallMessage& call) {
     const Platform::FileDialogOptions options = ReadFileDialogOptions(call.Data, "Save file");
     const bool overwritePrompt = GetArgBoolean(call.Data, "overwritePrompt", false);
     Platform::FileDialogs& dialogs = *context.Services.FileDialogs;
-    return AnswerChoice(dialogs.SaveFile(MainWindowHandle(context), options, overwritePrompt),
+    return AnswerChoice(dialogs.SaveFile(context.MainForm.Handle(), options, overwritePrompt),
                         TChosen::File);
 }
 
@@ -67,7 +66,7 @@ TCallAnswer DialogsSelFolder(TBridgeContext& context, const TCallMessage& call) 
     // The folder dialog has always shared the save dialog's default title.
     const std::string title = GetArgString(call.Data, "title", "Save file");
     Platform::FileDialogs& dialogs = *context.Services.FileDialogs;
-    return AnswerChoice(dialogs.SelectFolder(MainWindowHandle(context), title), TChosen::Folder);
+    return AnswerChoice(dialogs.SelectFolder(context.MainForm.Handle(), title), TChosen::Folder);
 }
 
 } // namespace Vantrel::Bridge

@@ -238,9 +238,7 @@ TCallAnswer FilesExtractFile(TBridgeContext& context, const TCallMessage& call) 
     if (targetFile.empty()) {
         throw EArgumentError("Missing targetFile");
     }
-    const std::string dirName = context.ProjectINI != nullptr
-                                    ? context.ProjectINI->ReadString("App", "DirName", "")
-                                    : std::string();
+    const std::string dirName = context.ProjectINI.ReadString("App", "DirName", "");
     if (context.AppFolder != nullptr) {
         const std::optional<std::string> file =
             context.AppFolder->FileOfEntry(dirName + sourceFile);

@@ -1,9 +1,9 @@
 #include "bridge/Shell.hpp"
 
 #include "bridge/BridgeArguments.hpp"
-#include "bridge/Services.hpp"
 #include "platform/CommandRunner.hpp"
 #include "platform/DesktopShell.hpp"
+#include "platform/FormWindows.hpp"
 #include "platform/WindowList.hpp"
 
 namespace Vantrel::Bridge {
@@ -15,7 +15,7 @@ TCallAnswer ShellExecute(TBridgeContext& context, const TCallMessage& call) {
         throw EArgumentError("Missing filePath");
     }
     Platform::DesktopShell& shell = *context.Services.Shell;
-    return TCallAnswer::FromResult(shell.Open(filePath, arguments, MainWindowHandle(context)));
+    return TCallAnswer::FromResult(shell.Open(filePath, arguments, context.MainForm.Handle()));
 }
 
 TCallAnswer ShellExplore(TBridgeContext& context, const TCallMessage& call) {
@@ -24,7 +24,7 @@ TCallAnswer ShellExplore(TBridgeContext& context, const TCallMessage& call) {
         throw EArgumentError("Missing filePath");
     }
     Platform::DesktopShell& shell = *context.Services.Shell;
-    return TCallAnswer::FromResult(shell.ShowItem(filePath, MainWindowHandle(context)));
+    return TCallAnswer::FromResult(shell.ShowItem(filePath, context.MainForm.Handle()));
 }
 
 TCallAnswer ShellCommand(TBridgeContext& context, const TCallMessage& call) {

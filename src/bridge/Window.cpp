@@ -127,28 +127,21 @@ bool IsOnTopStyle(std::string_view style) {
     return style == "ontop";
 }
 
-Platform::TopLevelWindow& MainWindowOf(TBridgeContext& context) {
-    if (context.MainForm == nullptr) {
-        throw std::logic_error("The bridge has no main window");
-    }
-    return *context.MainForm;
-}
-
 TCallAnswer WindowGetStyle(TBridgeContext& context, const TCallMessage&) {
-    return TCallAnswer::Success(MainWindowOf(context).StaysOnTop() ? "ontop" : "normal");
+    return TCallAnswer::Success(context.MainForm.StaysOnTop() ? "ontop" : "normal");
 }
 
 TCallAnswer WindowSetStyle(TBridgeContext& context, const TCallMessage& call) {
-    MainWindowOf(context).SetStayOnTop(IsOnTopStyle(GetArgString(call.Data, "style", "normal")));
+    context.MainForm.SetStayOnTop(IsOnTopStyle(GetArgString(call.Data, "style", "normal")));
     return TCallAnswer::Success(true);
 }
 
 TCallAnswer WindowGetState(TBridgeContext& context, const TCallMessage&) {
-    return TCallAnswer::Success(WindowStateName(MainWindowOf(context).State()));
+    return TCallAnswer::Success(WindowStateName(context.MainForm.State()));
 }
 
 TCallAnswer WindowSetState(TBridgeContext& context, const TCallMessage& call) {
-    Platform::TopLevelWindow& window = MainWindowOf(context);
+    Platform::TopLevelWindow& window = context.MainForm;
     const std::optional<WindowState> state =
         WindowStateNamed(GetArgString(call.Data, "state", "normal"));
     if (state) {
@@ -165,27 +158,27 @@ TCallAnswer WindowSetState(TBridgeContext& context, const TCallMessage& call) {
 }
 
 TCallAnswer WindowGetTitle(TBridgeContext& context, const TCallMessage&) {
-    return TCallAnswer::Success(MainWindowOf(context).Caption());
+    return TCallAnswer::Success(context.MainForm.Caption());
 }
 
 TCallAnswer WindowSetTitle(TBridgeContext& context, const TCallMessage& call) {
-    MainWindowOf(context).SetCaption(GetArgString(call.Data, "title", ""));
+    context.MainForm.SetCaption(GetArgString(call.Data, "title", ""));
     return TCallAnswer::Success(true);
 }
 
 TCallAnswer WindowGetZoom(TBridgeContext& context, const TCallMessage&) {
-    const double factor = context.Host->ZoomFactor();
+    const double factor = context.Host.ZoomFactor();
     return TCallAnswer::Success(FormatZoomFactor(factor, Platform::UserDecimalSeparator()));
 }
 
 TCallAnswer WindowSetZoom(TBridgeContext& context, const TCallMessage& call) {
     const std::optional<double> factor = ParseZoomFactor(GetArgString(call.Data, "factor", ""));
-    context.Host->SetZoomFactor(factor.value_or(1.0));
+    context.Host.SetZoomFactor(factor.value_or(1.0));
     return TCallAnswer::Success(factor.has_value());
 }
 
 TCallAnswer WindowGetSize(TBridgeContext& context, const TCallMessage&) {
-    const Platform::WindowBounds bounds = MainWindowOf(context).Bounds();
+    const Platform::WindowBounds bounds = context.MainForm.Bounds();
     return TCallAnswer::Success({{"top", bounds.top},
                                  {"left", bounds.left},
                                  {"width", bounds.width},
@@ -193,7 +186,7 @@ TCallAnswer WindowGetSize(TBridgeContext& context, const TCallMessage&) {
 }
 
 TCallAnswer WindowSetSize(TBridgeContext& context, const TCallMessage& call) {
-    Platform::TopLevelWindow& window = MainWindowOf(context);
+    Platform::TopLevelWindow& window = context.MainForm;
     const Platform::WindowBounds current = window.Bounds();
     const auto read = [&](std::string_view name, int value) {
         return LeadingInteger(GetArgString(call.Data, name, std::to_string(value)));

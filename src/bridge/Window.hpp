@@ -32,10 +32,6 @@ std::string_view WindowStateName(Platform::WindowState state);
 // Only exactly "ontop" keeps the window above the others.
 bool IsOnTopStyle(std::string_view style);
 
-// The context's main window; a context without one is a programming error
-// the handler reports.
-Platform::TopLevelWindow& MainWindowOf(TBridgeContext& context);
-
 TCallAnswer WindowGetStyle(TBridgeContext& context, const TCallMessage& call);
 TCallAnswer WindowSetStyle(TBridgeContext& context, const TCallMessage& call);
 TCallAnswer WindowGetState(TBridgeContext& context, const TCallMessage& call);

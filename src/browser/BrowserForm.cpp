@@ -155,15 +155,25 @@ std::string FurtherInstanceParameters(const std::string& appId, const std::strin
            Platform::QuoteCommandLineArgument(url);
 }
 
-TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent) {
-    AppDirPath = Shared::Paths::ExtractFilePath(Platform::CurrentExecutablePath());
+std::string ExecutableFolder() {
+    return Shared::Paths::ExtractFilePath(Platform::CurrentExecutablePath());
+}
+
+TBrowserForm::TBrowserForm(Platform::NativeWindowHandle parent, TBrowserFormSettings settings)
+    : ExeZip(settings.ExeZip), AppFolder(settings.AppFolder), IsRuntime(settings.IsRuntime),
+      RuntimeAppID(std::move(settings.RuntimeAppID)), WithExternal(settings.WithExternal),
+      AppDirName(std::move(settings.AppDirName)), AppDirPath(std::move(settings.AppDirPath)),
+      AllowDebug(settings.AllowDebug), AllowZoom(settings.AllowZoom),
+      WebviewJavascript(std::move(settings.WebviewJavascript)),
+      AllowContextMenu(settings.AllowContextMenu), StartPageURL(std::move(settings.StartPageURL)),
+      HandleRequests(settings.HandleRequests), AppPassword(std::move(settings.AppPassword)) {
     FPane = Platform::BrowserPane::Create(parent, {[this](int width, int height) {
                                               FContentSize = {width, height};
                                               if (FEdgeBrowser) {
                                                   FEdgeBrowser->SetBounds(0, 0, width, height);
                                               }
                                           }});
-    FEdgeBrowser = std::make_unique<TEdgeBrowser>();
+    FEdgeBrowser = std::make_unique<TEdgeBrowser>(std::move(settings.Loader));
     FEdgeBrowser->OnProcessFailed = [this](auto& sender, TOleEnum kind) {
         EdgeBrowserProcessFailed(sender, kind);
     };
@@ -249,14 +259,13 @@ void TBrowserForm::InjectDocumentScripts() {
     FDocumentPaths = ArchiveDocumentPaths(PageSources());
     const Engine::WideString script = Engine::ToWide(
         DocumentCreatedScript(pageObject, WebviewJavascript, AppPagesCheckScript(FDocumentPaths)));
-    FDocumentScriptId->clear();
+    FDocumentScriptId.clear();
     webView->AddScriptToExecuteOnDocumentCreated(
         script.c_str(),
         Engine::MakeHandler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-            [scriptId = std::weak_ptr(FDocumentScriptId)](HRESULT result, LPCWSTR id) {
-                if (const std::shared_ptr<std::string> kept = scriptId.lock();
-                    kept && SUCCEEDED(result) && id != nullptr) {
-                    *kept = Engine::FromWide(id);
+            [this, alive = FAlive](HRESULT result, LPCWSTR id) {
+                if (*alive && SUCCEEDED(result) && id != nullptr) {
+                    FDocumentScriptId = Engine::FromWide(id);
                 }
                 return S_OK;
             })
@@ -269,9 +278,9 @@ void TBrowserForm::ReloadAppPages() {
         return;
     }
     if (ArchiveDocumentPaths(PageSources()) != FDocumentPaths) {
-        if (!FDocumentScriptId->empty()) {
+        if (!FDocumentScriptId.empty()) {
             webView->RemoveScriptToExecuteOnDocumentCreated(
-                Engine::ToWide(*FDocumentScriptId).c_str());
+                Engine::ToWide(FDocumentScriptId).c_str());
         }
         InjectDocumentScripts();
     }
@@ -494,14 +503,15 @@ void TBrowserForm::EdgeBrowserDownloadStarting(TCustomEdgeBrowser&,
     const std::string proposedPath = ProposedDownloadPath(args, uri);
     // The question runs a loop of its own, which is not for inside the
     // engine's event; the deferral holds the download until it is answered.
-    Platform::UiThread::Post([this, alive = std::weak_ptr<bool>(FAlive),
+    Platform::UiThread::Post([this, alive = FAlive,
                               kept = Engine::ComPtr<ICoreWebView2DownloadStartingEventArgs>(args),
                               deferral, proposedPath] {
         std::optional<std::string> path;
-        if (!alive.expired()) {
+        if (*alive) {
             path = AskDownloadDestination(proposedPath);
         }
-        if (!alive.expired()) {
+        // The question's loop may have closed the window.
+        if (*alive) {
             FDownloadQuestionOpen = false;
         }
         if (path) {

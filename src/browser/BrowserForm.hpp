@@ -41,18 +41,12 @@ std::string AppPagesCheckScript(const std::vector<std::string>& pagePaths);
 // The parameters that start a further instance on `url`.
 std::string FurtherInstanceParameters(const std::string& appId, const std::string& url);
 
-class TBrowserForm {
-  public:
-    // Creates the form inside `parent` and its browser control, which starts
-    // creating the browser in the background.
-    explicit TBrowserForm(Platform::NativeWindowHandle parent);
-    TBrowserForm(const TBrowserForm&) = delete;
-    TBrowserForm& operator=(const TBrowserForm&) = delete;
-    // Frees the browser control, which closes the browser.
-    ~TBrowserForm();
+// The running executable's folder, with its trailing delimiter.
+std::string ExecutableFolder();
 
-    // Configuration, read when the browser has been created. Set them right
-    // after construction, before the UI thread runs posted work again.
+// How the form serves the app: given whole when it is made, and never
+// changed; the browser is configured from it once it has been created.
+struct TBrowserFormSettings {
     const Archive::TZipArchive* ExeZip = nullptr;
     // The folder that stands in for the archive (`vtlpack run`), or nullptr.
     const Archive::TFolderArchive* AppFolder = nullptr;
@@ -60,21 +54,55 @@ class TBrowserForm {
     std::string RuntimeAppID;
     bool WithExternal = false;
     std::string AppDirName;
-    // The folder of the running executable, with its trailing delimiter.
-    std::string AppDirPath;
+    // The folder files beside the executable are served from, with its
+    // trailing delimiter.
+    std::string AppDirPath = ExecutableFolder();
     bool AllowDebug = false;
     bool AllowZoom = false;
     std::string WebviewJavascript;
     bool AllowContextMenu = false;
     std::string StartPageURL;
     bool HandleRequests = false;
-    // The browser could not be created: told once, with the engine's error,
-    // after the busy bar has gone.
-    std::function<void(HRESULT)> OnCreationFailed;
     // The application's password, which was typed for this instance: the
     // further instances it starts get a proof of it and skip the prompt.
     // Empty when the application has none.
     std::string AppPassword;
+    // What the browser control creates its browser with.
+    TEdgeBrowserLoader Loader;
+};
+
+class TBrowserForm {
+  public:
+    // Creates the form inside `parent` and its browser control, which starts
+    // creating the browser in the background.
+    TBrowserForm(Platform::NativeWindowHandle parent, TBrowserFormSettings settings);
+    TBrowserForm(const TBrowserForm&) = delete;
+    TBrowserForm& operator=(const TBrowserForm&) = delete;
+    // Frees the browser control, which closes the browser.
+    ~TBrowserForm();
+
+    // The settings it was made with, under their own names.
+    const Archive::TZipArchive* const ExeZip;
+    const Archive::TFolderArchive* const AppFolder;
+    const bool IsRuntime;
+    const std::string RuntimeAppID;
+    const bool WithExternal;
+    const std::string AppDirName;
+    const std::string AppDirPath;
+    const bool AllowDebug;
+    const bool AllowZoom;
+    const std::string WebviewJavascript;
+    const bool AllowContextMenu;
+    const std::string StartPageURL;
+    const bool HandleRequests;
+    const std::string AppPassword;
+
+    // The owner's events, the one part it sets after construction (before
+    // the UI thread runs posted work again).
+    //
+    // The browser could not be created: told once, with the engine's error,
+    // after the busy bar has gone.
+    std::function<void(HRESULT)> OnCreationFailed;
     // Asks the user where to save a download, proposing `proposedPath`:
     // the chosen path, or nullopt when the user declined. The system's save
     // dialog, modal over the window, unless replaced (tests script it).
@@ -122,7 +150,7 @@ class TBrowserForm {
     void EdgeBrowserSourceChanged(TCustomEdgeBrowser& Sender, bool IsNewDocument);
     void EdgeBrowserContentLoading(TCustomEdgeBrowser& Sender, bool IsErrorPage);
     void RememberShownAppPage(const std::string& address);
-    // Where the pages come from, as the configuration gives it now.
+    // Where the pages come from.
     TPageSources PageSources() const;
     void EdgeBrowserNewWindowRequested(TCustomEdgeBrowser& Sender,
                                        TNewWindowRequestedEventArgs& Args);
@@ -148,7 +176,7 @@ class TBrowserForm {
     // The documents the scripts added to every document take for the app's
     // pages, and the engine's id of those scripts once it has answered.
     std::vector<std::string> FDocumentPaths;
-    std::shared_ptr<std::string> FDocumentScriptId = std::make_shared<std::string>();
+    std::string FDocumentScriptId;
     // The browser area's size, once the pane has given it.
     std::optional<std::pair<int, int>> FContentSize;
     // The engine names neither the document nor the gesture that started a
@@ -161,7 +189,8 @@ class TBrowserForm {
     std::optional<TNavigationStart> FLastNavigationStart;
     // A download is being asked about; any other is refused meanwhile.
     bool FDownloadQuestionOpen = false;
-    // Work posted out of an engine event holds this weakly: gone, the form is.
+    // The form's lease: work posted out of an engine event, and the
+    // engine's completions, hold it and do nothing once the form has gone.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 

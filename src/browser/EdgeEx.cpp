@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace Vantrel::Browser {
 
@@ -19,9 +20,6 @@ using Engine::FromWide;
 using Engine::MakeHandler;
 using Engine::TakeEngineString;
 using Engine::ToWide;
-
-std::string WebView2LoaderPath;
-TEdgeBrowserEnvironment EdgeBrowserEnvironment;
 
 namespace {
 
@@ -34,8 +32,6 @@ struct LoaderState {
     std::mutex mutex;
     Platform::DynamicLibrary library;
     std::optional<TEdgeLoaderEntryPoints> inProcess;
-
-    ~LoaderState() { WebView2LoaderPath.clear(); }
 };
 
 LoaderState& Loader() {
@@ -43,9 +39,10 @@ LoaderState& Loader() {
     return state;
 }
 
-// The entry points, loading the library when none is held; E_FAIL when it
-// cannot be loaded or lacks the entry point (the next use tries again).
-HRESULT LoaderEntryPoints(TEdgeLoaderEntryPoints& entryPoints) {
+// The entry points, loading the library at `path` when none is held; E_FAIL
+// when it cannot be loaded or lacks the entry point (the next use tries
+// again).
+HRESULT LoaderEntryPoints(const std::string& path, TEdgeLoaderEntryPoints& entryPoints) {
     LoaderState& loader = Loader();
     const std::lock_guard lock(loader.mutex);
     if (loader.inProcess) {
@@ -53,11 +50,10 @@ HRESULT LoaderEntryPoints(TEdgeLoaderEntryPoints& entryPoints) {
         return S_OK;
     }
     if (!loader.library) {
-        if (WebView2LoaderPath.empty()) {
+        if (path.empty()) {
             return E_FAIL;
         }
-        loader.library =
-            Platform::DynamicLibrary::Load(WebView2LoaderPath, Platform::LibraryLifetime::Process);
+        loader.library = Platform::DynamicLibrary::Load(path, Platform::LibraryLifetime::Process);
         if (!loader.library) {
             return E_FAIL;
         }
@@ -78,14 +74,13 @@ constexpr const char* BrowserArgumentsVariable = "WEBVIEW2_ADDITIONAL_BROWSER_AR
 
 // The loader's inputs, in the process environment for as long as one
 // creation of an environment is under way.
-void PublishBrowserEnvironment() {
-    if (!EdgeBrowserEnvironment.UserDataFolder.empty()) {
-        Platform::WriteEnvironmentVariable(UserDataFolderVariable,
-                                           EdgeBrowserEnvironment.UserDataFolder);
+void PublishBrowserEnvironment(const TEdgeBrowserEnvironment& environment) {
+    if (!environment.UserDataFolder.empty()) {
+        Platform::WriteEnvironmentVariable(UserDataFolderVariable, environment.UserDataFolder);
     }
-    if (!EdgeBrowserEnvironment.AdditionalBrowserArguments.empty()) {
+    if (!environment.AdditionalBrowserArguments.empty()) {
         Platform::WriteEnvironmentVariable(BrowserArgumentsVariable,
-                                           EdgeBrowserEnvironment.AdditionalBrowserArguments);
+                                           environment.AdditionalBrowserArguments);
     }
 }
 
@@ -165,9 +160,10 @@ struct TCustomEdgeBrowser::TLease {
     // only records, keeps the environment and posts the next step, so a
     // loader that completes inside its call sees the same order as one that
     // completes from the message loop.
-    static void RequestEnvironment(const std::shared_ptr<TLease>& lease) {
+    static void RequestEnvironment(const std::shared_ptr<TLease>& lease,
+                                   const TEdgeBrowserLoader& loader) {
         TEdgeLoaderEntryPoints entryPoints;
-        HRESULT hr = LoaderEntryPoints(entryPoints);
+        HRESULT hr = LoaderEntryPoints(loader.WebView2LoaderPath, entryPoints);
         // A loader may complete before its call returns; the call's own
         // success must not then hide what the completion recorded.
         auto finished = std::make_shared<std::atomic<bool>>(false);
@@ -195,7 +191,7 @@ struct TCustomEdgeBrowser::TLease {
             if (entryPoints.CreateEnvironment == nullptr) {
                 hr = E_FAIL;
             } else {
-                PublishBrowserEnvironment();
+                PublishBrowserEnvironment(loader.Environment);
                 hr = entryPoints.CreateEnvironment(
                     MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
                         completed)
@@ -212,7 +208,8 @@ struct TCustomEdgeBrowser::TLease {
     }
 };
 
-TCustomEdgeBrowser::TCustomEdgeBrowser() : FLease(std::make_shared<TLease>()) {
+TCustomEdgeBrowser::TCustomEdgeBrowser(TEdgeBrowserLoader loader)
+    : FLoader(std::move(loader)), FLease(std::make_shared<TLease>()) {
     (void)floatingPointMasked;
     FLease->FControl = this;
 }
@@ -309,7 +306,7 @@ void TCustomEdgeBrowser::InitializeWebView() {
     CloseWebView();
     FSizeRatio = 1.0;
     FWebViewFocusEventActive = false;
-    TLease::RequestEnvironment(FLease);
+    TLease::RequestEnvironment(FLease, FLoader);
 }
 
 void TCustomEdgeBrowser::RequestController() {
@@ -908,7 +905,7 @@ std::string TCustomEdgeBrowser::BrowserVersionInfo() {
         hr = FWebViewEnvironment->get_BrowserVersionString(&version);
     } else {
         TEdgeLoaderEntryPoints entryPoints;
-        hr = LoaderEntryPoints(entryPoints);
+        hr = LoaderEntryPoints(FLoader.WebView2LoaderPath, entryPoints);
         if (SUCCEEDED(hr)) {
             hr = entryPoints.GetBrowserVersionString != nullptr
                      ? entryPoints.GetBrowserVersionString(nullptr, &version)

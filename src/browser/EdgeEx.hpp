@@ -24,23 +24,26 @@
 
 namespace Vantrel::Browser {
 
-// Full path of the loader library (UTF-8). Start-up sets it before any
-// control is created; cleared when the process ends.
-extern std::string WebView2LoaderPath;
-
 // What the loader reads from the environment when it creates the browser's
 // environment. The variables are set only for that call and removed once it
 // has completed, so no program the application starts inherits the data
-// folder or the switches. Start-up sets it before any control is created;
-// an empty value sets no variable.
+// folder or the switches. An empty value sets no variable.
 struct TEdgeBrowserEnvironment {
     std::string UserDataFolder;
     std::string AdditionalBrowserArguments;
 };
-extern TEdgeBrowserEnvironment EdgeBrowserEnvironment;
+
+// What a control creates its browser with, from start-up.
+struct TEdgeBrowserLoader {
+    // Full path of the loader library (UTF-8); empty: none, and the
+    // creation fails. The first control that loads it keeps it loaded for
+    // the rest of the process.
+    std::string WebView2LoaderPath;
+    TEdgeBrowserEnvironment Environment = {};
+};
 
 // The two loader entry points the control uses. Normally looked up in the
-// library at WebView2LoaderPath; an in-process engine (the fake engine of
+// library at the loader's WebView2LoaderPath; an in-process engine (the fake engine of
 // the tests) can be given directly, and an empty value goes back to the
 // library.
 struct TEdgeLoaderEntryPoints {
@@ -134,7 +137,7 @@ class TCustomEdgeBrowser {
     enum class TBrowserControlState { None, Creating, Created, Failed };
     enum class TPreviewFormat { PNG, JPEG };
 
-    TCustomEdgeBrowser();
+    explicit TCustomEdgeBrowser(TEdgeBrowserLoader loader = {});
     TCustomEdgeBrowser(const TCustomEdgeBrowser&) = delete;
     TCustomEdgeBrowser& operator=(const TCustomEdgeBrowser&) = delete;
     // Closes the browser first, so no handler stays registered.
@@ -305,6 +308,7 @@ class TCustomEdgeBrowser {
     bool FWebViewFocusEventActive = false;
     std::string FLastURL;
     TPageAddresses FPageAddresses = TPageAddresses::ForTarget();
+    const TEdgeBrowserLoader FLoader;
     std::shared_ptr<TLease> FLease;
 
     // The engine events the control handles. Each enumeration lists its

@@ -28,6 +28,10 @@
 
 namespace Vantrel::Runtime {
 
+namespace {
+
+// What start-up sets once and only reads afterwards; LoadExeZip hands them
+// on as its values.
 std::unique_ptr<Archive::TExeUtils> AppExeUtils;
 std::unique_ptr<Archive::TZipArchive> AppZip;
 std::unique_ptr<Archive::TMemIniFile> AppIni;
@@ -38,8 +42,8 @@ std::string AppZipDir;
 std::string AppIndexHtml;
 std::string AppDataDirPath;
 std::string AppWebViewDirPath;
-
-namespace {
+std::string WebView2LoaderPath;
+Browser::TEdgeBrowserEnvironment BrowserEnvironment;
 
 namespace fs = std::filesystem;
 using Platform::MessageDialogButton;
@@ -248,7 +252,7 @@ void UseApplicationIconFromArchive() {
 
 void SetBrowserEnvironment() {
     // The browser control hands them to the loader for each creation only.
-    Browser::EdgeBrowserEnvironment = {
+    BrowserEnvironment = {
         AppWebViewDirPath,
         BrowserArgumentsFor(AppIni->ReadString(SettingsSection, "WebviewArguments", "")),
     };
@@ -279,7 +283,7 @@ Platform::ActivityIndicatorType IndicatorTypeSetting() {
 // (storage, cookies) lives there too and must survive a failed start.
 void RemoveStartUpFiles() {
     std::error_code ignored;
-    fs::remove(PathFromUtf8(Browser::WebView2LoaderPath), ignored);
+    fs::remove(PathFromUtf8(WebView2LoaderPath), ignored);
     // A folder path ends with its delimiter; its parent_path() is the folder.
     fs::remove(PathFromUtf8(AppWebViewDirPath).parent_path(), ignored);
     fs::remove(PathFromUtf8(AppDataDirPath).parent_path(), ignored);
@@ -369,7 +373,7 @@ class TPackagedInstaller {
         // There is no application window yet whose task-bar button would
         // need hiding: the progress window itself stays off the task bar.
         installer.RunElevatedAndWait();
-        installed = Shared::TSysUtils::CheckEdgeIsInstalled(Browser::WebView2LoaderPath);
+        installed = Shared::TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath);
     }
     if (installed) {
         Shared::TSysUtils::ShellExec(Platform::CurrentExecutablePath(), "");
@@ -402,7 +406,7 @@ bool SingleInstanceAllowsStart(bool otherInstanceRunning, const std::vector<std:
     return !otherInstanceRunning || (Arguments.size() == 2 && Arguments[0] == appId);
 }
 
-void LoadExeZip(const std::vector<std::string>& Arguments) {
+TStartupValues LoadExeZip(const std::vector<std::string>& Arguments) {
     // Taken before anything is started or loaded that would inherit it.
     const std::optional<std::string> furtherInstanceProof =
         Platform::TakeEnvironmentVariable(std::string(Shared::FurtherInstanceProofVariable));
@@ -462,7 +466,7 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
     AppWebViewDirPath =
         AppDataDirPath + std::string(WebViewSubfolder) + Shared::Paths::PathDelimiter();
     const std::string_view loaderName = Archive::LoaderEntryName(Archive::CurrentRuntimeTarget);
-    Browser::WebView2LoaderPath = AppWebViewDirPath + std::string(loaderName);
+    WebView2LoaderPath = AppWebViewDirPath + std::string(loaderName);
     CreateFolder(AppWebViewDirPath);
     if (AppFolder) {
         const std::optional<std::string> loader =
@@ -471,13 +475,13 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
             EndStartUpQuietly("no loader library: " + std::string(Archive::LoaderLibraryVariable) +
                               " names none (vtlpack run sets it)");
         }
-        Browser::WebView2LoaderPath = *loader;
+        WebView2LoaderPath = *loader;
     } else {
-        PrepareLoaderLibrary(loaderName, Browser::WebView2LoaderPath);
+        PrepareLoaderLibrary(loaderName, WebView2LoaderPath);
     }
     SetBrowserEnvironment();
 
-    if (!Shared::TSysUtils::CheckEdgeIsInstalled(Browser::WebView2LoaderPath)) {
+    if (!Shared::TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) {
         RunEdgeInstallation();
     }
 
@@ -491,6 +495,11 @@ void LoadExeZip(const std::vector<std::string>& Arguments) {
             EndStartUp();
         }
     }
+    return {AppZip.get(),      AppIni.get(),
+            AppFolder.get(),   AppID,
+            AppName,           AppZipDir,
+            AppIndexHtml,      AppDataDirPath,
+            AppWebViewDirPath, {WebView2LoaderPath, BrowserEnvironment}};
 }
 
 } // namespace Vantrel::Runtime

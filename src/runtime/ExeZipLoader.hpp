@@ -3,6 +3,7 @@
 #include "archive/FolderArchive.hpp"
 #include "archive/MemIniFile.hpp"
 #include "archive/ZipArchive.hpp"
+#include "browser/EdgeEx.hpp"
 
 #include <memory>
 #include <optional>
@@ -16,20 +17,24 @@ class TExeUtils;
 
 namespace Vantrel::Runtime {
 
-// The start-up values: set once by LoadExeZip, then only read, until the
-// process ends.
-extern std::unique_ptr<Archive::TExeUtils> AppExeUtils;
-extern std::unique_ptr<Archive::TZipArchive> AppZip;
-extern std::unique_ptr<Archive::TMemIniFile> AppIni;
-// The app folder read in place of the archive when `vtlpack run` started
-// this runtime; nullptr for a packaged app.
-extern std::unique_ptr<Archive::TFolderArchive> AppFolder;
-extern std::string AppID;
-extern std::string AppName;
-extern std::string AppZipDir;
-extern std::string AppIndexHtml;
-extern std::string AppDataDirPath;
-extern std::string AppWebViewDirPath;
+// The start-up values, as LoadExeZip found them. The archive, the settings
+// and the folder are LoadExeZip's and live until the process ends.
+struct TStartupValues {
+    const Archive::TZipArchive* AppZip = nullptr;
+    const Archive::TMemIniFile* AppIni = nullptr;
+    // The app folder read in place of the archive when `vtlpack run` started
+    // this runtime; nullptr for a packaged app.
+    const Archive::TFolderArchive* AppFolder = nullptr;
+    std::string AppID = {};
+    std::string AppName = {};
+    std::string AppZipDir = {};
+    std::string AppIndexHtml = {};
+    std::string AppDataDirPath = {};
+    std::string AppWebViewDirPath = {};
+    // The loader library's path (`WebView2LoaderPath`) and what it reads
+    // from the environment, for every browser control.
+    Browser::TEdgeBrowserLoader BrowserLoader = {};
+};
 
 inline constexpr std::string_view SettingsSection = "App";
 
@@ -49,7 +54,7 @@ std::string BrowserArgumentsFor(std::string_view webviewArguments);
 // browser runtime is installed and asks for the password. Returns only when
 // all of that succeeded; every other outcome ends the process with exit
 // code 0. `Arguments` are the command-line arguments after the program.
-void LoadExeZip(const std::vector<std::string>& Arguments);
+TStartupValues LoadExeZip(const std::vector<std::string>& Arguments);
 
 // Whether a start may skip the password prompt: only a further instance
 // ("ID URL") whose starter proved, through the variable it set for this

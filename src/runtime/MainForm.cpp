@@ -31,7 +31,8 @@ constexpr char WebviewJavascriptEntry[] = "vtl-webviewjs";
 constexpr char CloseQueryScript[] = "vtl.events.onCloseQuery();";
 } // namespace
 
-TMainForm::TMainForm(TMainFormStartup startup) : FStartup(std::move(startup)) {
+TMainForm::TMainForm(TStartupValues startup, std::vector<std::string> arguments)
+    : FStartup(std::move(startup)), FArguments(std::move(arguments)) {
     FWindow = Platform::TopLevelWindow::Create({
         [this] { return FormCloseQuery(); },
         [this] { FormClose(); },
@@ -58,74 +59,59 @@ Vantrel::Platform::NativeWindowHandle TMainForm::WindowHandle() const {
 
 void TMainForm::FormCreate() {
     FCanClose = false;
-    FBrowserExternalModule = std::make_unique<Bridge::TBrowserExternalModule>();
-
-    FBrowserForm = std::make_unique<Browser::TBrowserForm>(FWindow->ClientHandle());
-    Browser::TBrowserForm& browserForm = *FBrowserForm;
-    browserForm.ExeZip = FStartup.AppZip;
-    browserForm.AppFolder = FStartup.AppFolder;
-    browserForm.IsRuntime = true;
-    browserForm.AppDirName = FStartup.AppZipDir;
-    browserForm.HandleRequests = true;
-    browserForm.RuntimeAppID = FStartup.AppID;
-    browserForm.WithExternal = true;
-
     const Archive::TMemIniFile& ini = *FStartup.AppIni;
     const TMainWindowSettings read = ReadMainWindowSettings(ini);
     const TMainWindowSettings settings = FitToWorkArea(read, Platform::WorkAreaNear(read.Bounds));
-    browserForm.AllowDebug = settings.AllowDebug || FStartup.AppFolder != nullptr;
-    browserForm.AllowZoom = settings.AllowZoom;
-    browserForm.AllowContextMenu = settings.AllowContextMenu;
+
+    Browser::TBrowserFormSettings formSettings;
+    formSettings.ExeZip = FStartup.AppZip;
+    formSettings.AppFolder = FStartup.AppFolder;
+    formSettings.IsRuntime = true;
+    formSettings.AppDirName = FStartup.AppZipDir;
+    formSettings.HandleRequests = true;
+    formSettings.RuntimeAppID = FStartup.AppID;
+    formSettings.WithExternal = true;
+    formSettings.AllowDebug = settings.AllowDebug || FStartup.AppFolder != nullptr;
+    formSettings.AllowZoom = settings.AllowZoom;
+    formSettings.AllowContextMenu = settings.AllowContextMenu;
     // Start-up lets no instance this far without the password typed or
     // vouched for.
-    browserForm.AppPassword = ini.ReadString(SettingsSection, "Password", "");
-
+    formSettings.AppPassword = ini.ReadString(SettingsSection, "Password", "");
+    if (FStartup.AppZip != nullptr) {
+        FStartup.AppZip->ExtractToString(WebviewJavascriptEntry, formSettings.WebviewJavascript);
+    }
+    formSettings.StartPageURL = StartPageUrl(FArguments, FStartup.AppID, FStartup.AppIndexHtml);
+    formSettings.Loader = FStartup.BrowserLoader;
+    FBrowserForm =
+        std::make_unique<Browser::TBrowserForm>(FWindow->ClientHandle(), std::move(formSettings));
+    Browser::TBrowserForm& browserForm = *FBrowserForm;
     browserForm.OnCreationFailed = [this](HRESULT result) { BrowserCreationFailed(result); };
-
-    Browser::TEdgeBrowser& browser = browserForm.EdgeBrowser();
-    Bridge::TBrowserExternalModule& module = *FBrowserExternalModule;
-    ConnectWebMessages(browserForm, module);
-    browser.OnDocumentTitleChanged = [this](auto& sender, const std::string& title) {
+    browserForm.EdgeBrowser().OnDocumentTitleChanged = [this](auto& sender,
+                                                              const std::string& title) {
         EdgeBrowserDocumentTitleChanged(sender, title);
     };
 
     FBridgeHost = std::make_unique<TEdgeBrowserBridgeHost>(browserForm);
-    Bridge::TBridgeContext& context = module.Context;
-    context.Host = FBridgeHost.get();
-    context.ProjectINI = FStartup.AppIni;
-    context.ExeZip = FStartup.AppZip;
-    context.AppFolder = FStartup.AppFolder;
-    context.MainForm = FWindow.get();
-    context.AppDirPath = browserForm.AppDirPath;
-    context.CommandLine = {Platform::CurrentExecutablePath()};
-    context.CommandLine.insert(context.CommandLine.end(), FStartup.Arguments.begin(),
-                               FStartup.Arguments.end());
+    std::vector<std::string> commandLine = {Platform::CurrentExecutablePath()};
+    commandLine.insert(commandLine.end(), FArguments.begin(), FArguments.end());
+    FBrowserExternalModule = std::make_unique<Bridge::TBrowserExternalModule>(
+        Bridge::TBridgeContext(*FBridgeHost, *FWindow,
+                               {
+                                   .ProjectINI = ini,
+                                   .ExeZip = FStartup.AppZip,
+                                   .AppFolder = FStartup.AppFolder,
+                                   .AppDirPath = browserForm.AppDirPath,
+                                   .CommandLine = std::move(commandLine),
+                               },
+                               CreateBridgeServices()));
+    Bridge::TBridgeContext& context = FBrowserExternalModule->Context;
     context.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
-    context.Services.Registry = Platform::Registry::Create();
-    context.Services.SystemPower = Platform::SystemPower::Create();
-    context.Services.Notifications =
-        Platform::Notifications::Create([&context](const std::string& name) {
-            Bridge::NotificationCenterReceiveLocalNotification(context, name);
-        });
-    CreateMenuServices(context);
-    context.Services.FileDialogs = Platform::FileDialogs::Create();
-    context.Services.CommandRunner = Platform::CommandRunner::Create();
-    context.Services.WindowList = Platform::WindowList::Create();
-    context.Services.Shell = Platform::DesktopShell::Create();
-
-    if (FStartup.AppZip != nullptr) {
-        std::string script;
-        FStartup.AppZip->ExtractToString(WebviewJavascriptEntry, script);
-        browserForm.WebviewJavascript = std::move(script);
-    }
+    context.InFullscreen = settings.FullScreen;
+    ConnectWebMessages(browserForm, *FBrowserExternalModule);
 
     FWindow->SetCaption(FStartup.AppName);
     Platform::SetApplicationTitle(FStartup.AppName);
     ApplyMainWindowSettings(*FWindow, settings);
-    context.InFullscreen = settings.FullScreen;
-
-    browserForm.StartPageURL =
-        StartPageUrl(FStartup.Arguments, FStartup.AppID, FStartup.AppIndexHtml);
     if (FStartup.AppFolder != nullptr) {
         WatchAppFolder();
     }
@@ -154,20 +140,49 @@ void TMainForm::AppFolderChanged(const std::string& changedPath) {
     FBrowserForm->ReloadAppPages();
 }
 
-void TMainForm::CreateMenuServices(Bridge::TBridgeContext& context) {
-    context.Services.MainMenu =
-        Platform::NativeMenus::Create(FWindow->Handle(), [&context](std::int32_t itemId) {
-            Bridge::MainMenuItemClick(context, itemId);
+void TMainForm::WithBridge(const std::function<void(Bridge::TBridgeContext&)>& work) {
+    // The services live in the bridge's context, so a click can only come
+    // while it exists; it is gone, though, once the window has closed.
+    if (FBrowserExternalModule) {
+        work(FBrowserExternalModule->Context);
+    }
+}
+
+Bridge::TBridgeServices TMainForm::CreateBridgeServices() {
+    Bridge::TBridgeServices services;
+    services.Registry = Platform::Registry::Create();
+    services.SystemPower = Platform::SystemPower::Create();
+    services.Notifications = Platform::Notifications::Create([this](const std::string& name) {
+        WithBridge([&name](Bridge::TBridgeContext& context) {
+            Bridge::NotificationCenterReceiveLocalNotification(context, name);
+        });
+    });
+    services.MainMenu =
+        Platform::NativeMenus::Create(FWindow->Handle(), [this](std::int32_t itemId) {
+            WithBridge([itemId](Bridge::TBridgeContext& context) {
+                Bridge::MainMenuItemClick(context, itemId);
+            });
         });
     // The tray's tooltip is the application's title before the project's
     // name replaces it: the executable's name up to its first dot.
     const std::string fileName = Shared::Paths::ExtractFileName(Platform::CurrentExecutablePath());
-    context.Services.TrayIcon = Platform::TrayIcon::Create(
+    services.TrayIcon = Platform::TrayIcon::Create(
         {
-            [&context] { Bridge::TrayIconClick(context); },
-            [&context](std::int32_t itemId) { Bridge::TrayMenuItemClick(context, itemId); },
+            [this] {
+                WithBridge([](Bridge::TBridgeContext& context) { Bridge::TrayIconClick(context); });
+            },
+            [this](std::int32_t itemId) {
+                WithBridge([itemId](Bridge::TBridgeContext& context) {
+                    Bridge::TrayMenuItemClick(context, itemId);
+                });
+            },
         },
         fileName.substr(0, fileName.find('.')));
+    services.FileDialogs = Platform::FileDialogs::Create();
+    services.CommandRunner = Platform::CommandRunner::Create();
+    services.WindowList = Platform::WindowList::Create();
+    services.Shell = Platform::DesktopShell::Create();
+    return services;
 }
 
 void TMainForm::Show() {

@@ -10,6 +10,7 @@
 #include "platform/FolderWatch.hpp"
 #include "platform/FormWindows.hpp"
 #include "runtime/BridgeHost.hpp"
+#include "runtime/ExeZipLoader.hpp"
 #include "shared/Win11Forms.hpp"
 
 #include <functional>
@@ -25,25 +26,14 @@ class TZipArchive;
 
 namespace Vantrel::Runtime {
 
-// What start-up found: borrowed, and outliving the window.
-struct TMainFormStartup {
-    const Archive::TZipArchive* AppZip = nullptr;
-    const Archive::TMemIniFile* AppIni = nullptr;
-    std::string AppID;
-    std::string AppName;
-    std::string AppZipDir;
-    std::string AppIndexHtml;
-    // The command-line arguments after the program.
-    std::vector<std::string> Arguments;
-    // The folder read in place of the archive (`vtlpack run`), or nullptr:
-    // the developer tools are then on, and every change in the folder
-    // loads the page again.
-    const Archive::TFolderArchive* AppFolder = nullptr;
-};
-
 class TMainForm : public Shared::TForm {
   public:
-    explicit TMainForm(TMainFormStartup startup);
+    // `startup` is what start-up found, its archive and settings outliving
+    // the window; `arguments` are the command-line arguments after the
+    // program. With an app folder in place of the archive (`vtlpack run`)
+    // the developer tools are on, and every change in the folder loads the
+    // page again.
+    TMainForm(TStartupValues startup, std::vector<std::string> arguments);
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
     ~TMainForm() override;
@@ -72,13 +62,16 @@ class TMainForm : public Shared::TForm {
     void BrowserExternalModuleAppCloseRequest();
     // No browser, so no page to ask: says why, and the window closes.
     void BrowserCreationFailed(HRESULT result);
-    // The menu bar and the tray icon the page's menus are drawn in; their
-    // clicks go to the page.
-    void CreateMenuServices(Bridge::TBridgeContext& context);
+    // The system's services for the bridge; the clicks of the menu bar and
+    // the tray icon the page's menus are drawn in, and of its notifications,
+    // go to the page.
+    Bridge::TBridgeServices CreateBridgeServices();
+    void WithBridge(const std::function<void(Bridge::TBridgeContext&)>& work);
     void WatchAppFolder();
     void AppFolderChanged(const std::string& changedPath);
 
-    TMainFormStartup FStartup;
+    TStartupValues FStartup;
+    std::vector<std::string> FArguments;
     bool FCanClose = false;
     std::unique_ptr<Platform::TopLevelWindow> FWindow;
     std::unique_ptr<Browser::TBrowserForm> FBrowserForm;

@@ -21,17 +21,17 @@ int main(int argc, char** argv) {
         arguments.erase(arguments.begin());
     }
     Platform::KeepCreatedFilesPrivate();
-    Runtime::LoadExeZip(arguments);
+    const Runtime::TStartupValues app = Runtime::LoadExeZip(arguments);
 
     // The lock lives until the process ends; the system releases it then.
-    if (!Runtime::AppIni->ReadBool(Runtime::SettingsSection, "AllowInstances", false)) {
-        static Platform::SingleInstanceLock instanceLock(Runtime::AppID);
+    if (!app.AppIni->ReadBool(Runtime::SettingsSection, "AllowInstances", false)) {
+        static Platform::SingleInstanceLock instanceLock(app.AppID);
         if (!Runtime::SingleInstanceAllowsStart(instanceLock.AlreadyExisted(), arguments,
-                                                Runtime::AppID)) {
+                                                app.AppID)) {
             // Quiet for the user, as the rule wants; a developer whose
             // `vtlpack run` ends at once learns why.
             std::fprintf(stderr, "%s: another instance of %s runs (AllowInstances=1 allows more)\n",
-                         Runtime::AppName.c_str(), Runtime::AppID.c_str());
+                         app.AppName.c_str(), app.AppID.c_str());
             return 0;
         }
     }
@@ -39,14 +39,12 @@ int main(int argc, char** argv) {
     Platform::UiThread::Initialize();
     std::optional<Runtime::TMainForm> mainForm;
     try {
-        mainForm.emplace(Runtime::TMainFormStartup{
-            Runtime::AppZip.get(), Runtime::AppIni.get(), Runtime::AppID, Runtime::AppName,
-            Runtime::AppZipDir, Runtime::AppIndexHtml, arguments, Runtime::AppFolder.get()});
+        mainForm.emplace(app, arguments);
     } catch (const std::exception& error) {
         // No window could be made (no display, for one), so there is none to
         // say why in: standard error does, and start-up ends as it always
         // does.
-        std::fprintf(stderr, "%s: %s\n", Runtime::AppName.c_str(), error.what());
+        std::fprintf(stderr, "%s: %s\n", app.AppName.c_str(), error.what());
         return 0;
     }
     mainForm->OnClosed = [] { Platform::UiThread::QuitLoop(); };

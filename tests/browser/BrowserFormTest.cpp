@@ -521,16 +521,18 @@ class BrowserFormTest : public testing::Test {
     void Create(const std::string& startPage = "file:///index.html",
                 const std::string& appScript = "",
                 const Archive::TFolderArchive* appFolder = nullptr) {
-        form = std::make_unique<TBrowserForm>(host->Handle());
-        form->ExeZip = &TestArchive();
-        form->AppFolder = appFolder;
-        form->IsRuntime = true;
-        form->AppDirName = "app";
-        form->HandleRequests = true;
-        form->RuntimeAppID = "com.example.test";
-        form->WithExternal = true;
-        form->WebviewJavascript = appScript;
-        form->StartPageURL = startPage;
+        Browser::TBrowserFormSettings settings;
+        settings.ExeZip = &TestArchive();
+        settings.AppFolder = appFolder;
+        settings.IsRuntime = true;
+        settings.AppDirName = "app";
+        settings.AppDirPath = appDirPath;
+        settings.HandleRequests = true;
+        settings.RuntimeAppID = "com.example.test";
+        settings.WithExternal = true;
+        settings.WebviewJavascript = appScript;
+        settings.StartPageURL = startPage;
+        form = std::make_unique<TBrowserForm>(host->Handle(), std::move(settings));
         ASSERT_TRUE(Platform::UiThread::PumpUntil(
             [&] {
                 return form->EdgeBrowser().BrowserControlState() !=
@@ -544,6 +546,8 @@ class BrowserFormTest : public testing::Test {
 
     FakeEngine& engine = FakeEngine::Instance();
     std::unique_ptr<Platform::HostWindow> host;
+    // Where Create's form serves files beside the executable from.
+    std::string appDirPath = Browser::ExecutableFolder();
     std::unique_ptr<TBrowserForm> form;
 };
 
@@ -766,9 +770,9 @@ TEST_F(BrowserFormTest, LeavesNewWindowsForOtherAddressesToTheBrowser) {
 
 TEST_F(BrowserFormTest, StartsFurtherInstancesOnlyForTheApplicationsPagesAskedByOne) {
     engine.autoNavigate = false;
-    Create();
     ScratchFolder beside;
-    form->AppDirPath = beside.Path();
+    appDirPath = beside.Path();
+    Create();
     beside.Write("evil.html", "downloaded");
     struct Case {
         std::string top;
@@ -832,6 +836,7 @@ class BrowserFormDownloadTest : public BrowserFormTest {
     void SetUp() override {
         BrowserFormTest::SetUp();
         engine.autoNavigate = false;
+        appDirPath = beside.Path();
         Create();
         form->AskDownloadDestination = [this](const std::string& proposed) {
             asked.push_back(proposed);
@@ -856,6 +861,8 @@ class BrowserFormDownloadTest : public BrowserFormTest {
     }
 
     ScratchFolder scratch;
+    // Files beside the executable, which no app page is.
+    ScratchFolder beside;
     std::vector<std::string> asked;
     std::optional<std::string> answer;
 };
@@ -895,8 +902,6 @@ TEST_F(BrowserFormDownloadTest, ADeclinedQuestionCancelsTheDownload) {
 }
 
 TEST_F(BrowserFormDownloadTest, APageNotTheAppsDownloadsOnlyWhatTheUserAskedFor) {
-    ScratchFolder beside;
-    form->AppDirPath = beside.Path();
     beside.Write("evil.html", "downloaded");
     answer = scratch.Path() + "saved";
     struct Case {
@@ -975,9 +980,10 @@ TEST_F(BrowserFormTest, AFailedCreationStopsTheBusyBarAndIsToldOnceWithTheError)
         (environmentFails ? engine.environmentResult : engine.controllerResult) =
             static_cast<HRESULT>(0x80070002);
         std::vector<HRESULT> told;
-        form = std::make_unique<TBrowserForm>(host->Handle());
+        Browser::TBrowserFormSettings settings;
+        settings.StartPageURL = "file:///index.html";
+        form = std::make_unique<TBrowserForm>(host->Handle(), std::move(settings));
         form->OnCreationFailed = [&told](HRESULT result) { told.push_back(result); };
-        form->StartPageURL = "file:///index.html";
         ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !told.empty(); }, 5s));
         Platform::UiThread::PumpUntil([] { return false; }, 50ms);
         EXPECT_THAT(told, ElementsAre(static_cast<HRESULT>(0x80070002)));

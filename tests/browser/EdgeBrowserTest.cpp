@@ -51,7 +51,12 @@ class EdgeBrowserTest : public testing::Test {
         Browser::UseEdgeLoaderEntryPoints(
             {&Engine::Fake::CreateEnvironmentInProcess, &Engine::Fake::GetBrowserVersionInProcess});
         host = Platform::HostWindow::Create("browser test", 900, 700);
-        browser = std::make_unique<TEdgeBrowser>();
+        MakeBrowser();
+    }
+
+    // The control, made again with `loader`, as start-up gives it one.
+    void MakeBrowser(Browser::TEdgeBrowserLoader loader = {}) {
+        browser = std::make_unique<TEdgeBrowser>(std::move(loader));
         browser->OnCreateWebViewCompleted = [this](auto&, HRESULT result) {
             creationResults.push_back(result);
         };
@@ -63,7 +68,6 @@ class EdgeBrowserTest : public testing::Test {
         host.reset();
         engine.Reset();
         Browser::UseEdgeLoaderEntryPoints({});
-        Browser::WebView2LoaderPath.clear();
         Platform::UiThread::SetExceptionHandler(nullptr);
     }
 
@@ -89,7 +93,7 @@ class EdgeBrowserTest : public testing::Test {
 
 TEST_F(EdgeBrowserTest, WithoutTheLoaderCreationReportsEFailOnceAndStaysCreating) {
     Browser::UseEdgeLoaderEntryPoints({});
-    Browser::WebView2LoaderPath = "no-such-folder/no-such-loader-library";
+    MakeBrowser({"no-such-folder/no-such-loader-library", {}});
     browser->SetParent(host->Handle());
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !creationResults.empty(); }, 5s));
     Settle();
@@ -142,7 +146,7 @@ RecordingLoader(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* hand
 
 TEST_F(EdgeBrowserTest, TheLoaderIsAskedOnTheUiThreadAndItsVariablesLastOnlyForTheCall) {
     loaderCalls.clear();
-    Browser::EdgeBrowserEnvironment = {"data-folder/", "--lang=fr"};
+    MakeBrowser({"", {"data-folder/", "--lang=fr"}});
     Browser::UseEdgeLoaderEntryPoints(
         {&RecordingLoader, &Engine::Fake::GetBrowserVersionInProcess});
     browser->SetParent(host->Handle());
@@ -153,7 +157,6 @@ TEST_F(EdgeBrowserTest, TheLoaderIsAskedOnTheUiThreadAndItsVariablesLastOnlyForT
     browser->ReinitializeWebView();
     ASSERT_TRUE(
         Platform::UiThread::PumpUntil([&] { return engine.ControllersCreated() == 2; }, 5s));
-    Browser::EdgeBrowserEnvironment = {};
     ASSERT_EQ(loaderCalls.size(), 2u);
     for (const LoaderCall& call : loaderCalls) {
         EXPECT_TRUE(call.onUiThread);
@@ -166,11 +169,10 @@ TEST_F(EdgeBrowserTest, TheLoaderIsAskedOnTheUiThreadAndItsVariablesLastOnlyForT
 }
 
 TEST_F(EdgeBrowserTest, ARefusedLoaderCallLeavesNoVariableBehind) {
-    Browser::EdgeBrowserEnvironment = {"data-folder/", "--lang=fr"};
+    MakeBrowser({"", {"data-folder/", "--lang=fr"}});
     engine.environmentCallResult = E_ACCESSDENIED;
     browser->SetParent(host->Handle());
     ASSERT_TRUE(Platform::UiThread::PumpUntil([&] { return !creationResults.empty(); }, 5s));
-    Browser::EdgeBrowserEnvironment = {};
     EXPECT_THAT(creationResults, ElementsAre(E_ACCESSDENIED));
     EXPECT_EQ(Platform::ReadEnvironmentVariable("WEBVIEW2_USER_DATA_FOLDER"), std::nullopt);
 }

@@ -120,9 +120,9 @@ class FakeSessionTest : public testing::Test {
         ASSERT_NE(instance, nullptr);
         instance()->Reset();
         Browser::UseEdgeLoaderEntryPoints({});
-        Browser::WebView2LoaderPath = LoaderPath();
         host = Platform::HostWindow::Create("session test", 800, 600);
-        browser = std::make_unique<Browser::TEdgeBrowser>();
+        browser =
+            std::make_unique<Browser::TEdgeBrowser>(Browser::TEdgeBrowserLoader{LoaderPath()});
         // The scripts name pages as the engine of every build would if it
         // took file:/// addresses; the Windows origin has tests of its own.
         browser->SetPageAddresses({});

@@ -1,6 +1,7 @@
 // The menu items a page sends: any bytes as the items text of a set-items
 // call, then an update of an item the text may have made.
 
+#include "../unit/bridge/BridgeTestHost.hpp"
 #include "bridge/BridgeContext.hpp"
 #include "bridge/CallMessage.hpp"
 #include "bridge/MenuItems.hpp"
@@ -14,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace Vantrel;
     using namespace Vantrel::Bridge;
     const std::string items(reinterpret_cast<const char*>(data), size);
-    // No host: the answers go nowhere. Images are looked up in the archive
-    // (none) and on disk, as for a page.
-    TBridgeContext context;
+    // Images are looked up in the archive (none) and on disk, as for a page.
+    Bridge::Testing::RecordingHost host;
+    Bridge::Testing::TestStartup startup;
+    TBridgeContext context = startup.ContextOver(host);
     std::size_t shown = 0;
     const TMenuTarget target{TMenuKind::MainMenu, context.MainMenuItems,
                              [&shown](const Platform::TMenu& menu) {

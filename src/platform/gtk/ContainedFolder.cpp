@@ -84,7 +84,7 @@ Result<void> ContainedFile::Write(std::span<const std::byte> bytes) {
 
 Result<void> ContainedFile::Close() {
     // Some file systems report a full disk only when the file is closed.
-    if (close(handle_->file.release()) != 0) {
+    if (!Gtk::CheckedClose(handle_->file)) {
         return LastSystemError();
     }
     return {};

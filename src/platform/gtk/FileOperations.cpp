@@ -1,6 +1,6 @@
 #include "platform/FileOperations.hpp"
 
-#include "platform/UniqueHandle.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -16,12 +16,7 @@
 
 namespace Vantrel::Platform {
 
-namespace {
-void CloseDescriptor(int descriptor) {
-    close(descriptor);
-}
-using FileDescriptor = UniqueHandle<int, CloseDescriptor, -1>;
-} // namespace
+using Gtk::FileDescriptor;
 
 bool DeleteFolderTree(const std::string& path) {
     std::error_code error;
@@ -205,7 +200,7 @@ Result<void> FileReplacement::Commit() {
         return LastSystemError();
     }
     // A full disk may show only when the data is flushed.
-    if (fsync(state_->file.get()) != 0 || close(state_->file.release()) != 0 ||
+    if (fsync(state_->file.get()) != 0 || !Gtk::CheckedClose(state_->file) ||
         rename(state_->temporary.c_str(), state_->target.c_str()) != 0) {
         return state_->Fail();
     }

@@ -84,6 +84,12 @@ using HmacPtr = UniqueHandle<GHmac*, Detail::UnreferenceHmac>;
 // context, so its callback can no longer run.
 using SourcePtr = UniqueHandle<GSource*, Detail::DestroySource>;
 using FileDescriptor = UniqueHandle<int, Detail::CloseDescriptor, -1>;
+// Closes the descriptor now; false, with errno set, when the close failed.
+// Some file systems report a full disk only when the file is closed, so a
+// writer asks before it calls the file written.
+inline bool CheckedClose(FileDescriptor& descriptor) {
+    return close(descriptor.release()) == 0;
+}
 // A library of dlopen.
 using LibraryHandle = UniqueHandle<void*, Detail::CloseLibrary>;
 

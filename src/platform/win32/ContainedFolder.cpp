@@ -72,7 +72,7 @@ Result<void> ContainedFile::Write(std::span<const std::byte> bytes) {
 }
 
 Result<void> ContainedFile::Close() {
-    if (!CloseHandle(handle_->file.release())) {
+    if (!Win32::CheckedClose(handle_->file)) {
         return LastSystemError();
     }
     return {};

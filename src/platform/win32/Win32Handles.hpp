@@ -62,6 +62,12 @@ template <typename Interface> void ReleaseInterface(Interface* object) {
 // A process, thread, mutex, file or file-mapping handle. CreateFileW reports
 // failure as INVALID_HANDLE_VALUE: callers turn that into null first.
 using KernelHandle = UniqueHandle<HANDLE, Detail::CloseKernelHandle>;
+// Closes the handle now; false, with the thread's last error set, when the
+// close failed: a file's last data may be written only then, so a writer
+// asks before it calls the file written.
+inline bool CheckedClose(KernelHandle& handle) {
+    return CloseHandle(handle.release()) != 0;
+}
 // FindFirstChangeNotificationW's, which reports failure as
 // INVALID_HANDLE_VALUE: callers turn that into null first.
 using ChangeNotification = UniqueHandle<HANDLE, Detail::CloseChangeNotification>;

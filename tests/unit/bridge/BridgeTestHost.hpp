@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../RecordingWindow.hpp"
+#include "archive/MemIniFile.hpp"
 #include "bridge/BridgeHost.hpp"
 #include "bridge/BrowserExternalModule.hpp"
 
@@ -37,6 +39,16 @@ class RecordingHost : public IBridgeHost {
     std::vector<std::string> answers;
     std::vector<std::string> scripts;
     double zoom = 1.0;
+};
+
+// What the runtime gives every bridge it makes, for tests that look at
+// neither: a main window that only records, and empty project settings.
+struct TestStartup {
+    TBridgeContext ContextOver(IBridgeHost& host) {
+        return TBridgeContext(host, window, {.ProjectINI = ini});
+    }
+    Vantrel::Testing::RecordingWindow window;
+    Archive::TMemIniFile ini;
 };
 
 // What the page heard back from one call: its one answer, or none.

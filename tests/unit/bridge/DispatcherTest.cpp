@@ -24,12 +24,12 @@ using Testing::RecordingHost;
 
 class Dispatcher : public ::testing::Test {
   protected:
-    Dispatcher() { module.Context.Host = &host; }
     void Dispatch(std::string_view json, std::string_view source = "file:///index.html") {
         module.DispatchWebMessage(json, source);
     }
     RecordingHost host;
-    TBrowserExternalModule module;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{startup.ContextOver(host)};
 };
 
 TEST_F(Dispatcher, HelloAndIsRuntimeAnswerInTheExactFormat) {
@@ -173,8 +173,8 @@ constexpr std::array AnswerKinds{
 
 TEST(DispatcherAnswers, EveryAnsweredCallGetsExactlyOneAnswerAndTheOthersNone) {
     RecordingHost host;
-    TBrowserExternalModule module(AnswerKinds);
-    module.Context.Host = &host;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module(startup.ContextOver(host), AnswerKinds);
     for (int id = 1; id <= 5; ++id) {
         module.DispatchWebMessage(Testing::CallMessage(id, "u"), "file:///index.html");
     }

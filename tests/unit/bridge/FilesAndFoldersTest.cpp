@@ -248,8 +248,8 @@ TEST_F(FileReading, CopyAndMoveRefuseWhatIsNoFile) {
 
 TEST(AppGetPlatform, NamesTheSystemTheArchitectureAndTheVersion) {
     Testing::RecordingHost host;
-    TBrowserExternalModule module;
-    module.Context.Host = &host;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{startup.ContextOver(host)};
     const Testing::Answer answer = Testing::Call(module, host, 50101, json::object());
     EXPECT_EQ(answer.Result["os"], Platform::IsWindows ? "windows" : "linux");
     EXPECT_EQ(answer.Result["arch"], sizeof(void*) == 8 ? "x64" : "x86");

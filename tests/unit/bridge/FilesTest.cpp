@@ -289,15 +289,13 @@ class ExtractFile : public FileFunctions {
         zip.SetPassword("secret");
         zip.SetStream(ZipOf({{"app/data/list.json", "[1,2]"}, {"app/index.html", "<p>"}}));
         ini.SetText("[App]\nDirName=app\n");
-        module.Context.ExeZip = &zip;
-        module.Context.ProjectINI = &ini;
+        Restart({.ProjectINI = ini, .ExeZip = &zip, .AppDirPath = app.FolderText()});
     }
     Answer Extract(const std::string& source, const std::filesystem::path& target) {
         return Call(30004,
                     {{"sourceFile", source}, {"targetFile", Platform::Utf8FromPath(target)}});
     }
     Archive::TZipArchive zip;
-    Archive::TMemIniFile ini;
 };
 
 TEST_F(ExtractFile, CopiesTheEntryNamedByDirNameAndTheSource) {
@@ -330,7 +328,7 @@ TEST_F(ExtractFile, ATargetThatCannotBeCreatedIsAnsweredWithTheReason) {
 }
 
 TEST_F(ExtractFile, WithoutAnArchiveNothingIsFound) {
-    module.Context.ExeZip = nullptr;
+    Restart({.ProjectINI = ini, .AppDirPath = app.FolderText()});
     EXPECT_EQ(Extract("/data/list.json", InApp("list.json")).Result, "File not found");
 }
 
@@ -340,7 +338,8 @@ TEST_F(ExtractFile, AnAppFolderStandingInForTheArchiveIsCopiedFrom) {
     WriteBytes(InApp("folder/data/List.json"), "[3]");
     WriteBytes(InApp("folder/vtl.ini"), "[App]");
     const Archive::TFolderArchive folder(Platform::Utf8FromPath(InApp("folder")), "app");
-    module.Context.AppFolder = &folder;
+    Restart(
+        {.ProjectINI = ini, .ExeZip = &zip, .AppFolder = &folder, .AppDirPath = app.FolderText()});
     EXPECT_EQ(Extract("/data/list.json", InApp("copy.json")).Result, true);
     EXPECT_EQ(ReadBytes(InApp("copy.json")), "[3]");
     EXPECT_EQ(Extract("/index.html", InApp("i.html")).Result, "File not found");
@@ -365,13 +364,13 @@ std::set<std::string> NamesIn(const std::filesystem::path& folder) {
 class FullDisk : public FileFunctions {
   protected:
     FullDisk() : disk(192 * 1024) {
-        module.Context.AppDirPath = Platform::Utf8FromPath(disk.Path() / "");
         const std::string big(256 * 1024, 'x');
         zip.SetPassword("secret");
         zip.SetStream(ZipOf({{"app/big.bin", big}}));
         ini.SetText("[App]\nDirName=app\n");
-        module.Context.ExeZip = &zip;
-        module.Context.ProjectINI = &ini;
+        Restart({.ProjectINI = ini,
+                 .ExeZip = &zip,
+                 .AppDirPath = Platform::Utf8FromPath(disk.Path() / "")});
         if (disk) {
             copySource = std::filesystem::temp_directory_path() /
                          (Platform::Utf8FromPath(disk.Path().filename()) + "-source.bin");
@@ -410,7 +409,6 @@ class FullDisk : public FileFunctions {
     }
     Testing::SmallDisk disk;
     Archive::TZipArchive zip;
-    Archive::TMemIniFile ini;
     std::filesystem::path copySource;
 };
 

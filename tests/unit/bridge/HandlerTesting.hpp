@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ namespace Vantrel::Bridge::Testing {
 // the dispatcher, so argument errors are answered as the page sees them.
 class HandlerTest : public ::testing::Test {
   protected:
-    HandlerTest() { module.Context.Host = &host; }
+    // The module made again, as a runtime that started with `settings`
+    // makes it: services and state start afresh.
+    void Restart(TBridgeSettings settings) {
+        made.emplace(TBridgeContext(host, startup.window, std::move(settings)));
+    }
 
     // The one answer of the call; a failed expectation when there is none.
     Answer Call(std::int32_t id, const nlohmann::json& data = nlohmann::json::object()) {
@@ -32,7 +37,11 @@ class HandlerTest : public ::testing::Test {
     }
 
     RecordingHost host;
-    TBrowserExternalModule module;
+    TestStartup startup;
+    Archive::TMemIniFile& ini = startup.ini;
+    std::optional<TBrowserExternalModule> made{std::in_place, startup.ContextOver(host)};
+    // Stays the module when it is made again.
+    TBrowserExternalModule& module = *made;
 };
 
 using Vantrel::Testing::TemporaryFolder;
@@ -41,7 +50,7 @@ using Vantrel::Testing::TemporaryFolder;
 // in for the executable's.
 class AppFolderTest : public HandlerTest {
   protected:
-    AppFolderTest() { module.Context.AppDirPath = app.FolderText(); }
+    AppFolderTest() { Restart({.ProjectINI = ini, .AppDirPath = app.FolderText()}); }
     std::filesystem::path InApp(const char* relative) const { return app.Path() / relative; }
     TemporaryFolder app;
 };

@@ -113,18 +113,18 @@ using Testing::RecordingHost;
 class Menus : public ::testing::Test {
   protected:
     Menus() {
-        module.Context.Host = &host;
         auto bar = std::make_unique<FakeMenuBar>(barShown);
         menuBar = bar.get();
         module.Context.Services.MainMenu = std::move(bar);
         auto icon = std::make_unique<FakeTrayIcon>(trayShown);
         trayIcon = icon.get();
         module.Context.Services.TrayIcon = std::move(icon);
-
+    }
+    // The images' places: a folder beside the executable and the archive.
+    TBridgeContext ContextWithImages() {
         std::filesystem::create_directories(folder / "icons");
         std::ofstream(folder / "icons" / "beside.png", std::ios::binary) << "beside-bytes";
         std::ofstream(folder / "icons" / "bad.png", std::ios::binary) << "not a picture";
-        module.Context.AppDirPath = Platform::Utf8FromPath(folder) + std::string(1, Separator);
 
         std::ostringstream zip;
         Archive::TZipWriter writer(zip, {});
@@ -134,7 +134,11 @@ class Menus : public ::testing::Test {
         const std::string bytes = std::move(zip).str();
         const auto* first = reinterpret_cast<const std::byte*>(bytes.data());
         archive.SetStream(std::vector<std::byte>(first, first + bytes.size()));
-        module.Context.ExeZip = &archive;
+        return TBridgeContext(
+            host, startup.window,
+            {.ProjectINI = startup.ini,
+             .ExeZip = &archive,
+             .AppDirPath = Platform::Utf8FromPath(folder) + std::string(1, Separator)});
     }
 
     // Calls `function` with `data` and gives the one answer: its success and
@@ -157,7 +161,6 @@ class Menus : public ::testing::Test {
     static constexpr int TrayUpdateItem = 14004;
 
     RecordingHost host;
-    TBrowserExternalModule module;
     ShownMenu barShown;
     ShownMenu trayShown;
     FakeMenuBar* menuBar = nullptr;
@@ -165,6 +168,8 @@ class Menus : public ::testing::Test {
     const Vantrel::Testing::TemporaryFolder temporary;
     const std::filesystem::path folder = temporary.Path();
     Archive::TZipArchive archive;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{ContextWithImages()};
 };
 
 const std::pair<bool, nlohmann::json> Succeeded{true, true};
@@ -390,8 +395,8 @@ TEST_F(Menus, ClicksFireTheirEventScripts) {
 
 TEST(MenusWithoutServices, CallsFailInsteadOfStayingPending) {
     RecordingHost host;
-    TBrowserExternalModule module;
-    module.Context.Host = &host;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{startup.ContextOver(host)};
     module.DispatchWebMessage(R"({"id":12001,"uuid":"a","data":{"items":"[]"}})", "file:///i.html");
     module.DispatchWebMessage(R"({"id":14001,"uuid":"b","data":{}})", "file:///i.html");
     ASSERT_EQ(host.answers.size(), 2u);

@@ -75,7 +75,6 @@ class PostedDispatch : public ::testing::Test {
     PostedDispatch() {
         Platform::UiThread::Initialize();
         modal = &state;
-        module->Context.Host = &host;
     }
     ~PostedDispatch() override { modal = nullptr; }
     void Receive(int id, const std::string& uuid) {
@@ -87,8 +86,9 @@ class PostedDispatch : public ::testing::Test {
 
     ModalState state;
     RecordingHost host;
+    Testing::TestStartup startup;
     std::unique_ptr<TBrowserExternalModule> module =
-        std::make_unique<TBrowserExternalModule>(TestFunctions);
+        std::make_unique<TBrowserExternalModule>(startup.ContextOver(host), TestFunctions);
 };
 
 TEST_F(PostedDispatch, CallsRunAfterTheEventInTheOrderTheyArrived) {

@@ -25,7 +25,6 @@ struct TRegistryCall {
 class RegistryFunctions : public ::testing::Test {
   protected:
     RegistryFunctions() {
-        module.Context.Host = &host;
         module.Context.Services.Registry = OpenTestRegistry();
         Call(module, host, DeleteKey, {{"key", Root}});
     }
@@ -39,7 +38,8 @@ class RegistryFunctions : public ::testing::Test {
     const std::string Root = std::string("Software\\Vantrel Tests\\") +
                              testing::UnitTest::GetInstance()->current_test_info()->name();
     RecordingHost host;
-    TBrowserExternalModule module;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{startup.ContextOver(host)};
 };
 
 TEST_F(RegistryFunctions, MissingKeyThenMissingNameAreRejected) {
@@ -171,8 +171,8 @@ class RefusingRegistry : public Platform::Registry {
 
 TEST(RegistryRefusals, AreAnsweredWithTheSystemsMessage) {
     RecordingHost host;
-    TBrowserExternalModule module;
-    module.Context.Host = &host;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{startup.ContextOver(host)};
     const json value{{"key", "K"}, {"name", "n"}};
     for (int id : {WriteValue, ReadValue, ValueExist, DeleteValue, KeyExist, DeleteKey}) {
         module.Context.Services.Registry = UnavailableServices().Registry;

@@ -33,8 +33,8 @@ class RecordingPower : public Platform::SystemPower {
 
 TEST(SessionEnd, EachFunctionAsksForItsOwnEnd) {
     RecordingHost host;
-    TBrowserExternalModule module;
-    module.Context.Host = &host;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{startup.ContextOver(host)};
     auto power = std::make_unique<RecordingPower>();
     RecordingPower& recorded = *power;
     module.Context.Services.SystemPower = std::move(power);
@@ -83,8 +83,8 @@ class RecordingNotifications : public Platform::Notifications {
 
 TEST(Notification, ShownWhereTheDesktopOffersThem) {
     RecordingHost host;
-    TBrowserExternalModule module;
-    module.Context.Host = &host;
+    Testing::TestStartup startup;
+    TBrowserExternalModule module{startup.ContextOver(host)};
     auto notifications = std::make_unique<RecordingNotifications>();
     RecordingNotifications& recorded = *notifications;
     module.Context.Services.Notifications = std::move(notifications);
@@ -110,8 +110,8 @@ TEST(Notification, ShownWhereTheDesktopOffersThem) {
 
 TEST(Notification, ClickReachesThePageWithItsName) {
     RecordingHost host;
-    TBridgeContext context;
-    context.Host = &host;
+    Testing::TestStartup startup;
+    TBridgeContext context = startup.ContextOver(host);
     NotificationCenterReceiveLocalNotification(context, "done");
     NotificationCenterReceiveLocalNotification(context, "say \"hi\"\\\n");
     EXPECT_THAT(host.scripts, ElementsAre(R"(vtl.events.onNotificationClick("done");)",

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <optional>
 
 namespace Vantrel::Bridge {
 namespace {
@@ -137,11 +138,11 @@ class FakeTray : public Platform::TrayIcon {
 
 class WindowFunctions : public ::testing::Test {
   protected:
-    WindowFunctions() {
-        module.Context.Host = &host;
-        module.Context.MainForm = &window;
-        module.Context.ProjectINI = &settings;
-        settings.LoadFromBytes("[App]\nWindowBorder=1\n");
+    WindowFunctions() { settings.LoadFromBytes("[App]\nWindowBorder=1\n"); }
+    // The module made again, as a runtime started with `commandLine` makes it.
+    void Restart(std::vector<std::string> commandLine) {
+        made.emplace(TBridgeContext(
+            host, window, {.ProjectINI = settings, .CommandLine = std::move(commandLine)}));
     }
 
     // Runs one call and gives its answer's result; null when unanswered.
@@ -154,7 +155,9 @@ class WindowFunctions : public ::testing::Test {
     RecordingHost host;
     Vantrel::Testing::RecordingWindow window;
     Archive::TMemIniFile settings;
-    TBrowserExternalModule module;
+    std::optional<TBrowserExternalModule> made{
+        std::in_place, TBridgeContext(host, window, {.ProjectINI = settings})};
+    TBrowserExternalModule& module = *made;
     bool lastSucceeded = false;
 };
 
@@ -184,10 +187,10 @@ TEST_F(WindowFunctions, FullScreenEntersAndLeavesInOrderAndNeverAnswers) {
 }
 
 TEST_F(WindowFunctions, GetArgsGivesTheCommandLine) {
-    module.Context.CommandLine = {"/opt/app/packaged", "com.example", "a \"b\""};
+    Restart({"/opt/app/packaged", "com.example", "a \"b\""});
     EXPECT_EQ(Call(50005),
               nlohmann::json::parse(R"(["/opt/app/packaged","com.example","a \"b\""])"));
-    module.Context.CommandLine = {"C:\\apps\\packaged.exe"};
+    Restart({"C:\\apps\\packaged.exe"});
     EXPECT_EQ(Call(50005), nlohmann::json::parse(R"(["C:\\apps\\packaged.exe"])"));
 }
 

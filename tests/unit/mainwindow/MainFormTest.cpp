@@ -58,8 +58,13 @@ class MainFormTest : public testing::Test {
     void Open(const std::string& settings, std::vector<std::string> arguments = {}) {
         ini.SetText("[App]\nID=" + std::string(AppId) + "\nName=Main Test\nDirName=app\n" +
                     settings);
-        form = std::make_unique<TMainForm>(Runtime::TMainFormStartup{
-            &archive, &ini, AppId, "Main Test", "app", "index.html", std::move(arguments)});
+        form = std::make_unique<TMainForm>(Runtime::TStartupValues{.AppZip = &archive,
+                                                                   .AppIni = &ini,
+                                                                   .AppID = AppId,
+                                                                   .AppName = "Main Test",
+                                                                   .AppZipDir = "app",
+                                                                   .AppIndexHtml = "index.html"},
+                                           std::move(arguments));
         form->OnClosed = [this] { closed = true; };
         ASSERT_TRUE(Platform::UiThread::PumpUntil(
             [&] { return engine.CountCalls("ICoreWebView2::Navigate") > 0; }, 5s));
