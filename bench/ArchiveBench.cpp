@@ -1,5 +1,7 @@
 // vtl_archive_bench: the archive's performance figures.
-//  1. Time from process start to the first entry extracted, for archives of
+//  1. Time from process start to the first entry extracted and the app's
+//     documents listed (what a window needs before its first page; see
+//     StartupProbe.cpp), for archives of
 //     1 MB, 100 MB and 1 GB appended to a runtime stand-in (needs 1 GB of
 //     free space in the temporary folder);
 //     it must not grow with the archive, since the archive is mapped, not read.
@@ -64,15 +66,23 @@ class DiscardBuffer : public std::streambuf {
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
+// What every bench app holds besides its payload: the probe reads the
+// settings and looks for the start page among the documents.
+const std::string Settings = "[App]\nID=bench\nName=Bench\nDirName=app\n";
+const std::string StartPage = "<!DOCTYPE html><title>Bench</title>\n";
+
+void AddText(TZipWriter& writer, const std::string& name, std::string_view text) {
+    writer.AddEntry(name, std::as_bytes(std::span(text.data(), text.size())));
+}
+
 void WriteArchive(std::ostream& out, std::uint64_t payloadSize,
                   std::string password = std::string(ArchivePassword())) {
     TZipWriter writer(out, {.password = std::move(password)});
     NoiseBuffer noise(1);
     std::istream content(&noise);
     writer.AddEntry("app/payload.bin", content, payloadSize);
-    const std::string settings = "[App]\nID=bench\nName=Bench\nDirName=app\n";
-    writer.AddEntry(
-        "vtl.ini", std::span(reinterpret_cast<const std::byte*>(settings.data()), settings.size()));
+    AddText(writer, "vtl.ini", Settings);
+    AddText(writer, "app/index.html", StartPage);
     writer.Finish();
 }
 
@@ -108,13 +118,19 @@ void MeasureStartupByEntries(const fs::path& folder) {
         fs::copy_file(VTL_STARTUP_PROBE, programs.back(), fs::copy_options::overwrite_existing);
         std::ofstream out(programs.back(), std::ios::binary | std::ios::app);
         TZipWriter writer(out, {.password = std::string(ArchivePassword())});
-        const std::string settings = "[App]\nID=bench\nName=Bench\nDirName=app\n";
-        writer.AddEntry("vtl.ini", std::as_bytes(std::span(settings.data(), settings.size())));
-        for (std::size_t i = 1; i < count; ++i) {
-            const std::string content = "file " + std::to_string(i) + " of a large app\n";
-            writer.AddEntry("app/assets/" + std::to_string(i % 100) + "/file-" + std::to_string(i) +
-                                ".txt",
-                            std::as_bytes(std::span(content.data(), content.size())));
+        AddText(writer, "vtl.ini", Settings);
+        AddText(writer, "app/index.html", StartPage);
+        // The files of a large app: mostly scripts, styles, images and data,
+        // one in 25 a document of its own.
+        constexpr std::string_view extensions[] = {".js", ".css", ".png", ".json", ".map", ".txt"};
+        for (std::size_t i = 2; i < count; ++i) {
+            const std::string_view extension = i % 50 == 0   ? ".html"
+                                               : i % 50 == 1 ? ".svg"
+                                                             : extensions[i % 6];
+            AddText(writer,
+                    "app/assets/" + std::to_string(i % 100) + "/file-" + std::to_string(i) +
+                        std::string(extension),
+                    "file " + std::to_string(i) + " of a large app\n");
         }
         writer.Finish();
     }
@@ -129,10 +145,11 @@ void MeasureStartupByEntries(const fs::path& folder) {
     }
     const double base = MedianMilliseconds(samples[0]);
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        std::printf("start to first entry, %6zu entries: %s ms, median %+.2f ms against %zu "
-                    "entries (%zu interleaved runs)\n",
-                    counts[i], Summary(samples[i], 2).c_str(),
-                    MedianMilliseconds(samples[i]) - base, counts[0], samples[i].size());
+        std::printf(
+            "start to settings and documents, %6zu entries: %s ms, median %+.2f ms against %zu "
+            "entries (%zu interleaved runs)\n",
+            counts[i], Summary(samples[i], 2).c_str(), MedianMilliseconds(samples[i]) - base,
+            counts[0], samples[i].size());
         fs::remove(programs[i]);
     }
 }
@@ -155,10 +172,11 @@ void MeasureStartup(const fs::path& folder, std::uint64_t archiveSize) {
         }
         samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::printf("start to first entry, %5llu MB archive: median %7.2f ms, fastest %7.2f ms (%zu "
-                "runs, file cached)\n",
-                static_cast<unsigned long long>(archiveSize / MB), MedianMilliseconds(samples),
-                *std::min_element(samples.begin(), samples.end()), samples.size());
+    std::printf(
+        "start to settings and documents, %5llu MB archive: median %7.2f ms, fastest %7.2f ms (%zu "
+        "runs, file cached)\n",
+        static_cast<unsigned long long>(archiveSize / MB), MedianMilliseconds(samples),
+        *std::min_element(samples.begin(), samples.end()), samples.size());
     fs::remove(packaged);
 }
 

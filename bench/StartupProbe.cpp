@@ -1,9 +1,13 @@
-// What the runtime does first: open the archive appended to its own file
-// and extract the settings entry. Exits 0 when the entry was read whole.
+// What the runtime does first with its archive: open the archive appended
+// to its own file, extract the settings entry, and list the app's documents
+// as each window does before its first page. Exits 0 when the entry was read
+// whole and the app's start page is among the documents.
 #include "archive/ArchivePassword.hpp"
 #include "archive/ExeUtils.hpp"
 #include "archive/ZipArchive.hpp"
+#include "browser/PageRequests.hpp"
 
+#include <algorithm>
 #include <sstream>
 
 int main() {
@@ -13,8 +17,13 @@ int main() {
     TExeUtils().OpenZipFromExe(zip);
     const int index = zip.FindFile("vtl.ini");
     std::ostringstream settings;
-    return index >= 0 && zip.Extract(static_cast<std::size_t>(index), settings) ==
-                             ExtractResult::Extracted
-               ? 0
-               : 1;
+    if (index < 0 ||
+        zip.Extract(static_cast<std::size_t>(index), settings) != ExtractResult::Extracted) {
+        return 1;
+    }
+    Vantrel::Browser::TPageSources sources;
+    sources.Archive = &zip;
+    sources.AppDirName = "app";
+    const std::vector<std::string> documents = Vantrel::Browser::ArchiveDocumentPaths(sources);
+    return std::find(documents.begin(), documents.end(), "index.html") != documents.end() ? 0 : 1;
 }
