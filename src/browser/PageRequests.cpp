@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -504,6 +505,20 @@ namespace {
 class TDocumentExtensions {
   public:
     bool IsDocument(std::string_view path) {
+        // Most paths: the last eight bytes read as one word, their last dot
+        // found in it at once.
+        if (std::endian::native == std::endian::little && path.size() >= 8) {
+            std::uint64_t last;
+            std::memcpy(&last, path.data() + path.size() - 8, 8);
+            constexpr std::uint64_t sevenBits = 0x7F7F7F7F7F7F7F7F;
+            const std::uint64_t other = last ^ ('.' * 0x0101010101010101);
+            // The high bit of each byte that is a dot, and of no other.
+            const std::uint64_t dots = ~(((other & sevenBits) + sevenBits) | other | sevenBits);
+            const auto size = static_cast<unsigned>(std::countl_zero(dots) / 8 + 1);
+            if (dots != 0 && size <= 7) {
+                return Lookup(KeyPrefix(size) | last >> (64 - 8 * size), path);
+            }
+        }
         const std::size_t dot = path.rfind('.');
         const std::string_view extension = dot == std::string_view::npos ? "" : path.substr(dot);
         if (extension.size() > 7) {
@@ -513,11 +528,15 @@ class TDocumentExtensions {
             }
             return known->second;
         }
-        // The length in the top byte, with a bit that no empty slot has.
-        std::uint64_t key = (0x80 | extension.size()) << 56;
+        std::uint64_t key = KeyPrefix(static_cast<unsigned>(extension.size()));
         for (std::size_t i = 0; i < extension.size(); ++i) {
             key |= std::uint64_t{static_cast<unsigned char>(extension[i])} << (8 * i);
         }
+        return Lookup(key, path);
+    }
+
+  private:
+    bool Lookup(std::uint64_t key, std::string_view path) {
         if (2 * (count_ + 1) > slots_.size()) {
             Grow();
         }
@@ -529,7 +548,12 @@ class TDocumentExtensions {
         return slot.document;
     }
 
-  private:
+    // An extension's bytes, the first lowest, below its length in the top
+    // byte with a bit that no empty slot has.
+    static constexpr std::uint64_t KeyPrefix(unsigned size) {
+        return std::uint64_t{0x80 | size} << 56;
+    }
+
     struct TSlot {
         std::uint64_t key = 0;
         bool document = false;
