@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstring>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -135,10 +136,16 @@ void ApplyUnicodePathExtra(const ByteReader& extra, std::string_view& name) {
 }
 
 // A field of a record whose bytes are known to be there.
+// Read as one load where the host's order is the format's: compilers do not
+// always join the bytes of the general form into one.
 template <typename Integer> Integer FieldAt(std::span<const std::byte> record, std::size_t at) {
     Integer value = 0;
-    for (std::size_t i = 0; i < sizeof(Integer); ++i) {
-        value |= static_cast<Integer>(std::to_integer<Integer>(record[at + i]) << (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, record.data() + at, sizeof value);
+    } else {
+        for (std::size_t i = 0; i < sizeof(Integer); ++i) {
+            value |= static_cast<Integer>(std::to_integer<Integer>(record[at + i]) << (8 * i));
+        }
     }
     return value;
 }
@@ -334,33 +341,44 @@ class EntrySink {
     std::vector<std::byte> collected_;
 };
 
-// Sorts the index's keys (a hash above an entry number) by their hashes,
-// keeping the entries of one hash in their order: a pass for each eleven
-// bits, each of which reads and writes the keys in sequence, where
-// inserting into a table by hash would touch its memory at random.
-void SortByHash(std::vector<std::uint64_t>& keys) {
-    constexpr unsigned digitBits = 11;
-    constexpr std::size_t digits = std::size_t{1} << digitBits;
-    constexpr unsigned passes = (32 + digitBits - 1) / digitBits;
-    // Where each digit's keys start in each pass, all counted in one reading.
-    std::vector<std::array<std::uint32_t, digits>> starts(passes);
-    for (const std::uint64_t key : keys) {
-        for (unsigned pass = 0; pass < passes; ++pass) {
-            ++starts[pass][(key >> (32 + pass * digitBits)) & (digits - 1)];
+// The index's keys, each entry's hash above its number, in ascending order:
+// counted into buckets of a few by their leading bits, placed in one pass,
+// and each bucket sorted in place. Every pass reads or writes in sequence
+// or within a table that stays in the cache, where inserting the entries
+// into a hash table would touch its memory at random.
+std::vector<std::uint64_t> MakeIndex(const std::vector<std::uint32_t>& hashes) {
+    const auto bucketBits = static_cast<unsigned>(std::bit_width(hashes.size() / 8));
+    const auto bucket = [&](std::uint32_t hash) {
+        return bucketBits == 0 ? 0 : hash >> (32 - bucketBits);
+    };
+    // Where each bucket ends, once its keys are placed.
+    std::vector<std::uint32_t> ends((std::size_t{1} << bucketBits) + 1);
+    for (const std::uint32_t hash : hashes) {
+        ++ends[bucket(hash) + 1];
+    }
+    std::partial_sum(ends.begin(), ends.end(), ends.begin());
+    std::vector<std::uint64_t> index(hashes.size());
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        index[ends[bucket(hashes[i])]++] = std::uint64_t{hashes[i]} << 32 | i;
+    }
+    for (std::size_t b = 0, first = 0; b + 1 < ends.size(); first = ends[b++]) {
+        const std::size_t last = ends[b];
+        if (last - first > 16) {
+            // Only names made to share their leading hash bits come to this.
+            std::sort(index.begin() + static_cast<std::ptrdiff_t>(first),
+                      index.begin() + static_cast<std::ptrdiff_t>(last));
+            continue;
+        }
+        for (std::size_t k = first + 1; k < last; ++k) {
+            const std::uint64_t key = index[k];
+            std::size_t to = k;
+            for (; to > first && index[to - 1] > key; --to) {
+                index[to] = index[to - 1];
+            }
+            index[to] = key;
         }
     }
-    std::vector<std::uint64_t> sorted(keys.size());
-    for (unsigned pass = 0; pass < passes; ++pass) {
-        std::uint32_t start = 0;
-        for (std::uint32_t& count : starts[pass]) {
-            start += std::exchange(count, start);
-        }
-        const unsigned shift = 32 + pass * digitBits;
-        for (const std::uint64_t key : keys) {
-            sorted[starts[pass][(key >> shift) & (digits - 1)]++] = key;
-        }
-        keys.swap(sorted);
-    }
+    return index;
 }
 
 constexpr std::uint32_t KeyHash(std::uint64_t key) {
@@ -496,9 +514,9 @@ void TZipArchive::Open(std::span<const std::byte> bytes) {
         }
         const auto count = static_cast<std::size_t>(directory.entryCount);
         std::vector<std::uint64_t> records;
-        std::vector<std::uint64_t> index;
+        std::vector<std::uint32_t> hashes;
         records.reserve(count);
-        index.reserve(count);
+        hashes.reserve(count);
         const std::uint64_t directoryEnd = directory.offset + directory.size;
         std::uint64_t at = directory.offset;
         for (std::size_t i = 0; i < count; ++i) {
@@ -508,11 +526,11 @@ void TZipArchive::Open(std::span<const std::byte> bytes) {
             // Every record is read whole here, so a damaged one fails the
             // opening, never a later lookup.
             const CentralRecord record = ReadCentralRecord(archive, at);
-            index.push_back(std::uint64_t{HashName(record.name)} << 32 | i);
+            hashes.push_back(HashName(record.name));
             records.push_back(at);
             at = record.next;
         }
-        SortByHash(index);
+        std::vector<std::uint64_t> index = MakeIndex(hashes);
         RefuseDuplicateNames(archive, records, index);
         records_ = std::move(records);
         index_ = std::move(index);
