@@ -537,7 +537,7 @@ class TDocumentExtensions {
 
   private:
     bool Lookup(std::uint64_t key, std::string_view path) {
-        if (2 * (count_ + 1) > slots_.size()) {
+        if (4 * (count_ + 1) > slots_.size()) {
             Grow();
         }
         TSlot& slot = Find(key);
@@ -567,7 +567,8 @@ class TDocumentExtensions {
     // The slot holding `key`, or the empty one where it goes.
     TSlot& Find(std::uint64_t key) {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15) >> 32) & mask;
+        // The product's top bits, which every bit of the key reaches.
+        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15) >> slotShift_);
         while (slots_[at].key != 0 && slots_[at].key != key) {
             at = (at + 1) & mask;
         }
@@ -577,6 +578,7 @@ class TDocumentExtensions {
     void Grow() {
         std::vector<TSlot> old(std::max<std::size_t>(64, 2 * slots_.size()));
         old.swap(slots_);
+        slotShift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
         for (const TSlot& slot : old) {
             if (slot.key != 0) {
                 Find(slot.key) = slot;
@@ -585,6 +587,7 @@ class TDocumentExtensions {
     }
 
     std::vector<TSlot> slots_;
+    unsigned slotShift_ = 64;
     std::size_t count_ = 0;
     std::unordered_map<std::string, bool> long_;
 };
@@ -610,11 +613,20 @@ std::vector<std::string> ArchiveDocumentPaths(const TPageSources& sources) {
         return paths;
     }
     const std::string folder = sources.AppDirName + "/";
+    // Nearly every name starts with the folder as written: compared in
+    // place, a short prefix costs less than a call.
+    const auto startsAsWritten = [&](std::string_view name) {
+        for (std::size_t k = 0; k < folder.size(); ++k) {
+            if (name[k] != folder[k]) {
+                return false;
+            }
+        }
+        return true;
+    };
     for (std::size_t i = 0; i < sources.Archive->Count(); ++i) {
         const std::string_view name = sources.Archive->EntryName(i);
         if (name.size() > folder.size() && name.back() != '/' &&
-            (name.starts_with(folder) ||
-             Shared::Unicode::AsciiStartsWithIgnoringCase(name, folder))) {
+            (startsAsWritten(name) || Shared::Unicode::AsciiStartsWithIgnoringCase(name, folder))) {
             addIfDocument(name.substr(folder.size()));
         }
     }
