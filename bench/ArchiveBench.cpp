@@ -110,6 +110,14 @@ double RunMilliseconds(const fs::path& program) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The system's load average, where it says one: a shared machine's other
+// work moves the start figures by milliseconds.
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    return file >> one >> five >> fifteen ? one + " " + five + " " + fifteen : "unknown";
+}
+
 void MeasureStartupByEntries(const fs::path& folder) {
     const std::vector<std::size_t> counts = {10, 2000, 70000};
     std::vector<fs::path> programs;
@@ -135,6 +143,7 @@ void MeasureStartupByEntries(const fs::path& folder) {
         writer.Finish();
     }
     std::vector<std::vector<double>> samples(counts.size());
+    const std::string loadBefore = LoadAverage();
     for (int run = 0; run < 31; ++run) {
         for (std::size_t i = 0; i < counts.size(); ++i) {
             // Each run starts with another of the three, so none is always
@@ -152,6 +161,8 @@ void MeasureStartupByEntries(const fs::path& folder) {
             counts[0], samples[i].size());
         fs::remove(programs[i]);
     }
+    std::printf("load average %s before these runs, %s after\n", loadBefore.c_str(),
+                LoadAverage().c_str());
 }
 
 void MeasureStartup(const fs::path& folder, std::uint64_t archiveSize) {

@@ -135,9 +135,9 @@ void ApplyUnicodePathExtra(const ByteReader& extra, std::string_view& name) {
     }
 }
 
-// A field of a record whose bytes are known to be there.
-// Read as one load where the host's order is the format's: compilers do not
-// always join the bytes of the general form into one.
+// A field of a record whose bytes are known to be there, read in one load
+// where the host's byte order is the format's: compilers do not always join
+// the bytes of the general form into one.
 template <typename Integer> Integer FieldAt(std::span<const std::byte> record, std::size_t at) {
     Integer value = 0;
     if constexpr (std::endian::native == std::endian::little) {
