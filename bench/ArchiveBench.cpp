@@ -1,5 +1,5 @@
 // vtl_archive_bench: the archive's performance figures.
-//  1. Time from process start to the first entry extracted and the app's
+//  1. Time from process start to the settings entry extracted and the app's
 //     documents listed (what a window needs before its first page; see
 //     StartupProbe.cpp), for archives of
 //     1 MB, 100 MB and 1 GB appended to a runtime stand-in (needs 1 GB of
@@ -7,6 +7,8 @@
 //     it must not grow with the archive, since the archive is mapped, not read.
 //  2. The same for archives of 10, 2,000 and 70,000 small entries, the runs
 //     of the three interleaved: it must not grow with the number of entries.
+//     The time to the process's end is shown beside it, which adds what
+//     ending takes (the index freed, the archive unmapped).
 //  3. Extraction throughput of a 100 MB stored, encrypted entry.
 //  4. Serving throughput: a 100 MB stored entry read from its start in the
 //     parts a page's stream asks for, encrypted and plain, runs interleaved;
@@ -100,14 +102,26 @@ std::string Summary(std::vector<double> samples, int decimals) {
     return text;
 }
 
-double RunMilliseconds(const fs::path& program) {
+// One run of a packaged probe: from its start to the point where it has
+// done what start needs (the time it prints), and to its end.
+struct ProbeRun {
+    double ready = 0;
+    double whole = 0;
+};
+
+ProbeRun RunProbe(const fs::path& program) {
     const std::string command = "'" + program.string() + "'";
     const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0) {
+    FILE* output = popen(command.c_str(), "r");
+    long long readyAt = 0;
+    const bool printed = output != nullptr && std::fscanf(output, "%lld", &readyAt) == 1;
+    if (output == nullptr || pclose(output) != 0 || !printed) {
         std::fprintf(stderr, "the probe failed: %s\n", program.string().c_str());
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const auto ready = Clock::time_point(std::chrono::nanoseconds(readyAt));
+    return {std::chrono::duration<double, std::milli>(ready - start).count(),
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count()};
 }
 
 // The system's load average, where it says one: a shared machine's other
@@ -142,23 +156,27 @@ void MeasureStartupByEntries(const fs::path& folder) {
         }
         writer.Finish();
     }
-    std::vector<std::vector<double>> samples(counts.size());
+    std::vector<std::vector<double>> ready(counts.size());
+    std::vector<std::vector<double>> whole(counts.size());
     const std::string loadBefore = LoadAverage();
     for (int run = 0; run < 31; ++run) {
         for (std::size_t i = 0; i < counts.size(); ++i) {
             // Each run starts with another of the three, so none is always
             // the one that follows a particular other.
             const std::size_t which = (i + static_cast<std::size_t>(run)) % counts.size();
-            samples[which].push_back(RunMilliseconds(programs[which]));
+            const ProbeRun probe = RunProbe(programs[which]);
+            ready[which].push_back(probe.ready);
+            whole[which].push_back(probe.whole);
         }
     }
-    const double base = MedianMilliseconds(samples[0]);
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        std::printf(
-            "start to settings and documents, %6zu entries: %s ms, median %+.2f ms against %zu "
-            "entries (%zu interleaved runs)\n",
-            counts[i], Summary(samples[i], 2).c_str(), MedianMilliseconds(samples[i]) - base,
-            counts[0], samples[i].size());
+        std::printf("start to settings and documents, %6zu entries: %s ms, median %+.2f ms against "
+                    "%zu entries; to the process's end %s ms, median %+.2f ms (%zu interleaved "
+                    "runs)\n",
+                    counts[i], Summary(ready[i], 2).c_str(),
+                    MedianMilliseconds(ready[i]) - MedianMilliseconds(ready[0]), counts[0],
+                    Summary(whole[i], 2).c_str(),
+                    MedianMilliseconds(whole[i]) - MedianMilliseconds(whole[0]), ready[i].size());
         fs::remove(programs[i]);
     }
     std::printf("load average %s before these runs, %s after\n", loadBefore.c_str(),
@@ -172,16 +190,9 @@ void MeasureStartup(const fs::path& folder, std::uint64_t archiveSize) {
         std::ofstream out(packaged, std::ios::binary | std::ios::app);
         WriteArchive(out, archiveSize);
     }
-    const std::string command = "'" + packaged.string() + "'";
     std::vector<double> samples;
     for (int run = 0; run < 21; ++run) {
-        const auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "the probe failed for %llu MB\n",
-                         static_cast<unsigned long long>(archiveSize / MB));
-            std::exit(1);
-        }
-        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        samples.push_back(RunProbe(packaged).ready);
     }
     std::printf(
         "start to settings and documents, %5llu MB archive: median %7.2f ms, fastest %7.2f ms (%zu "
