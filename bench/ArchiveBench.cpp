@@ -1,10 +1,14 @@
 // vtl_archive_bench: the archive's performance figures.
-//  1. Time from process start to the first entry extracted, for archives of
+//  1. Time from process start to the settings entry extracted and the app's
+//     documents listed (what a window needs before its first page; see
+//     StartupProbe.cpp), for archives of
 //     1 MB, 100 MB and 1 GB appended to a runtime stand-in (needs 1 GB of
 //     free space in the temporary folder);
 //     it must not grow with the archive, since the archive is mapped, not read.
 //  2. The same for archives of 10, 2,000 and 70,000 small entries, the runs
 //     of the three interleaved: it must not grow with the number of entries.
+//     The time to the process's end is shown beside it, which adds what
+//     ending takes (the index freed, the archive unmapped).
 //  3. Extraction throughput of a 100 MB stored, encrypted entry.
 //  4. Serving throughput: a 100 MB stored entry read from its start in the
 //     parts a page's stream asks for, encrypted and plain, runs interleaved;
@@ -64,15 +68,23 @@ class DiscardBuffer : public std::streambuf {
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
+// What every bench app holds besides its payload: the probe reads the
+// settings and looks for the start page among the documents.
+const std::string Settings = "[App]\nID=bench\nName=Bench\nDirName=app\n";
+const std::string StartPage = "<!DOCTYPE html><title>Bench</title>\n";
+
+void AddText(TZipWriter& writer, const std::string& name, std::string_view text) {
+    writer.AddEntry(name, std::as_bytes(std::span(text.data(), text.size())));
+}
+
 void WriteArchive(std::ostream& out, std::uint64_t payloadSize,
                   std::string password = std::string(ArchivePassword())) {
     TZipWriter writer(out, {.password = std::move(password)});
     NoiseBuffer noise(1);
     std::istream content(&noise);
     writer.AddEntry("app/payload.bin", content, payloadSize);
-    const std::string settings = "[App]\nID=bench\nName=Bench\nDirName=app\n";
-    writer.AddEntry(
-        "vtl.ini", std::span(reinterpret_cast<const std::byte*>(settings.data()), settings.size()));
+    AddText(writer, "vtl.ini", Settings);
+    AddText(writer, "app/index.html", StartPage);
     writer.Finish();
 }
 
@@ -90,14 +102,34 @@ std::string Summary(std::vector<double> samples, int decimals) {
     return text;
 }
 
-double RunMilliseconds(const fs::path& program) {
+// One run of a packaged probe: from its start to the point where it has
+// done what start needs (the time it prints), and to its end.
+struct ProbeRun {
+    double ready = 0;
+    double whole = 0;
+};
+
+ProbeRun RunProbe(const fs::path& program) {
     const std::string command = "'" + program.string() + "'";
     const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0) {
+    FILE* output = popen(command.c_str(), "r");
+    long long readyAt = 0;
+    const bool printed = output != nullptr && std::fscanf(output, "%lld", &readyAt) == 1;
+    if (output == nullptr || pclose(output) != 0 || !printed) {
         std::fprintf(stderr, "the probe failed: %s\n", program.string().c_str());
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const auto ready = Clock::time_point(std::chrono::nanoseconds(readyAt));
+    return {std::chrono::duration<double, std::milli>(ready - start).count(),
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count()};
+}
+
+// The system's load average, where it says one: a shared machine's other
+// work moves the start figures by milliseconds.
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    return file >> one >> five >> fifteen ? one + " " + five + " " + fifteen : "unknown";
 }
 
 void MeasureStartupByEntries(const fs::path& folder) {
@@ -108,33 +140,47 @@ void MeasureStartupByEntries(const fs::path& folder) {
         fs::copy_file(VTL_STARTUP_PROBE, programs.back(), fs::copy_options::overwrite_existing);
         std::ofstream out(programs.back(), std::ios::binary | std::ios::app);
         TZipWriter writer(out, {.password = std::string(ArchivePassword())});
-        const std::string settings = "[App]\nID=bench\nName=Bench\nDirName=app\n";
-        writer.AddEntry("vtl.ini", std::as_bytes(std::span(settings.data(), settings.size())));
-        for (std::size_t i = 1; i < count; ++i) {
-            const std::string content = "file " + std::to_string(i) + " of a large app\n";
-            writer.AddEntry("app/assets/" + std::to_string(i % 100) + "/file-" + std::to_string(i) +
-                                ".txt",
-                            std::as_bytes(std::span(content.data(), content.size())));
+        AddText(writer, "vtl.ini", Settings);
+        AddText(writer, "app/index.html", StartPage);
+        // The files of a large app: mostly scripts, styles, images and data,
+        // one in 25 a document of its own.
+        constexpr std::string_view extensions[] = {".js", ".css", ".png", ".json", ".map", ".txt"};
+        for (std::size_t i = 2; i < count; ++i) {
+            const std::string_view extension = i % 50 == 0   ? ".html"
+                                               : i % 50 == 1 ? ".svg"
+                                                             : extensions[i % 6];
+            AddText(writer,
+                    "app/assets/" + std::to_string(i % 100) + "/file-" + std::to_string(i) +
+                        std::string(extension),
+                    "file " + std::to_string(i) + " of a large app\n");
         }
         writer.Finish();
     }
-    std::vector<std::vector<double>> samples(counts.size());
+    std::vector<std::vector<double>> ready(counts.size());
+    std::vector<std::vector<double>> whole(counts.size());
+    const std::string loadBefore = LoadAverage();
     for (int run = 0; run < 31; ++run) {
         for (std::size_t i = 0; i < counts.size(); ++i) {
             // Each run starts with another of the three, so none is always
             // the one that follows a particular other.
             const std::size_t which = (i + static_cast<std::size_t>(run)) % counts.size();
-            samples[which].push_back(RunMilliseconds(programs[which]));
+            const ProbeRun probe = RunProbe(programs[which]);
+            ready[which].push_back(probe.ready);
+            whole[which].push_back(probe.whole);
         }
     }
-    const double base = MedianMilliseconds(samples[0]);
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        std::printf("start to first entry, %6zu entries: %s ms, median %+.2f ms against %zu "
-                    "entries (%zu interleaved runs)\n",
-                    counts[i], Summary(samples[i], 2).c_str(),
-                    MedianMilliseconds(samples[i]) - base, counts[0], samples[i].size());
+        std::printf("start to settings and documents, %6zu entries: %s ms, median %+.2f ms against "
+                    "%zu entries; to the process's end %s ms, median %+.2f ms (%zu interleaved "
+                    "runs)\n",
+                    counts[i], Summary(ready[i], 2).c_str(),
+                    MedianMilliseconds(ready[i]) - MedianMilliseconds(ready[0]), counts[0],
+                    Summary(whole[i], 2).c_str(),
+                    MedianMilliseconds(whole[i]) - MedianMilliseconds(whole[0]), ready[i].size());
         fs::remove(programs[i]);
     }
+    std::printf("load average %s before these runs, %s after\n", loadBefore.c_str(),
+                LoadAverage().c_str());
 }
 
 void MeasureStartup(const fs::path& folder, std::uint64_t archiveSize) {
@@ -144,21 +190,15 @@ void MeasureStartup(const fs::path& folder, std::uint64_t archiveSize) {
         std::ofstream out(packaged, std::ios::binary | std::ios::app);
         WriteArchive(out, archiveSize);
     }
-    const std::string command = "'" + packaged.string() + "'";
     std::vector<double> samples;
     for (int run = 0; run < 21; ++run) {
-        const auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "the probe failed for %llu MB\n",
-                         static_cast<unsigned long long>(archiveSize / MB));
-            std::exit(1);
-        }
-        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        samples.push_back(RunProbe(packaged).ready);
     }
-    std::printf("start to first entry, %5llu MB archive: median %7.2f ms, fastest %7.2f ms (%zu "
-                "runs, file cached)\n",
-                static_cast<unsigned long long>(archiveSize / MB), MedianMilliseconds(samples),
-                *std::min_element(samples.begin(), samples.end()), samples.size());
+    std::printf(
+        "start to settings and documents, %5llu MB archive: median %7.2f ms, fastest %7.2f ms (%zu "
+        "runs, file cached)\n",
+        static_cast<unsigned long long>(archiveSize / MB), MedianMilliseconds(samples),
+        *std::min_element(samples.begin(), samples.end()), samples.size());
     fs::remove(packaged);
 }
 

@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace Vantrel::Archive {
 
@@ -132,22 +135,67 @@ void ApplyUnicodePathExtra(const ByteReader& extra, std::string_view& name) {
     }
 }
 
-// A field of a record whose bytes are known to be there.
+// A field of a record whose bytes are known to be there, read in one load
+// where the host's byte order is the format's: compilers do not always join
+// the bytes of the general form into one.
 template <typename Integer> Integer FieldAt(std::span<const std::byte> record, std::size_t at) {
     Integer value = 0;
-    for (std::size_t i = 0; i < sizeof(Integer); ++i) {
-        value |= static_cast<Integer>(std::to_integer<Integer>(record[at + i]) << (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, record.data() + at, sizeof value);
+    } else {
+        for (std::size_t i = 0; i < sizeof(Integer); ++i) {
+            value |= static_cast<Integer>(std::to_integer<Integer>(record[at + i]) << (8 * i));
+        }
     }
     return value;
+}
+
+// Calls `apply(id, data)` for every extra field of a record, in order.
+template <typename Apply> void ForEachExtraField(const ByteReader& extras, Apply apply) {
+    for (std::uint64_t field = 0; field + 4 <= extras.Size();) {
+        const ByteReader data(extras.Bytes(field + 4, extras.U16(field + 2)));
+        apply(extras.U16(field), data);
+        field += 4 + data.Size();
+    }
+}
+
+// The name of the record at `at`, whose fixed part is `fixed`, as a view
+// into the archive's bytes. Read on every lookup and for every entry when
+// an app's files are listed, so the extra fields are only looked through
+// when they can hold the name.
+std::string_view ReadCentralName(const ByteReader& archive, std::uint64_t at,
+                                 std::span<const std::byte> fixed) {
+    const auto nameLength = FieldAt<std::uint16_t>(fixed, 28);
+    const auto extraLength = FieldAt<std::uint16_t>(fixed, 30);
+    std::string_view name = AsText(archive.Bytes(at + CentralHeaderSize, nameLength));
+    if (extraLength != 0 && (FieldAt<std::uint16_t>(fixed, 8) & FlagUtf8Name) == 0) {
+        ForEachExtraField(
+            ByteReader(archive.Bytes(at + CentralHeaderSize + nameLength, extraLength)),
+            [&](std::uint16_t id, const ByteReader& data) {
+                if (id == UnicodePathExtraField) {
+                    ApplyUnicodePathExtra(data, name);
+                }
+            });
+    }
+    return name;
+}
+
+std::span<const std::byte> CentralRecordFixedPart(const ByteReader& archive, std::uint64_t at) {
+    const std::span<const std::byte> fixed = archive.Bytes(at, CentralHeaderSize);
+    if (FieldAt<std::uint32_t>(fixed, 0) != CentralHeaderSignature) {
+        throw EZipError("damaged central directory: bad entry signature");
+    }
+    return fixed;
+}
+
+std::string_view ReadCentralName(const ByteReader& archive, std::uint64_t at) {
+    return ReadCentralName(archive, at, CentralRecordFixedPart(archive, at));
 }
 
 CentralRecord ReadCentralRecord(const ByteReader& archive, std::uint64_t at) {
     // Read at every start for every entry: the fixed part is checked once
     // and its fields read in place.
-    const std::span<const std::byte> fixed = archive.Bytes(at, CentralHeaderSize);
-    if (FieldAt<std::uint32_t>(fixed, 0) != CentralHeaderSignature) {
-        throw EZipError("damaged central directory: bad entry signature");
-    }
+    const std::span<const std::byte> fixed = CentralRecordFixedPart(archive, at);
     CentralRecord record;
     ZipEntry& entry = record.fields;
     entry.flags = FieldAt<std::uint16_t>(fixed, 8);
@@ -161,21 +209,18 @@ CentralRecord ReadCentralRecord(const ByteReader& archive, std::uint64_t at) {
     const auto extraLength = FieldAt<std::uint16_t>(fixed, 30);
     const auto commentLength = FieldAt<std::uint16_t>(fixed, 32);
     entry.localHeaderOffset = FieldAt<std::uint32_t>(fixed, 42);
-    record.name = AsText(archive.Bytes(at + CentralHeaderSize, nameLength));
+    record.name = ReadCentralName(archive, at, fixed);
 
     const bool sizeSaturated = entry.uncompressedSize == Saturated32;
     const bool compressedSaturated = entry.compressedSize == Saturated32;
     const bool offsetSaturated = entry.localHeaderOffset == Saturated32;
     const ByteReader extras(archive.Bytes(at + CentralHeaderSize + nameLength, extraLength));
-    for (std::uint64_t field = 0; extraLength != 0 && field + 4 <= extras.Size();) {
-        const std::uint16_t id = extras.U16(field);
-        const ByteReader data(extras.Bytes(field + 4, extras.U16(field + 2)));
-        if (id == Zip64ExtraField) {
-            ApplyZip64Extra(data, entry, sizeSaturated, compressedSaturated, offsetSaturated);
-        } else if (id == UnicodePathExtraField && (entry.flags & FlagUtf8Name) == 0) {
-            ApplyUnicodePathExtra(data, record.name);
-        }
-        field += 4 + data.Size();
+    if (extraLength != 0) {
+        ForEachExtraField(extras, [&](std::uint16_t id, const ByteReader& data) {
+            if (id == Zip64ExtraField) {
+                ApplyZip64Extra(data, entry, sizeSaturated, compressedSaturated, offsetSaturated);
+            }
+        });
     }
     record.next = at + CentralHeaderSize + nameLength + extraLength + commentLength;
     return record;
@@ -211,8 +256,18 @@ std::uint32_t HashName(std::string_view name) {
         mix(word);
     }
     if (at < name.size()) {
+        // The bytes left over as one word, read without going through
+        // memory: copying them into a word and loading it stalls the load.
         std::uint64_t word = 0;
-        std::memcpy(&word, name.data() + at, name.size() - at);
+        if (name.size() >= 8) {
+            std::memcpy(&word, name.data() + name.size() - 8, 8);
+            const auto mixed = static_cast<unsigned>(8 * (8 - (name.size() - at)));
+            word = std::endian::native == std::endian::little ? word >> mixed : word << mixed;
+        } else {
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+            }
+        }
         mix(word);
     }
     return static_cast<std::uint32_t>(hash ^ (hash >> 29));
@@ -286,12 +341,91 @@ class EntrySink {
     std::vector<std::byte> collected_;
 };
 
+// The index's keys, each entry's hash above its number, in ascending order:
+// counted into buckets of a few by their leading bits, placed in one pass,
+// and each bucket sorted in place. Every pass reads or writes in sequence
+// or within a table that stays in the cache, where inserting the entries
+// into a hash table would touch its memory at random.
+std::vector<std::uint64_t> MakeIndex(const std::vector<std::uint32_t>& hashes) {
+    const auto bucketBits = static_cast<unsigned>(std::bit_width(hashes.size() / 8));
+    const auto bucket = [&](std::uint32_t hash) {
+        return bucketBits == 0 ? 0 : hash >> (32 - bucketBits);
+    };
+    // Where each bucket ends, once its keys are placed.
+    std::vector<std::uint32_t> ends((std::size_t{1} << bucketBits) + 1);
+    for (const std::uint32_t hash : hashes) {
+        ++ends[bucket(hash) + 1];
+    }
+    std::partial_sum(ends.begin(), ends.end(), ends.begin());
+    std::vector<std::uint64_t> index(hashes.size());
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        index[ends[bucket(hashes[i])]++] = std::uint64_t{hashes[i]} << 32 | i;
+    }
+    for (std::size_t b = 0, first = 0; b + 1 < ends.size(); first = ends[b++]) {
+        const std::size_t last = ends[b];
+        if (last - first > 16) {
+            // Only names made to share their leading hash bits come to this.
+            std::sort(index.begin() + static_cast<std::ptrdiff_t>(first),
+                      index.begin() + static_cast<std::ptrdiff_t>(last));
+            continue;
+        }
+        for (std::size_t k = first + 1; k < last; ++k) {
+            const std::uint64_t key = index[k];
+            std::size_t to = k;
+            for (; to > first && index[to - 1] > key; --to) {
+                index[to] = index[to - 1];
+            }
+            index[to] = key;
+        }
+    }
+    return index;
+}
+
+constexpr std::uint32_t KeyHash(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32);
+}
+constexpr std::size_t KeyEntry(std::uint64_t key) {
+    return static_cast<std::size_t>(key & UINT32_MAX);
+}
+
 // Two entries of one name are read differently by different tools (the
 // runtime serves the first, an extracting tool keeps the last), so an
 // archive that has them is taken as damaged.
 [[noreturn]] void RefuseDuplicateName(std::string_view name) {
     throw EZipError("damaged central directory: two entries are named \"" +
                     Shared::Unicode::PrintableText(name) + "\"");
+}
+
+void RefuseDuplicateNames(const ByteReader& archive, const std::vector<std::uint64_t>& records,
+                          const std::vector<std::uint64_t>& index) {
+    // Only entries of one hash can share a name: nearly always there are
+    // none, and the few there are (names that differ only in case among
+    // them) are compared sorted by name, not each with every other.
+    std::size_t duplicate = SIZE_MAX;
+    std::vector<std::pair<std::string_view, std::size_t>> names;
+    for (std::size_t first = 0, last = 0; first < index.size(); first = last) {
+        for (last = first + 1; last < index.size() && KeyHash(index[last]) == KeyHash(index[first]);
+             ++last) {
+        }
+        if (last - first == 1) {
+            continue;
+        }
+        names.clear();
+        for (std::size_t k = first; k < last; ++k) {
+            const std::size_t entry = KeyEntry(index[k]);
+            names.emplace_back(ReadCentralName(archive, records[entry]), entry);
+        }
+        std::sort(names.begin(), names.end());
+        for (std::size_t k = 1; k < names.size(); ++k) {
+            if (names[k].first == names[k - 1].first) {
+                duplicate = std::min(duplicate, names[k].second);
+            }
+        }
+    }
+    // The same name as a reading in the directory's order finds first.
+    if (duplicate != SIZE_MAX) {
+        RefuseDuplicateName(ReadCentralName(archive, records[duplicate]));
+    }
 }
 
 } // namespace
@@ -380,12 +514,9 @@ void TZipArchive::Open(std::span<const std::byte> bytes) {
         }
         const auto count = static_cast<std::size_t>(directory.entryCount);
         std::vector<std::uint64_t> records;
+        std::vector<std::uint32_t> hashes;
         records.reserve(count);
-        std::size_t capacity = 16;
-        while (capacity < count * 2) {
-            capacity *= 2;
-        }
-        std::vector<TIndexSlot> index(capacity);
+        hashes.reserve(count);
         const std::uint64_t directoryEnd = directory.offset + directory.size;
         std::uint64_t at = directory.offset;
         for (std::size_t i = 0; i < count; ++i) {
@@ -395,27 +526,12 @@ void TZipArchive::Open(std::span<const std::byte> bytes) {
             // Every record is read whole here, so a damaged one fails the
             // opening, never a later lookup.
             const CentralRecord record = ReadCentralRecord(archive, at);
-            const std::uint32_t hash = HashName(record.name);
-            for (std::size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
-                if (index[slot].entry == 0) {
-                    index[slot] = {hash, static_cast<std::uint32_t>(i + 1)};
-                    break;
-                }
-                if (index[slot].hash != hash) {
-                    continue;
-                }
-                const std::string_view earlier =
-                    ReadCentralRecord(archive, records[index[slot].entry - 1]).name;
-                if (earlier == record.name) {
-                    RefuseDuplicateName(record.name);
-                }
-                if (Shared::Unicode::AsciiEqualIgnoringCase(earlier, record.name)) {
-                    break;
-                }
-            }
+            hashes.push_back(HashName(record.name));
             records.push_back(at);
             at = record.next;
         }
+        std::vector<std::uint64_t> index = MakeIndex(hashes);
+        RefuseDuplicateNames(archive, records, index);
         records_ = std::move(records);
         index_ = std::move(index);
         base_ = directory.base;
@@ -470,18 +586,20 @@ TZipArchive::EntryDataRange(std::size_t index) const noexcept {
     }
 }
 
+std::string_view TZipArchive::EntryName(std::size_t index) const {
+    return ReadCentralName(ByteReader(bytes_), records_.at(index));
+}
+
 int TZipArchive::FindFile(std::string_view name) const {
-    if (index_.empty()) {
-        return -1;
-    }
-    const ByteReader archive(bytes_);
     const std::uint32_t hash = HashName(name);
-    const std::size_t mask = index_.size() - 1;
-    for (std::size_t slot = hash & mask; index_[slot].entry != 0; slot = (slot + 1) & mask) {
-        const std::size_t entry = index_[slot].entry - 1;
-        if (index_[slot].hash == hash &&
-            Shared::Unicode::AsciiEqualIgnoringCase(
-                ReadCentralRecord(archive, records_[entry]).name, name)) {
+    const ByteReader archive(bytes_);
+    // The entries of one hash lie together, in the directory's order, so
+    // the first of several entries of one name is the one found.
+    for (auto key = std::lower_bound(index_.begin(), index_.end(), std::uint64_t{hash} << 32);
+         key != index_.end() && KeyHash(*key) == hash; ++key) {
+        const std::size_t entry = KeyEntry(*key);
+        if (Shared::Unicode::AsciiEqualIgnoringCase(ReadCentralName(archive, records_[entry]),
+                                                    name)) {
             return static_cast<int>(entry);
         }
     }

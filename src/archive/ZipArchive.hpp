@@ -82,6 +82,11 @@ class TZipArchive {
     // Every entry, in the directory's order; made on the first call.
     const std::vector<ZipEntry>& Entries() const;
 
+    // The name of the entry at `index` (below Count()), as Entry gives it,
+    // without a copy: a view into the archive's bytes, valid while the
+    // handle holds them.
+    std::string_view EntryName(std::size_t index) const;
+
     // Index of the entry named `name`, or -1. Letters A to Z match a to z;
     // every other character, "/" included, must match exactly.
     int FindFile(std::string_view name) const;
@@ -128,14 +133,10 @@ class TZipArchive {
     std::vector<std::uint64_t> records_;
     // Added to every recorded local header offset (see the directory's base).
     std::uint64_t base_ = 0;
-    // Open addressing by the hash of the name with letters A to Z lowered;
-    // a slot holds that hash and the entry's index + 1 (0: empty). The first
-    // of several entries of one name is the one found.
-    struct TIndexSlot {
-        std::uint32_t hash = 0;
-        std::uint32_t entry = 0;
-    };
-    std::vector<TIndexSlot> index_;
+    // Every entry's hash of its name with letters A to Z lowered, above
+    // its index, in ascending order: eight bytes an entry, written in
+    // sequence when the archive opens.
+    std::vector<std::uint64_t> index_;
     struct TEntryList;
     std::shared_ptr<TEntryList> entryList_;
 };

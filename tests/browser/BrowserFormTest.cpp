@@ -17,6 +17,7 @@
 #include "platform/Target.hpp"
 #include "platform/UiThread.hpp"
 #include "shared/Paths.hpp"
+#include "shared/Unicode.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -251,6 +252,44 @@ TEST(PageRequests, OnlyEntriesOfTheArchiveFolderAreTheApplicationsPages) {
     }
     EXPECT_THAT(Browser::ArchiveDocumentPaths(sources),
                 ElementsAre("index.html", "my page.html", "a%2bb.html", "文档/索引.html"));
+}
+
+// The listing reads each extension in one step where it can: whatever the
+// extension's length, case or place, a path is listed exactly when its own
+// type is a document's.
+TEST(PageRequests, ListsAsDocumentsExactlyThePathsOfADocumentsType) {
+    const std::vector<std::string> names = {
+        "app/index.html", "APP/Upper.HTML", "app/x.svg", "app/.html", "app/deep/page.xhtml",
+        "app/abcdefg.xhtml", "app/feed.xml", "app/a..htm", "app/x.json", "app/main.js", "app/noext",
+        "app/a.b/readme", "app/a.html/c", "app/a.b/c.html", "app/site.webmanifest",
+        "app/12345678.longtype", "app/dir.html/", "app/ünï.svg", "other/index.html", "vtl.ini",
+        // Extensions a byte apart, in paths long and short, so that one
+        // taken for another shows.
+        "app/near/b.htmx", "app/near/b.xmk", "app/near/D.XML", "app/near/c.svgx",
+        "app/near/e.xhtmk", "app/near/f.xhtml", "app/b.htmx", "app/b.xmk", "app/c.svgx"};
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& name : names) {
+        entries.emplace_back(name, "");
+    }
+    const Archive::TZipArchive archive = MakeArchive(entries);
+    std::vector<std::string> expected;
+    for (const std::string& name : names) {
+        const std::string path = name.substr(4);
+        const std::string type = Browser::PageContentType(path);
+        if (Shared::Unicode::AsciiStartsWithIgnoringCase(name, "app/") && name.back() != '/' &&
+            (type.find("html") != std::string::npos || type.find("xml") != std::string::npos)) {
+            expected.push_back(Shared::Unicode::AsciiLowerCase(path));
+        }
+    }
+    const std::vector<std::string> listed = Browser::ArchiveDocumentPaths({&archive, "app", ""});
+    EXPECT_EQ(listed, expected);
+    for (const char* document :
+         {"index.html", "upper.html", "x.svg", "abcdefg.xhtml", "a.b/c.html"}) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), document), listed.end()) << document;
+    }
+    for (const char* other : {"x.json", "main.js", "a.html/c", "dir.html/"}) {
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), other), listed.end()) << other;
+    }
 }
 
 TEST(PageRequests, LeavesOtherSchemesAndMissingFilesToTheBrowser) {

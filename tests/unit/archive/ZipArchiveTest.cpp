@@ -132,6 +132,45 @@ TEST(ZipArchive, KeepsTheFirstOfTwoNamesThatDifferOnlyInCase) {
     EXPECT_EQ(ExtractText(zip, "page.html"), "first");
 }
 
+// Every entry of an archive of thousands, some of them named again later
+// in other letter cases: each is found under any case of A to Z, a name
+// given in several cases finds its first, and the names read in place are
+// the entries' own.
+TEST(ZipArchive, FindsEveryEntryOfManyUnderAnyCase) {
+    std::vector<NamedContent> entries;
+    for (std::size_t i = 0; i < 5000; ++i) {
+        const std::string name = "app/" + std::to_string(i % 37) + "/Name-" + std::to_string(i);
+        entries.emplace_back(name, ToBytes(name));
+    }
+    for (std::size_t i = 0; i < 5000; i += 10) {
+        entries.emplace_back("APP/" + std::to_string(i % 37) + "/name-" + std::to_string(i),
+                             Bytes());
+    }
+    TZipArchive zip;
+    zip.SetStream(MakeZip(entries, {}));
+    ASSERT_EQ(zip.Count(), entries.size());
+    const auto swapCase = [](std::string name) {
+        for (char& c : name) {
+            c = c >= 'a' && c <= 'z'   ? static_cast<char>(c - 'a' + 'A')
+                : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                       : c;
+        }
+        return name;
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& name = entries[i].first;
+        const int first = static_cast<int>(i < 5000 ? i : (i - 5000) * 10);
+        ASSERT_EQ(zip.FindFile(name), first) << name;
+        ASSERT_EQ(zip.FindFile(swapCase(name)), first) << name;
+        ASSERT_EQ(zip.EntryName(i), name);
+        ASSERT_EQ(zip.EntryName(i), zip.Entry(i).name);
+    }
+    for (const char* missing :
+         {"app/0/Name-5000", "app/1/Name-0", "app/0/Name-0 ", "app/0/Name-"}) {
+        EXPECT_EQ(zip.FindFile(missing), -1) << missing;
+    }
+}
+
 TEST(ZipArchive, OpensAnEmptyArchive) {
     TZipArchive zip;
     zip.SetStream(MakeZip({}, {.password = Password}));

@@ -124,5 +124,34 @@ TEST(DamagedArchive, TwoEntriesOfOneNameAreRefused) {
     EXPECT_EQ(zip.Count(), 2u);
 }
 
+// Names that differ only in case share a lookup, so an exact second of the
+// later one is found beside the first; of several names given twice, the
+// one refused is the first whose second comes in the directory's order.
+TEST(DamagedArchive, TheFirstNameGivenTwiceIsRefusedWhateverTheCaseOfOthers) {
+    const struct {
+        std::vector<std::string> names;
+        std::string refused;
+    } cases[] = {
+        {{"app/Index.html", "app/index.html", "app/index.html"}, "app/index.html"},
+        {{"b.txt", "a.txt", "B.txt", "b.txt", "a.txt"}, "b.txt"},
+    };
+    for (const auto& c : cases) {
+        std::vector<NamedContent> entries;
+        for (const std::string& name : c.names) {
+            entries.emplace_back(name, ToBytes(name));
+        }
+        TZipArchive zip;
+        try {
+            zip.SetStream(MakeZip(entries, {}));
+            ADD_FAILURE() << c.refused << ": the archive was opened";
+        } catch (const EZipError& error) {
+            EXPECT_NE(std::string(error.what()).find("named \"" + c.refused + "\""),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(zip.Count(), 0u) << c.refused;
+    }
+}
+
 } // namespace
 } // namespace Vantrel::Archive
