@@ -95,17 +95,24 @@ constexpr std::string_view ObjectScriptTemplate = R"JS((function () {
         }
         return null;
     };
-    // Each text is a message event of its own; one that cannot be raised
-    // is reported, and those after it still are.
+    // Each answer is a message event of its own; one that cannot be raised
+    // is reported, and those after it still are. The runtime sends the
+    // values themselves, or their JSON texts where a literal would not give
+    // the value JSON.parse gives.
+    const parse = JSON.parse;
+    function report(error) {
+        if (typeof reportError === 'function') {
+            reportError(error);
+        }
+    }
     Object.defineProperty(window, DISPATCHER_NAME, {
-        value: function (texts) {
-            for (let i = 0; i < texts.length; i++) {
+        value: function (values, asTexts) {
+            for (let i = 0; i < values.length; i++) {
                 try {
-                    target.dispatchEvent(new MessageEvent('message', { data: JSON.parse(texts[i]) }));
+                    const data = asTexts === true ? parse(values[i]) : values[i];
+                    target.dispatchEvent(new MessageEvent('message', { data: data }));
                 } catch (error) {
-                    if (typeof reportError === 'function') {
-                        reportError(error);
-                    }
+                    report(error);
                 }
             }
         },
@@ -167,6 +174,42 @@ std::string BridgeScript(const SharedNames& names) {
     return FillNames(BridgeScriptTemplate, names);
 }
 
+namespace {
+
+// Whether the JSON text, written as a script literal, gives the value that
+// JSON.parse gives: a "__proto__" member of an object literal sets the
+// object's prototype instead, and the script parser nests far less deeply
+// than JSON.parse.
+bool ReadsAsLiteral(std::string_view json) {
+    constexpr int DeepestLiteral = 64;
+    if (json.find("__proto__") != std::string_view::npos) {
+        return false;
+    }
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > DeepestLiteral) {
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::string DispatchMessagesScript(std::string_view dispatcherName,
                                    std::span<const std::string> jsons) {
     // A plain call of the global name: wrapped in a function, or reached as
@@ -175,14 +218,23 @@ std::string DispatchMessagesScript(std::string_view dispatcherName,
     // typeof test keeps a page without the object from seeing an error that
     // names the dispatcher.
     const std::string name(dispatcherName);
+    // JSON is a part of the script language: the values as literals spare
+    // the page a JSON.parse of each.
+    bool asLiterals = true;
+    std::size_t size = 0;
+    for (const std::string& json : jsons) {
+        asLiterals = asLiterals && ReadsAsLiteral(json);
+        size += json.size() + 1;
+    }
     std::string script = "typeof " + name + " === 'function' && " + name + "([";
+    script.reserve(script.size() + size + 16);
     for (std::size_t i = 0; i < jsons.size(); ++i) {
         if (i != 0) {
             script.push_back(',');
         }
-        script += StringLiteral(jsons[i]);
+        script += asLiterals ? jsons[i] : StringLiteral(jsons[i]);
     }
-    script += "]);";
+    script += asLiterals ? "]);" : "], true);";
     return script;
 }
 

@@ -47,7 +47,9 @@ std::string WebViewObjectScript(const SharedNames& names);
 std::string BridgeScript(const SharedNames& names);
 
 // Delivers each of `jsons` (valid JSON texts) to the page's message
-// listeners, in order, as the parsed value in a `message` event's `data`.
+// listeners, in order, as the parsed value in a `message` event's `data`:
+// written into the script as literals, or as texts the page parses where a
+// literal would not read as JSON.parse reads it.
 // `dispatcherName` is an identifier, as secret names are. Harmless on a page
 // without the object.
 std::string DispatchMessagesScript(std::string_view dispatcherName,

@@ -816,6 +816,59 @@ TEST_F(WebKitGtkEngine, AnswersOfOneTurnArriveInOrderEachAsItsOwnEventWithScript
     webView->remove_WebMessageReceived(token);
 }
 
+// What a handler sends while the page's message is being handled leaves
+// when the event is over, what it sends later in a turn of its own: the
+// page sees one stream, in the order sent, scripts in their place, each
+// answer the value JSON.parse gives, as literals or, for a "__proto__"
+// member or deep nesting, as texts.
+TEST_F(WebKitGtkEngine, AnswersSentInsideTheMessageEventKeepTheirPlaceAmongTheOthers) {
+    ASSERT_NO_FATAL_FAILURE(CreateBrowser());
+    const std::u16string deep = std::u16string(1000, u'[') + std::u16string(1000, u']');
+    const auto post = [this](const std::u16string& json) {
+        EXPECT_EQ(webView->PostWebMessageAsJson(json.c_str()), S_OK);
+    };
+    const std::u16string proto = u"{\"__proto__\": {\"own\": true}}";
+    EventRegistrationToken token{};
+    ASSERT_EQ(webView->add_WebMessageReceived(
+                  MakeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
+                      [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                          LPWSTR json = nullptr;
+                          args->get_WebMessageAsJson(&json);
+                          const std::string message = TakeEngineString(json);
+                          if (message == "\"first\"") {
+                              post(u"\"inline-1\"");
+                              webView->ExecuteScript(u"window.seen.push('script')", nullptr);
+                              post(proto);
+                              Platform::UiThread::Post([&] {
+                                  post(u"{\"n\": [1, \"two\", {\"m\": null}]}");
+                                  webView->ExecuteScript(u"window.seen.push('script-2')", nullptr);
+                                  post(proto);
+                                  post(deep);
+                                  post(u"\"later\"");
+                              });
+                          } else if (message == "\"second\"") {
+                              post(deep);
+                              post(u"\"inline-2\"");
+                          }
+                          return S_OK;
+                      })
+                      .Get(),
+                  &token),
+              S_OK);
+    ASSERT_TRUE(NavigateAndWait("file:///blank.html"));
+    Run("window.seen = []; chrome.webview.addEventListener('message', e => "
+        "window.seen.push(Array.isArray(e.data) ? 'deep' : typeof e.data === 'object' ? "
+        "JSON.stringify(e.data) : e.data));"
+        "chrome.webview.postMessage('first'); chrome.webview.postMessage('second');");
+    const std::string own = "\"{\\\"__proto__\\\":{\\\"own\\\":true}}\"";
+    EXPECT_EQ(WaitForValue("window.seen.length === 10 ? window.seen : undefined"),
+              "[\"inline-1\",\"script\"," + own +
+                  ",\"deep\",\"inline-2\",\"{\\\"n\\\":[1,\\\"two\\\",{\\\"m\\\":null}]}\","
+                  "\"script-2\"," +
+                  own + ",\"deep\",\"later\"]");
+    webView->remove_WebMessageReceived(token);
+}
+
 TEST_F(WebKitGtkEngine, AnswersPostedBeforeANavigationStayWithTheirDocument) {
     ASSERT_NO_FATAL_FAILURE(CreateBrowser());
     std::vector<std::string> echoes;
