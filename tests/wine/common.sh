@@ -8,7 +8,19 @@ wine_begin() {
     trap '[ -n "${VTL_KEEP:-}" ] || rm -rf "$work"' EXIT
 }
 
-winepath() { "$VTL_WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+# winepath PATH: the path as Windows programs name it. Every prefix maps
+# drive Z: to the root, and the cases' files all lie outside the prefix, so
+# no Wine program is started for it: under load such a start now and then
+# ended without a word, and its empty answer went on as an argument.
+winepath() {
+    local path=$1
+    [[ $path == /* ]] || path=$PWD/$path
+    printf 'Z:%s\n' "${path//\//\\}"
+}
+[ "$(readlink "$WINEPREFIX/dosdevices/z:")" = / ] || {
+    echo "the Wine prefix maps no drive Z: to the root" >&2
+    exit 1
+}
 
 # fake_engine_session: the fake engine, as the loader library, plays the page
 # from $work/session.txt and logs every call to $log ($work/engine.log).

@@ -29,7 +29,7 @@ package() {
     "$VTL_WINE64" "$VTL_PACK" build "$(winepath "$work/app")" --runtime "$(winepath "$VTL_RUNTIME")" \
         -o "$(winepath "$work/packaged.exe")" --ini "$(winepath "$work/vtl.ini")" \
         --loader "$(winepath "$VTL_TEST_LOADER")" ${installer:+--installer "$(winepath "$installer")"} \
-        "${stamp[@]}" >"$work/vtlpack.log" 2>&1 || fail "vtlpack: $(cat "$work/vtlpack.log")"
+        "${stamp[@]}" >"$work/vtlpack.log" 2>&1 || fail "vtlpack (exit $?): $(cat "$work/vtlpack.log")"
 }
 
 stamp=()

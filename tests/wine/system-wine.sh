@@ -26,7 +26,7 @@ printf '[App]\nID=%s\nName=Wine Test\nDirName=app\n' "$app_id" >"$work/vtl.ini"
 "$VTL_WINE64" "$VTL_PACK" build "$(winepath "$work/app")" --runtime "$(winepath "$VTL_RUNTIME")" \
     -o "$(winepath "$work/packaged.exe")" --ini "$(winepath "$work/vtl.ini")" \
     --loader "$(winepath "$VTL_FAKE_LOADER")" >"$work/vtlpack.log" 2>&1 ||
-    fail "vtlpack: $(cat "$work/vtlpack.log")"
+    fail "vtlpack (exit $?): $(cat "$work/vtlpack.log")"
 
 key='Software\\Vantrel Wine\\Probe'
 cat >"$work/session.txt" <<SCRIPT

@@ -35,7 +35,7 @@ package() {
     "$VTL_WINE64" "$VTL_PACK" build "$(winepath "$work/app")" --runtime "$(winepath "$VTL_RUNTIME")" \
         -o "$(winepath "$work/packaged.exe")" --ini "$(winepath "$work/vtl.ini")" \
         --loader "$(winepath "$VTL_FAKE_LOADER")" >"$work/vtlpack.log" 2>&1 ||
-        fail "vtlpack: $(cat "$work/vtlpack.log")"
+        fail "vtlpack (exit $?): $(cat "$work/vtlpack.log")"
 }
 
 # play STEPS...: the fake engine's script comes from stdin; the driver starts

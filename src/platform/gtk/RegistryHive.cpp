@@ -2,9 +2,13 @@
 
 #include "platform/UniqueHandle.hpp"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <glib/gstdio.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -124,22 +128,59 @@ void Execute(sqlite3* database, const char* sql) {
     }
 }
 
-// The hive's file, with its tables made when missing.
-DatabaseHandle OpenDatabase(const std::string& path) {
-    const std::string folder = path.substr(0, path.rfind('/'));
-    if (!folder.empty() && g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
-        throw EHiveError(LastSystemError().Message);
-    }
+DatabaseHandle OpenFile(const std::string& path) {
     DatabaseHandle database;
     if (sqlite3_open_v2(path.c_str(), database.put(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         throw EHiveError(database ? sqlite3_errmsg(database.get()) : "unable to open the registry");
     }
     sqlite3_busy_timeout(database.get(), BusyTimeoutMs);
-    // In WAL mode a commit survives the process at NORMAL; only a power loss
-    // may take the last ones back.
-    Execute(database.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                            "PRAGMA foreign_keys=ON; BEGIN IMMEDIATE;");
+    return database;
+}
+
+// A new hive is made whole under a name of its own and linked into place, so
+// every instance finds it in WAL mode already. Switching a file into WAL
+// takes a read lock and then the write lock, and SQLite answers "database is
+// locked" at once, without its busy handler, to one of two instances that
+// open a new hive together and both hold the read lock.
+void CreateHive(const std::string& path) {
+    std::string made = path + ".new-XXXXXX";
+    const int descriptor = g_mkstemp_full(made.data(), O_RDWR, 0600);
+    if (descriptor == -1) {
+        throw EHiveError(LastSystemError().Message);
+    }
+    close(descriptor);
+    try {
+        // In WAL mode a commit survives the process at NORMAL; only a power
+        // loss may take the last ones back. The mode stays with the file.
+        Execute(OpenFile(made).get(), "PRAGMA journal_mode=WAL");
+    } catch (const EHiveError&) {
+        unlink(made.c_str());
+        throw;
+    }
+    // An instance that linked its own first made the same empty hive.
+    const bool linked = link(made.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    const SystemError linkError = LastSystemError();
+    unlink(made.c_str());
+    if (!linked) {
+        throw EHiveError(linkError.Message);
+    }
+}
+
+// The hive's file, made when missing.
+DatabaseHandle OpenDatabase(const std::string& path) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (!folder.empty() && g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+        throw EHiveError(LastSystemError().Message);
+    }
+    if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+        CreateHive(path);
+    }
+    DatabaseHandle database = OpenFile(path);
+    Execute(database.get(), "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; BEGIN IMMEDIATE;");
+    // The tables are made here, so a file left empty by someone else becomes
+    // a hive too (in the rollback journal's mode, which is slower, not less
+    // safe: every transaction takes the write lock first).
     try {
         Execute(database.get(), Schema);
         Execute(database.get(), "COMMIT");

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ TEST_F(RegistryHiveFile, ConcurrentInstancesLoseNothing) {
                     hive->WriteString("Load\\Key" + std::to_string(i % 10),
                                       "p" + std::to_string(process) + "-" + std::to_string(i),
                                       std::to_string(process * ValuesEach + i));
+                if (!written.Ok()) {
+                    std::fprintf(stderr, "%s\n", written.ErrorMessage().c_str());
+                }
                 failures += written.Ok() && written.Value() ? 0 : 1;
             }
             _exit(failures == 0 ? 0 : 1);
@@ -73,6 +77,46 @@ TEST_F(RegistryHiveFile, ConcurrentInstancesLoseNothing) {
         }
     }
     EXPECT_EQ(found, Processes * ValuesEach);
+}
+
+// Instances that find no hive and make it at the same moment: each one's
+// first write must wait for the others, not be refused.
+TEST_F(RegistryHiveFile, InstancesMakingTheHiveTogetherAllWrite) {
+    constexpr int Rounds = 20;
+    constexpr int Processes = 8;
+    int refused = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        const std::string hivePath = folder + "/round" + std::to_string(round) + "/registry.db";
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int process = 0; process < Processes; ++process) {
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                close(gate[1]);
+                char byte;
+                // Every child goes once the parent closes the gate.
+                while (read(gate[0], &byte, 1) > 0) {
+                }
+                const auto written = OpenRegistryHive(hivePath)->WriteString(
+                    "K", "p" + std::to_string(process), "v");
+                if (!written.Ok()) {
+                    std::fprintf(stderr, "%s\n", written.ErrorMessage().c_str());
+                }
+                _exit(written.Ok() && written.Value() ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        close(gate[0]);
+        close(gate[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            refused += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(refused, 0) << "of " << Rounds * Processes << " first writes";
 }
 
 TEST_F(RegistryHiveFile, DamagedHiveAnswersErrors) {
