@@ -171,6 +171,20 @@ TEST(MenuBarWin32, ShowsTheMenuAboveTheClientAreaAndReportsCommandsByTag) {
     EXPECT_EQ(ReadItem(GetMenu(handle), 2).bitmap, nullptr);
 }
 
+// The tray icon's window of this process: other tests running beside this one
+// on the same desktop have windows of the same class.
+HWND OwnTrayWindow() {
+    for (HWND window = FindWindowExW(nullptr, nullptr, L"VantrelTrayIcon", nullptr);
+         window != nullptr; window = FindWindowExW(nullptr, window, L"VantrelTrayIcon", nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR, DWORD) {
     EndMenu();
 }
@@ -191,7 +205,7 @@ TEST(TrayIconWin32, LeftClickReportsTheIconAndRightClickOpensTheMenu) {
     icon->Show();
     EXPECT_TRUE(icon->Visible());
 
-    const HWND window = FindWindowW(L"VantrelTrayIcon", nullptr);
+    const HWND window = OwnTrayWindow();
     ASSERT_NE(window, nullptr);
     SendMessageW(window, WM_APP + 1, 1, WM_LBUTTONUP);
     EXPECT_EQ(iconClicks, 1);
