@@ -44,7 +44,8 @@
 //   tray-click left|right click the tray icon (its window's callback
 //                         message); after a right click wait for the pop-up
 //                         menu ("tray-menu open")
-//   tray-pick             pick the open pop-up menu's first item by keys
+//   tray-pick KEY         choose the open pop-up menu's item whose mnemonic
+//                         is KEY (a letter) by pressing it
 //   open-window CAPTION   open a top-level window of the driver's own
 //   file-dialog TITLE     wait for a file or folder dialog of that title;
 //                         write "file-dialog TITLE" and its file types
@@ -484,12 +485,19 @@ int wmain(int argc, wchar_t** argv) {
             }
         } else if (step == L"tray-pick") {
             // The menu's loop reads the keys of the thread that opened it.
-            const HWND popup = WaitForPopupMenu();
-            for (const WPARAM key : {VK_DOWN, VK_RETURN}) {
-                PostMessageW(TrayWindow(), WM_KEYDOWN, key, 1);
-                PostMessageW(TrayWindow(), WM_KEYUP, key, 0xC0000001);
-                Sleep(100);
+            // One key, the item's mnemonic, chooses it whatever is highlighted:
+            // arrowing down and pressing Enter lost the choice when a mouse
+            // move (the menu appearing under the pointer) reached the loop
+            // between the two, as posted keys overtake queued input.
+            const std::wstring key = operand();
+            const SHORT virtualKey = key.size() == 1 ? VkKeyScanW(key[0]) : -1;
+            if (virtualKey == -1) {
+                Fail("tray-pick needs one letter, not " + Narrow(key));
             }
+            const HWND popup = WaitForPopupMenu();
+            const auto scanCode = static_cast<LPARAM>(MapVirtualKeyW(LOBYTE(virtualKey), 0));
+            PostMessageW(TrayWindow(), WM_KEYDOWN, LOBYTE(virtualKey), 1 | scanCode << 16);
+            PostMessageW(TrayWindow(), WM_KEYUP, LOBYTE(virtualKey), 0xC0000001 | scanCode << 16);
             const DWORD start = GetTickCount();
             while (IsWindow(popup) && IsWindowVisible(popup)) {
                 if (GetTickCount() - start > WaitLimit) {

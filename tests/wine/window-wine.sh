@@ -216,7 +216,7 @@ SCRIPT
 menus)
     # The menu bar and the tray icon in one start: the page sets both, the
     # driver reads the bar back and clicks an item, then clicks the tray icon
-    # with each button and picks the pop-up menu's first item.
+    # with each button and picks the pop-up menu's first item by its mnemonic.
     package
     mkdir -p "$work/app/img"
     cp "$here/../../resources/icons/key-16.png" "$work/app/img/open.png"
@@ -225,7 +225,7 @@ menus)
     # Calls run in order: once the bar is there, the tray is set too.
     # Command IDs count the bar's command items from 1: Zero is the second.
     play menu-bar menu-command 2 wait-log 'onMainMenuItemClick(' \
-        tray-click left wait-log 'onTrayIconClick(' tray-click right tray-pick wait-log 'onTrayMenuItemClick(' <<SCRIPT
+        tray-click left wait-log 'onTrayIconClick(' tray-click right tray-pick s wait-log 'onTrayMenuItemClick(' <<SCRIPT
 wait-navigate
 complete-navigation 1
 post file:///index.html {"id":14003,"uuid":"tray","data":{"items":"$tray"}}
