@@ -11,7 +11,10 @@
 #                 runtime's JSON answer: 10,000 one after another, in batches
 #                 of 500 at once, and 10,000 at once; vtl.files.fileExists()
 #                 10,000 one after another against the same echo; and the
-#                 echo of a bare integer, the floor first compared with
+#                 echo of a bare integer, the floor first compared with;
+#                 and the JSON echo once more the runtime's way, through an
+#                 isolated script world (vtl_bare_webkit --bridge-world),
+#                 printed on a line of its own under the figure
 #   memory        PSS summed over the program and every process below it, 2 s
 #                 after the load event
 #   media         a ~200 MB WebM video, from the archive of an app of its own
@@ -172,12 +175,13 @@ runtime_run() {
 }
 
 # bare_run PAGE [memory]: the same for the bare engine, which prints each
-# title on its standard output and ends by itself at DONE.
+# title on its standard output and ends by itself at DONE; bare_args are
+# passed to it first.
 bare_run() {
     fresh_home
     local started line title="" result
     started=$(now_ms)
-    coproc BARE { exec "$VTL_BARE" "file://$app/$1" 2>/dev/null; }
+    coproc BARE { exec "$VTL_BARE" ${bare_args:+"$bare_args"} "file://$app/$1" 2>/dev/null; }
     local pid=$BARE_PID
     while IFS= read -r line <&"${BARE[0]}"; do
         if [[ $line == DONE* || $line == LOADED* ]]; then
@@ -335,6 +339,9 @@ for run in $(seq "$runs"); do
             else
                 record fileExists.bare "$(field sequential <<<"$out")"
                 record integerEcho.bare "$(field integerEcho <<<"$out")"
+                out=$(bare_args=--bridge-world bare_run "index.html?calls")
+                for kind in sequential concurrent500 concurrent10000; do record "$kind.bridge" "$(field "$kind" <<<"$out")"; done
+                record fileExists.bridge "$(field sequential <<<"$out")"
             fi
         fi
         if selected memory; then
@@ -368,6 +375,14 @@ report() {
     fi
     printf '%-30s runtime %-24s bare %-24s %s %s   (goal %s)\n' "$name" "$runtime" "$bare" "$compare" \
         "$against" "$goal"
+    # The bare echo through an isolated world, when it was measured, beside
+    # the same runtime figure.
+    if [ -n "${results[$key.bridge]:-}" ]; then
+        bare=$(summary <<<"${results[$key.bridge]}")
+        against=$(awk -v a="${runtime%% *}" -v b="${bare%% *}" 'BEGIN {
+            if (a == "no" || b == 0) print "-"; else printf "%.2f", a / b }')
+        printf '%-30s %-32s bare %-24s %s %s\n' "  through an isolated world" "" "$bare" ratio "$against"
+    fi
 }
 size() { stat -c %s "$1" | awk '{ printf "%.0f KB", $1 / 1024 }'; }
 
