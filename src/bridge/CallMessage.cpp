@@ -2,6 +2,9 @@
 
 #include "bridge/BridgeArguments.hpp"
 
+#include <utility>
+#include <vector>
+
 namespace Vantrel::Bridge {
 
 std::optional<std::int32_t> ParseFunctionId(std::string_view text) {
@@ -103,14 +106,90 @@ std::optional<std::string> ReplaceLoneSurrogates(std::string_view json) {
     return found ? std::optional(std::move(repaired)) : std::nullopt;
 }
 
+// Builds the document as the library's own parser does, but takes each
+// string out of the reader's buffer instead of copying it: a call's text
+// argument can be as large as the file a page writes, and a copy of it at
+// the moment the buffer is at its largest is what set the peak of memory.
+class TDocumentBuilder {
+  public:
+    explicit TDocumentBuilder(nlohmann::json& root) : root_(root) {}
+
+    bool null() { return Add(nullptr) != nullptr; }
+    bool boolean(bool value) { return Add(value) != nullptr; }
+    bool number_integer(nlohmann::json::number_integer_t value) { return Add(value) != nullptr; }
+    bool number_unsigned(nlohmann::json::number_unsigned_t value) { return Add(value) != nullptr; }
+    bool number_float(nlohmann::json::number_float_t value, const std::string&) {
+        return Add(value) != nullptr;
+    }
+    bool string(std::string& value) { return Add(std::move(value)) != nullptr; }
+    bool binary(nlohmann::json::binary_t& value) {
+        return Add(nlohmann::json::binary(std::move(value))) != nullptr;
+    }
+    bool start_object(std::size_t) {
+        open_.push_back(Add(nlohmann::json::object()));
+        return true;
+    }
+    bool key(std::string& name) {
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() {
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open_.push_back(Add(nlohmann::json::array()));
+        return true;
+    }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) {
+        return false;
+    }
+
+  private:
+    // Where the value went. A value's place stays put while it is open: an
+    // array grows only once the element opened last is closed.
+    nlohmann::json* Add(nlohmann::json value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        nlohmann::json& parent = *open_.back();
+        if (parent.is_object()) {
+            nlohmann::json& member = parent[key_];
+            member = std::move(value);
+            return &member;
+        }
+        parent.push_back(std::move(value));
+        return &parent.back();
+    }
+
+    nlohmann::json& root_;
+    std::vector<nlohmann::json*> open_;
+    std::string key_;
+};
+
+// The document, or a discarded value when the text is not JSON.
+nlohmann::json ParseDocument(std::string_view json) {
+    nlohmann::json document;
+    TDocumentBuilder builder(document);
+    if (!nlohmann::json::sax_parse(json, &builder)) {
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    return document;
+}
+
 } // namespace
 
 std::optional<TCallMessage> ParseCallMessage(std::string_view json) {
-    nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+    nlohmann::json document = ParseDocument(json);
     bool hasLoneSurrogate = false;
     if (document.is_discarded()) {
         if (const auto repaired = ReplaceLoneSurrogates(json)) {
-            document = nlohmann::json::parse(*repaired, nullptr, false);
+            document = ParseDocument(*repaired);
             hasLoneSurrogate = true;
         }
     }

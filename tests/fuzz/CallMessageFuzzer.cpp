@@ -17,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!call) {
         return 0;
     }
+    // The arguments are what the JSON library itself reads from the text.
+    if (!call->HasLoneSurrogate &&
+        call->Data != nlohmann::json::parse(json, nullptr, false).at("data")) {
+        __builtin_trap();
+    }
     for (const auto& [name, value] : call->Data.items()) {
         std::string text;
         TryGetArgString(call->Data, name, text);

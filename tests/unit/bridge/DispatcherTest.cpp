@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,6 +120,31 @@ TEST_F(Dispatcher, AppCloseRaisesTheCloseRequestAndNeverAnswers) {
     module.Context.OnAppCloseRequest = nullptr;
     Dispatch(R"({"id":50001,"uuid":"u","data":{}})");
     EXPECT_THAT(host.answers, IsEmpty());
+}
+
+// The call's arguments are read as the JSON library reads them, whatever
+// their shape; texts that are not JSON are no call.
+TEST(CallMessages, ArgumentsAreReadAsTheJsonLibraryReadsThem) {
+    const std::string deep = std::string(2000, '[') + "1" + std::string(2000, ']');
+    const std::vector<std::string> cases{
+        R"({})",
+        R"({"a":[1,-2,3.5e3,18446744073709551615,true,false,null,"x\u00e9\ud83d\ude00"]})",
+        R"({"nested":{"o":{"p":[[],[{}],[{"q":[1,[2,[3]]]}]]}},"after":"kept"})",
+        R"({"same":1,"same":2,"other":{"same":"a","same":"b"}})",
+        R"({"":"empty key","text":"line\nend\"quote\\"})",
+        R"({"deep":)" + deep + "}",
+    };
+    for (const std::string& data : cases) {
+        const std::optional<TCallMessage> call =
+            ParseCallMessage(R"({"id":1,"uuid":"u","data":)" + data + "}");
+        ASSERT_TRUE(call) << data.substr(0, 80);
+        EXPECT_EQ(call->Data, nlohmann::json::parse(data)) << data.substr(0, 80);
+    }
+    for (const char* notJson :
+         {R"({"id":1,"uuid":"u","data":{"a":[1,}})", R"({"id":1,"uuid":"u","data":{}} trailing)",
+          R"({"id":1,"uuid":"u","data":{"a":"unterminated})", ""}) {
+        EXPECT_FALSE(ParseCallMessage(notJson)) << notJson;
+    }
 }
 
 TEST(FunctionTable, IdsAreUniqueAndFound) {
