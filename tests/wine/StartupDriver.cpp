@@ -22,9 +22,9 @@
 //   exit                  wait for the application to end; write its exit code
 //   terminate             end the application at once
 //   window CAPTION        wait for the main window with that caption
-//   geometry              write the main window's outer rect, client rect and
-//                         the work area ("rect"/"client"/"work-area" LEFT TOP
-//                         WIDTH HEIGHT), its style
+//   geometry              write the main window's outer rect, client rect, the
+//                         work area and its monitor's rect ("rect"/"client"/
+//                         "work-area"/"monitor" LEFT TOP WIDTH HEIGHT), its style
 //                         and extended style (hex), whether it is maximized,
 //                         and its placement's show command ("show N")
 //   resize WIDTH HEIGHT   give the main window that outer size from outside
@@ -423,6 +423,10 @@ int wmain(int argc, wchar_t** argv) {
             RECT workArea{};
             SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
             Write("work-area " + Rect(workArea));
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            GetMonitorInfoW(MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST), &monitor);
+            Write("monitor " + Rect(monitor.rcMonitor));
             Write("style " + Hex(GetWindowLongPtrW(mainWindow, GWL_STYLE)));
             Write("ex-style " + Hex(GetWindowLongPtrW(mainWindow, GWL_EXSTYLE)));
             Write(IsZoomed(mainWindow) ? "maximized yes" : "maximized no");

@@ -55,6 +55,15 @@ play() {
     calls | grep -qx "ICoreWebView2Controller::Close " || fail "the browser was not closed"
 }
 
+# with_task_bar: the case's desktop shows the system's task bar, so that its
+# monitor and its work area (the desktop less the bar, once the bar has
+# registered itself, which it may do late) differ and a full-screen window
+# that stopped at the bar fails. Without it the bar showed now and then.
+with_task_bar() {
+    "$VTL_WINE64" reg add "HKCU\\Software\\Wine\\Explorer\\Desktops\\vtl-$case_name" \
+        /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1 || fail "no task bar for the desktop"
+}
+
 seen() { sed -n "s/^$1 //p" "$work/seen" | head -n "${2:-1}" | tail -n 1; }
 
 # Every call on the engine but the page-side script's text.
@@ -172,6 +181,7 @@ full-screen)
     # After the failed navigation no page of the app's is shown, so the last
     # close closes the window without asking.
     package WindowStyle=1 WindowBorder=1 WindowState=0
+    with_task_bar
     cat >"$work/session.txt" <<'SCRIPT'
 wait-navigate
 wait-script vtl.events.onCloseQuery
@@ -182,7 +192,8 @@ SCRIPT
         busy close exit
     expect "exit 0"
     jq -es 'map(select(.kind == "error")) == []' "$log" >/dev/null || fail "the script stopped"
-    read -r left top width height <<<"$(seen work-area)"
+    # Full screen covers the window's whole monitor, the task bar included.
+    read -r left top width height <<<"$(seen monitor)"
     geometry_is "$left" "$top" "$width" "$height"
     bits_are style $WS_POPUP yes
     bits_are style $WS_CAPTION no
@@ -338,6 +349,7 @@ functions)
     # After each change the page waits for the close query, which the
     # driver's close sends once it has read the window (the page refuses it).
     package WindowBorder=1
+    with_task_bar
     # A call of its own before each wait: the answers of the calls before it
     # are then in the log's post records, not given out while the script
     # waits.
@@ -431,8 +443,9 @@ SCRIPT
     [ "$(seen maximized 3)" = yes ] || fail "not maximized: $(seen maximized 3)"
     [ "$(seen show 4)" = "$SW_SHOWMINIMIZED visible" ] || fail "not minimized: $(seen show 4)"
     [ "$(seen show 5) $(seen maximized 5)" = "$SW_SHOWNORMAL visible no" ] || fail "not normal: $(seen show 5)"
-    read -r left top width height <<<"$(seen work-area)"
-    [ "$(seen rect 6) $(seen maximized 6)" = "$left $top $width $height yes" ] || fail "full screen: $(seen rect 6)"
+    read -r left top width height <<<"$(seen monitor 6)"
+    [ "$(seen rect 6) $(seen maximized 6)" = "$left $top $width $height yes" ] ||
+        fail "full screen: $(seen rect 6), the monitor $left $top $width $height, the work area $(seen work-area 6)"
     (( ($(seen style 6) & WS_POPUP) && !($(seen style 6) & WS_CAPTION) )) || fail "full screen style $(seen style 6)"
     [ "$(seen maximized 7)" = no ] || fail "maximized after full screen"
     (( ($(seen style 7) & WS_CAPTION) == WS_CAPTION && !($(seen style 7) & WS_THICKFRAME) )) ||

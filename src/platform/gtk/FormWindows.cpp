@@ -97,11 +97,17 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         if (!gtk_widget_get_realized(window_.get())) {
             gtk_window_set_type_hint(window, hint);
         }
+        FollowFullScreen();
     }
     BorderStyle GetBorderStyle() const override { return border_; }
 
     void SetState(WindowState state) override {
         GtkWindow* window = GTK_WINDOW(window_.get());
+        // The window manager keeps the maximized state beneath full screen
+        // and brings it back when full screen ends, so full screen ends first.
+        if (state != WindowState::Maximized) {
+            gtk_window_unfullscreen(window);
+        }
         switch (state) {
         case WindowState::Normal:
             gtk_window_deiconify(window);
@@ -117,6 +123,7 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         }
         // The window manager confirms later; until then the request stands.
         state_ = state;
+        FollowFullScreen();
     }
     WindowState State() const override { return state_; }
 
@@ -143,6 +150,18 @@ class GtkTopLevelWindow final : public TopLevelWindow {
     }
 
   private:
+    // A maximized window without a border is the full-screen window: it
+    // covers its whole monitor, panels included, where a window manager's
+    // maximize stops at the panels.
+    void FollowFullScreen() {
+        GtkWindow* window = GTK_WINDOW(window_.get());
+        if (border_ == BorderStyle::None && state_ == WindowState::Maximized) {
+            gtk_window_fullscreen(window);
+        } else {
+            gtk_window_unfullscreen(window);
+        }
+    }
+
     // The X server has mapped the window: the window manager has framed it by
     // then. The toolkit's own mapped flag is set before that.
     bool OnScreen() const {
@@ -296,9 +315,14 @@ class GtkTopLevelWindow final : public TopLevelWindow {
         if (state & GDK_WINDOW_STATE_WITHDRAWN) {
             return FALSE;
         }
-        window->state_ = state & GDK_WINDOW_STATE_ICONIFIED   ? WindowState::Minimized
-                         : state & GDK_WINDOW_STATE_MAXIMIZED ? WindowState::Maximized
-                                                              : WindowState::Normal;
+        // A window manager may drop the maximized state for full screen;
+        // without a border full screen is the maximized state it was asked as.
+        const bool fullScreen =
+            (state & GDK_WINDOW_STATE_FULLSCREEN) != 0 && window->border_ == BorderStyle::None;
+        window->state_ = state & GDK_WINDOW_STATE_ICONIFIED ? WindowState::Minimized
+                         : fullScreen || (state & GDK_WINDOW_STATE_MAXIMIZED) != 0
+                             ? WindowState::Maximized
+                             : WindowState::Normal;
         return FALSE;
     }
 

@@ -272,6 +272,23 @@ class Win32TopLevelWindow final : public TopLevelWindow {
         return bounds;
     }
 
+    // A maximized window without a border is the full-screen window: it
+    // covers its whole monitor, task bar included, as a browser's full screen
+    // does. The system's own default follows the style bits and, under some
+    // systems, the position the window last had maximized with a frame, so
+    // the rectangle is set here. The values describe the primary monitor; the
+    // system moves and scales them to the monitor the window is on.
+    static void FillMonitorWhenMaximized(MINMAXINFO& info) {
+        MONITORINFO primary{};
+        primary.cbSize = sizeof primary;
+        if (!GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary)) {
+            return;
+        }
+        info.ptMaxPosition = {0, 0};
+        info.ptMaxSize = {primary.rcMonitor.right - primary.rcMonitor.left,
+                          primary.rcMonitor.bottom - primary.rcMonitor.top};
+    }
+
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
         case WM_CLOSE:
@@ -284,6 +301,9 @@ class Win32TopLevelWindow final : public TopLevelWindow {
             return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            if (border_ == BorderStyle::None) {
+                FillMonitorWhenMaximized(*info);
+            }
             const int maxWidth = ToPhysical(constraints_.maxWidth, dpi_);
             const int maxHeight = ToPhysical(constraints_.maxHeight, dpi_);
             if (maxWidth > 0) {

@@ -84,8 +84,10 @@ undecorated() { xprop -id "$1" _MOTIF_WM_HINTS | grep -q '0x2, 0x0, 0x0'; }
 decorated() { ! undecorated "$1" && [ "$(xprop -id "$1" _NET_FRAME_EXTENTS)" != "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" ]; }
 shown_normal() { shown "$1" && not_maximized "$1"; }
 outer_is() { [ "$(outer_geometry "$1")" = "$2" ]; }
-full_screen() { maximized "$1" && undecorated "$1" && outer_is "$1" "$2"; }
-windowed() { not_maximized "$1" && decorated "$1"; }
+# Full screen covers the whole monitor, panels included: the window manager's
+# full-screen state, which openbox gives in place of the maximized one.
+full_screen() { has_state "$1" _NET_WM_STATE_FULLSCREEN && undecorated "$1" && outer_is "$1" "$2"; }
+windowed() { not_maximized "$1" && lacks_state "$1" _NET_WM_STATE_FULLSCREEN && decorated "$1"; }
 
 # step WINDOW NAME CHECK...: waits for the page to name the step, checks
 # what the window manager shows within three seconds, lets the page go on.
@@ -151,11 +153,10 @@ full-screen-style)
     pack "WindowStyle=1" "WindowBorder=1" "WindowState=0"
     start app
     window=$(wait_window '^E2E:') || fail "no window"
-    states=$(xprop -id "$window" _NET_WM_STATE)
-    [[ $states == *_NET_WM_STATE_MAXIMIZED_VERT* && $states == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] ||
-        fail "not maximized: $states"
-    hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
-    [[ $hints == *"0x2, 0x0, 0x0"* ]] || fail "the window keeps a border: $hints"
+    read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+    until_true 3 full_screen "$window" "0 0 $screen_width $screen_height" ||
+        fail "not full screen: $(outer_geometry "$window")" \
+            "$(xprop -id "$window" _NET_WM_STATE _MOTIF_WM_HINTS | tr '\n' ' ')"
     ;;
 close-with-default-handler)
     pack
