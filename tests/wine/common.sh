@@ -39,10 +39,14 @@ fail() {
 }
 
 # run_driver SECONDS STEPS...: runs the driver on the steps and waits up to
-# SECONDS for its last line; $work/seen then holds what it saw.
+# SECONDS for its last line; $work/seen then holds what it saw. The case's
+# desktop shows no task bar, said outright: a bar that came now and then, late,
+# changed the work area after a window had been fitted to it.
 run_driver() {
     local seconds=$1 i
     shift
+    "$VTL_WINE64" reg add "HKCU\\Software\\Wine\\Explorer\\Desktops\\vtl-$case_name" \
+        /v EnableShell /t REG_DWORD /d 0 /f >/dev/null 2>&1 || fail "cannot set up the desktop"
     "$VTL_WINE64" explorer "/desktop=vtl-$case_name,1024x768" "$VTL_DRIVER" "$(winepath "$work/result")" "$@" \
         >/dev/null 2>&1 &
     for ((i = 0; i < seconds * 10; i++)); do

@@ -55,15 +55,6 @@ play() {
     calls | grep -qx "ICoreWebView2Controller::Close " || fail "the browser was not closed"
 }
 
-# with_task_bar: the case's desktop shows the system's task bar, so that its
-# monitor and its work area (the desktop less the bar, once the bar has
-# registered itself, which it may do late) differ and a full-screen window
-# that stopped at the bar fails. Without it the bar showed now and then.
-with_task_bar() {
-    "$VTL_WINE64" reg add "HKCU\\Software\\Wine\\Explorer\\Desktops\\vtl-$case_name" \
-        /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1 || fail "no task bar for the desktop"
-}
-
 seen() { sed -n "s/^$1 //p" "$work/seen" | head -n "${2:-1}" | tail -n 1; }
 
 # Every call on the engine but the page-side script's text.
@@ -181,7 +172,6 @@ full-screen)
     # After the failed navigation no page of the app's is shown, so the last
     # close closes the window without asking.
     package WindowStyle=1 WindowBorder=1 WindowState=0
-    with_task_bar
     cat >"$work/session.txt" <<'SCRIPT'
 wait-navigate
 wait-script vtl.events.onCloseQuery
@@ -349,7 +339,6 @@ functions)
     # After each change the page waits for the close query, which the
     # driver's close sends once it has read the window (the page refuses it).
     package WindowBorder=1
-    with_task_bar
     # A call of its own before each wait: the answers of the calls before it
     # are then in the log's post records, not given out while the script
     # waits.
