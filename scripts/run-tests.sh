@@ -26,6 +26,19 @@ for preset in "$@"; do
     if [ "$fail" -gt 0 ]; then
         sed -n '/The following tests FAILED/,$p' "$log"
         grep -A 60 -E '\*\*\*(Failed|Exception)|Timeout' "$log" | head -n 300
+        # End-to-end cases drive real windows through a shared X server or
+        # Wine, where timing varies with the load: one that fails runs once
+        # more, and one that then passes is named as flaky. Other tests get
+        # no second run.
+        rerun_log="$logs/$preset.rerun.log"
+        ctest --preset "$preset" --rerun-failed -L '^e2e$' --output-on-failure >"$rerun_log" 2>&1
+        flaky=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$rerun_log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+).*/\1/')
+        if [ -n "$flaky" ]; then
+            echo "flaky in $preset (failed, then passed when run again): ${flaky//$'\n'/ }"
+            count=$(wc -l <<<"$flaky")
+            passed=$((passed + count))
+            failed=$((failed - count))
+        fi
     fi
 done
 
