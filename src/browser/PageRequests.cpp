@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -498,98 +497,25 @@ namespace {
 
 // Whether a path names a document (HTML, XHTML, SVG, XML), decided once for
 // each extension as written, the text from the last dot, on which alone its
-// type depends. Every window asks it for every file of the app before its
-// first page, so an extension of up to seven bytes is kept as one number in
-// a table of its own: hashing text into a general map would cost more than
-// all the rest of listing tens of thousands of files.
+// type depends: every window asks it for every file of the app before its
+// first page. The extensions are views into the paths asked about, which
+// outlive the listing.
 class TDocumentExtensions {
   public:
     bool IsDocument(std::string_view path) {
-        // Most paths: the last eight bytes read as one word, their last dot
-        // found in it at once.
-        if (std::endian::native == std::endian::little && path.size() >= 8) {
-            std::uint64_t last;
-            std::memcpy(&last, path.data() + path.size() - 8, 8);
-            constexpr std::uint64_t sevenBits = 0x7F7F7F7F7F7F7F7F;
-            const std::uint64_t other = last ^ ('.' * 0x0101010101010101);
-            // The high bit of each byte that is a dot, and of no other.
-            const std::uint64_t dots = ~(((other & sevenBits) + sevenBits) | other | sevenBits);
-            const auto size = static_cast<unsigned>(std::countl_zero(dots) / 8 + 1);
-            if (dots != 0 && size <= 7) {
-                return Lookup(KeyPrefix(size) | last >> (64 - 8 * size), path);
-            }
-        }
         const std::size_t dot = path.rfind('.');
         const std::string_view extension = dot == std::string_view::npos ? "" : path.substr(dot);
-        if (extension.size() > 7) {
-            const auto [known, added] = long_.try_emplace(std::string(extension));
-            if (added) {
-                known->second = Decide(path);
-            }
-            return known->second;
+        const auto [known, added] = known_.try_emplace(extension);
+        if (added) {
+            const std::string type = PageContentType(path);
+            known->second =
+                type.find("html") != std::string::npos || type.find("xml") != std::string::npos;
         }
-        std::uint64_t key = KeyPrefix(static_cast<unsigned>(extension.size()));
-        for (std::size_t i = 0; i < extension.size(); ++i) {
-            key |= std::uint64_t{static_cast<unsigned char>(extension[i])} << (8 * i);
-        }
-        return Lookup(key, path);
+        return known->second;
     }
 
   private:
-    bool Lookup(std::uint64_t key, std::string_view path) {
-        if (4 * (count_ + 1) > slots_.size()) {
-            Grow();
-        }
-        TSlot& slot = Find(key);
-        if (slot.key == 0) {
-            slot = {key, Decide(path)};
-            ++count_;
-        }
-        return slot.document;
-    }
-
-    // An extension's bytes, the first lowest, below its length in the top
-    // byte with a bit that no empty slot has.
-    static constexpr std::uint64_t KeyPrefix(unsigned size) {
-        return std::uint64_t{0x80 | size} << 56;
-    }
-
-    struct TSlot {
-        std::uint64_t key = 0;
-        bool document = false;
-    };
-
-    static bool Decide(std::string_view path) {
-        const std::string type = PageContentType(path);
-        return type.find("html") != std::string::npos || type.find("xml") != std::string::npos;
-    }
-
-    // The slot holding `key`, or the empty one where it goes.
-    TSlot& Find(std::uint64_t key) {
-        const std::size_t mask = slots_.size() - 1;
-        // The product's top bits, which every bit of the key reaches.
-        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15) >> slotShift_);
-        while (slots_[at].key != 0 && slots_[at].key != key) {
-            at = (at + 1) & mask;
-        }
-        return slots_[at];
-    }
-
-    void Grow() {
-        std::vector<TSlot> old(std::max<std::size_t>(64, 2 * slots_.size()));
-        old.swap(slots_);
-        slotShift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
-        for (const TSlot& slot : old) {
-            if (slot.key != 0) {
-                Find(slot.key) = slot;
-            }
-        }
-    }
-
-    std::vector<TSlot> slots_;
-    unsigned slotShift_ = 64;
-    std::size_t count_ = 0;
-    std::unordered_map<std::string, bool> long_;
+    std::unordered_map<std::string_view, bool> known_;
 };
 
 } // namespace
@@ -613,20 +539,11 @@ std::vector<std::string> ArchiveDocumentPaths(const TPageSources& sources) {
         return paths;
     }
     const std::string folder = sources.AppDirName + "/";
-    // Nearly every name starts with the folder as written: compared in
-    // place, a short prefix costs less than a call.
-    const auto startsAsWritten = [&](std::string_view name) {
-        for (std::size_t k = 0; k < folder.size(); ++k) {
-            if (name[k] != folder[k]) {
-                return false;
-            }
-        }
-        return true;
-    };
     for (std::size_t i = 0; i < sources.Archive->Count(); ++i) {
         const std::string_view name = sources.Archive->EntryName(i);
         if (name.size() > folder.size() && name.back() != '/' &&
-            (startsAsWritten(name) || Shared::Unicode::AsciiStartsWithIgnoringCase(name, folder))) {
+            (name.starts_with(folder) ||
+             Shared::Unicode::AsciiStartsWithIgnoringCase(name, folder))) {
             addIfDocument(name.substr(folder.size()));
         }
     }
