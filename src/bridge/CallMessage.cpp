@@ -114,19 +114,36 @@ class TDocumentBuilder {
   public:
     explicit TDocumentBuilder(nlohmann::json& root) : root_(root) {}
 
-    bool null() { return Add(nullptr) != nullptr; }
-    bool boolean(bool value) { return Add(value) != nullptr; }
-    bool number_integer(nlohmann::json::number_integer_t value) { return Add(value) != nullptr; }
-    bool number_unsigned(nlohmann::json::number_unsigned_t value) { return Add(value) != nullptr; }
-    bool number_float(nlohmann::json::number_float_t value, const std::string&) {
-        return Add(value) != nullptr;
+    bool null() {
+        Add(nullptr);
+        return true;
     }
-    bool string(std::string& value) { return Add(std::move(value)) != nullptr; }
+    bool boolean(bool value) {
+        Add(value);
+        return true;
+    }
+    bool number_integer(nlohmann::json::number_integer_t value) {
+        Add(value);
+        return true;
+    }
+    bool number_unsigned(nlohmann::json::number_unsigned_t value) {
+        Add(value);
+        return true;
+    }
+    bool number_float(nlohmann::json::number_float_t value, const std::string&) {
+        Add(value);
+        return true;
+    }
+    bool string(std::string& value) {
+        Add(std::move(value));
+        return true;
+    }
     bool binary(nlohmann::json::binary_t& value) {
-        return Add(nlohmann::json::binary(std::move(value))) != nullptr;
+        Add(nlohmann::json::binary(std::move(value)));
+        return true;
     }
     bool start_object(std::size_t) {
-        open_.push_back(Add(nlohmann::json::object()));
+        open_.push_back(&Add(nlohmann::json::object()));
         return true;
     }
     bool key(std::string& name) {
@@ -138,7 +155,7 @@ class TDocumentBuilder {
         return true;
     }
     bool start_array(std::size_t) {
-        open_.push_back(Add(nlohmann::json::array()));
+        open_.push_back(&Add(nlohmann::json::array()));
         return true;
     }
     bool end_array() {
@@ -152,19 +169,17 @@ class TDocumentBuilder {
   private:
     // Where the value went. A value's place stays put while it is open: an
     // array grows only once the element opened last is closed.
-    nlohmann::json* Add(nlohmann::json value) {
+    nlohmann::json& Add(nlohmann::json value) {
         if (open_.empty()) {
             root_ = std::move(value);
-            return &root_;
+            return root_;
         }
         nlohmann::json& parent = *open_.back();
         if (parent.is_object()) {
-            nlohmann::json& member = parent[key_];
-            member = std::move(value);
-            return &member;
+            return parent[key_] = std::move(value);
         }
         parent.push_back(std::move(value));
-        return &parent.back();
+        return parent.back();
     }
 
     nlohmann::json& root_;
