@@ -1,6 +1,7 @@
 #include "platform/gtk/RegistryHive.hpp"
 
 #include "platform/UniqueHandle.hpp"
+#include "platform/gtk/GtkHandles.hpp"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -145,11 +146,11 @@ DatabaseHandle OpenFile(const std::string& path) {
 // open a new hive together and both hold the read lock.
 void CreateHive(const std::string& path) {
     std::string made = path + ".new-XXXXXX";
-    const int descriptor = g_mkstemp_full(made.data(), O_RDWR, 0600);
-    if (descriptor == -1) {
+    // Closed before SQLite opens the file: closing any descriptor of a file
+    // drops every lock the process holds on it.
+    if (!Gtk::FileDescriptor(g_mkstemp_full(made.data(), O_RDWR, 0600))) {
         throw EHiveError(LastSystemError().Message);
     }
-    close(descriptor);
     try {
         // In WAL mode a commit survives the process at NORMAL; only a power
         // loss may take the last ones back. The mode stays with the file.
